@@ -1,0 +1,120 @@
+#include "Command/commandLineManager.h"
+
+#include "Command/command_copyFiles.h"
+#include "Command/command_generalInfos.h"
+#include "Command/command_getDriveInfos.h"
+#include "Command/command_zipLogs.h"
+#include "Desktop_Utils.h"
+#include "FileSystem/qvFileSystem.h"
+#include "Utils/qvLogging.h"
+#include "command_comparePng.h"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const std::map<qvUtf8String, CommandHandler> s_commands = {
+    {"-info", command_generalInfos},
+    {"-getDriveInfos", command_getDriveInfos},
+    {"-snapshotsComparison", command_comparePng},
+    {"-copyFiles", command_copyFiles},
+    {"-zipLogs", command_zipLogs},
+};
+
+const char* const kCommandFileName = "Dunmarrow_CmdFile.txt";
+
+// Every line of the dispatcher names the one public entry; the text is built only when it passes.
+template <class BuildText>
+void logLine(QV_LOG_LVL level, BuildText buildText) {
+    if (g_logger.isLoggingActivated(level)) {
+        g_logger.log(buildText(), level, __FILE__, "processFromCommandLine");
+    }
+}
+
+void logArguments(const char* head, const char* tail, const std::vector<qvUtf8String>& args) {
+    logLine(QV_LOG_INFO, [&] {
+        std::string text = head + std::to_string(args.size()) + tail;
+        for (const qvUtf8String& arg : args) {
+            text += "\n";
+            text += arg.Str();
+        }
+        return qvUtf8String(std::move(text));
+    });
+}
+
+// Replaces args by the command file's pieces; false when the file cannot be opened or is empty.
+bool readCommandFile(std::vector<qvUtf8String>& args) {
+    const qvUtf8String path = commandLineManager::getCommandFilePath();
+    std::ifstream stream;
+    qvFileSystem::getStream(stream, path);
+    if (!stream.is_open()) {
+        logLine(QV_LOG_ERR, [] { return qvUtf8String("Impossible to open the readCmdFile stream"); });
+        return false;
+    }
+    std::string line;
+    std::string text;
+    size_t lineCount = 0;
+    while (std::getline(stream, line)) {
+        text += line;
+        ++lineCount;
+    }
+    if (lineCount > 1) {
+        logLine(QV_LOG_ERR, [&] {
+            return qvUtf8String("There Should be only one line in argsCmdFile ! Line Number : " +
+                                std::to_string(lineCount));
+        });
+    }
+    stream.close();
+    args = qvUtf8String(text).Split(",");
+    logArguments("Got ", " arguments in ArgsCmdFile : ", args);
+    qvFileSystem::removeFileIfExists(path);
+    if (args.empty()) {
+        logLine(QV_LOG_ERR, [] { return qvUtf8String("readCmdLine - Problem cmd line is empty !"); });
+        return false;
+    }
+    return true;
+}
+
+int dispatch(const std::vector<qvUtf8String>& args) {
+    const auto found = s_commands.find(args.front());
+    if (found == s_commands.end()) {
+        logLine(QV_LOG_ERR,
+                [] { return qvUtf8String("Command Line function called but CommandLine not found"); });
+        std::cerr << "Command Line not found !" << std::flush;
+        return -1;
+    }
+    Desktop_Utils::activateDesktopFileLogging("Dunmarrow_" + args.front().Substr(1, -1) + ".log");
+    return found->second(args);
+}
+
+} // namespace
+
+namespace commandLineManager {
+
+qvUtf8String getCommandFilePath() {
+    qvUtf8String cacheFolder;
+    qvFileSystem::getOrCreateProductCacheFolder(cacheFolder);
+    return cacheFolder + kCommandFileName;
+}
+
+const std::map<qvUtf8String, CommandHandler>& commands() {
+    return s_commands;
+}
+
+int processFromCommandLine(std::vector<qvUtf8String>& args) {
+    logArguments("Application called with ", " arguments : ", args);
+    if (args.empty()) {
+        logLine(QV_LOG_ERR,
+                [] { return qvUtf8String("Command Line function called but CommandLine empty"); });
+        std::cerr << "Command Line is empty !" << std::flush;
+        return -1;
+    }
+    if (args.front() == "-readCmdFile" && !readCommandFile(args)) {
+        return -1;
+    }
+    return dispatch(args);
+}
+
+} // namespace commandLineManager

@@ -1,0 +1,56 @@
+#include "BRAW_Debug_Options.h"
+#include "Command/commandLineManager.h"
+#include "Desktop_Utils.h"
+#include "Utils/qvLogging.h"
+
+#include <exception>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+// The settings window needs the GUI kit, which this build does not carry yet.
+int launchWithoutArguments() {
+    std::cerr << "Settings window not available in this build" << std::flush;
+    return -1;
+}
+
+int run(int argc, char** argv) {
+    if (argc < 2) {
+        return launchWithoutArguments();
+    }
+    std::vector<qvUtf8String> args;
+    args.reserve(argc - 1);
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i], -1);
+    }
+    return commandLineManager::processFromCommandLine(args);
+}
+
+// An exception that escapes a handler still ends the process with a code and a message.
+int reportEscapedException(const char* what) {
+    QV_LOG(QV_LOG_ERR, what);
+    std::cerr << what << std::flush;
+    return -4;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Desktop_Utils::initGlobal();
+    BRAWDebugOptions::getDebugOptions();
+    BRAWDebugOptions::loadDebugOptions();
+    Desktop_Utils::activateDesktopFileLogging("Dunmarrow_Desktop.log");
+
+    int result = 0;
+    try {
+        result = run(argc, argv);
+    } catch (const std::exception& e) {
+        result = reportEscapedException(e.what());
+    } catch (...) {
+        result = reportEscapedException("Unknown exception");
+    }
+
+    QV_LOG(QV_LOG_INFO, "End of program - returning resultCode : " << result);
+    return result;
+}

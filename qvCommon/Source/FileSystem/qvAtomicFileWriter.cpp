@@ -1,0 +1,96 @@
+#include "FileSystem/qvAtomicFileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+std::atomic<unsigned> g_temporaryCounter{0};
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+qvAtomicFileWriter::qvAtomicFileWriter(const qvUtf8String& target) : m_target(target.c_str()) {}
+
+qvAtomicFileWriter::~qvAtomicFileWriter() {
+    discard();
+}
+
+bool qvAtomicFileWriter::open() {
+    if (m_target.empty() || isFolder(m_target)) {
+        return false;
+    }
+    for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
+        m_temporary = temporaryCandidate();
+        // 0666 lets the umask give the permissions of any new file.
+        m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (m_fd < 0) {
+        m_temporary.clear();
+        return false;
+    }
+    return true;
+}
+
+bool qvAtomicFileWriter::write(const char* data, size_t size) {
+    while (!m_failed && size > 0) {
+        const ssize_t n = m_fd < 0 ? -1 : ::write(m_fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            m_failed = true;
+            break;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return !m_failed;
+}
+
+bool qvAtomicFileWriter::commit() {
+    if (m_fd < 0 || m_failed) {
+        discard();
+        return false;
+    }
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        discard();
+        return false;
+    }
+    m_temporary.clear();
+    return true;
+}
+
+void qvAtomicFileWriter::discard() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+    m_failed = true;
+}
+
+// A short name, so that a target whose name is near the length limit still gets a sibling.
+std::string qvAtomicFileWriter::temporaryCandidate() const {
+    const size_t slash = m_target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
+    return folder + ".qvtmp-" + std::to_string(getpid()) + "-" + std::to_string(g_temporaryCounter++);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "String/qvUtf8String.h"
+
+#include <cstddef>
+#include <string>
+
+// Writes a file under a temporary name in the target's folder and renames it over the target only
+// once every byte and the close succeeded. Anything short of that removes the temporary file and
+// leaves the target as it was.
+class qvAtomicFileWriter {
+public:
+    explicit qvAtomicFileWriter(const qvUtf8String& target);
+    ~qvAtomicFileWriter();
+    qvAtomicFileWriter(const qvAtomicFileWriter&) = delete;
+    qvAtomicFileWriter& operator=(const qvAtomicFileWriter&) = delete;
+
+    // Creates the temporary file; false when the target is a folder or its folder takes no new file.
+    bool open();
+    // Appends bytes; false (and every later call fails) when they could not all be written.
+    bool write(const char* data, size_t size);
+    // Closes the temporary file and renames it over the target; false when any step failed.
+    bool commit();
+    // Removes the temporary file; the target is not touched.
+    void discard();
+
+    const std::string& temporaryPath() const { return m_temporary; }
+
+private:
+    std::string temporaryCandidate() const;
+
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    bool m_failed = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PrProjXML/BinInfos.h"
+#include "PrProjXML/BinRelativeInfos.h"
+#include "PrProjXML/EffectInfos.h"
+#include "PrProjXML/MediaInfos.h"
+#include "PrProjXML/PreviewInfos.h"
+#include "PrProjXML/ProjectInfosOptions.h"
+#include "PrProjXML/ProjectItemInfos.h"
+#include "PrProjXML/SequenceInfos.h"
+#include "PrProjXML/TrackInfos.h"
+#include "PrProjXML/TrackItemInfos.h"
+#include "PrProjXML/TransitionInfos.h"
+#include "String/qvUtf8String.h"
+
+#include <map>
+#include <memory>
+
+// The analysed project: the options of the run and one table per record kind. The tables own every
+// record; records refer to each other only weakly, so destroying this frees everything. Tables are
+// ordered by key and every walk follows that order.
+class ProjectInfos {
+public:
+    ProjectInfosOptions options;
+    // By the bin's ObjectUID.
+    std::map<qvUtf8String, std::shared_ptr<BinInfos>> idToBinInfos;
+    // By ObjectUID.
+    std::map<qvUtf8String, std::shared_ptr<SequenceInfos>> idToSequenceInfos;
+    // By reference key.
+    std::map<qvUtf8String, std::shared_ptr<ProjectItemInfos>> idToProjectItemInfos;
+    // By normalised path.
+    std::map<qvUtf8String, std::shared_ptr<MediaInfos>> filePathToMediaInfos;
+    // By ObjectID; the sequence builder files these itself.
+    std::map<qvUtf8String, std::shared_ptr<TrackItemInfos>> objectIDToTrackItemInfos;
+    // By the transition track item's ObjectID.
+    std::map<qvUtf8String, std::shared_ptr<TransitionInfos>> idToTransitionInfos;
+
+    // Find-or-create: the record filed under `key`, made with its defaults on first use. The key is
+    // not copied into the record; any key is accepted, the empty one included.
+    std::shared_ptr<SequenceInfos> getOrCreateSequenceInfos(const qvUtf8String& key);
+    std::shared_ptr<ProjectItemInfos> getOrCreateProjectItemInfos(const qvUtf8String& key);
+    std::shared_ptr<MediaInfos> getOrCreateMediaInfos(const qvUtf8String& key);
+    std::shared_ptr<BinInfos> getOrCreateBinInfos(const qvUtf8String& key);
+    std::shared_ptr<TransitionInfos> getOrCreateTransitionsInfos(const qvUtf8String& key);
+};

@@ -1,0 +1,85 @@
+#include "PrProjXML/ProjectInfosXML.h"
+
+#include "Utils/qvLogging.h"
+
+#include <array>
+
+namespace {
+
+// The index's lines keep the source name the log readers know, whatever this file is called.
+constexpr const char* kLogSource = "prprojXML_ProjectInfosXML";
+
+void logLine(QV_LOG_LVL level, const qvUtf8String& message, const char* function) {
+    g_logger.log(message, level, kLogSource, function);
+}
+
+} // namespace
+
+bool ProjectInfosXML::isRefValid(std::weak_ptr<TagXMLInfos> ref, bool logIt) const {
+    const std::shared_ptr<TagXMLInfos> target = ref.lock();
+    if (target && target->initialised)
+        return true;
+    if (!logIt || !g_logger.isLoggingActivated(QV_LOG_ERR))
+        return false;
+    if (target)
+        logLine(QV_LOG_ERR, qvUtf8String("Reference not Initialized : ") + target->id, "isRefValid");
+    else
+        logLine(QV_LOG_ERR, "Reference not valid ! Ref Never Set and expired", "isRefValid");
+    return false;
+}
+
+bool ProjectInfosXML::isIdInMap(const TagXMLInfosMap& map, const qvUtf8String& id,
+                                const qvUtf8String& mapName, bool logIt) const {
+    if (id.Size() == 0)
+        return false;
+    if (map.count(id) != 0)
+        return true;
+    if (logIt && g_logger.isLoggingActivated(QV_LOG_ERR))
+        logLine(QV_LOG_ERR, qvUtf8String(" Map ") + mapName + " does not contain id : " + id, "isIdInMap");
+    return false;
+}
+
+void ProjectInfosXML::log() const {
+    const std::array<std::pair<const char*, const TagXMLInfosMap*>, 16> dumped = {{
+        {"clipProjectItemsInfos", &clipProjectItemsInfos},
+        {"masterClipsInfos", &masterClipsInfos},
+        {"clipsInfos", &clipsInfos},
+        {"mediaSourcesInfos", &mediaSourcesInfos},
+        {"mediasInfos", &mediasInfos},
+        {"componentChainInfos", &componentChainInfos},
+        {"filterComponentInfos", &filterComponentInfos},
+        {"binProjectItemsInfos", &binProjectItemsInfos},
+        {"sequencesInfos", &sequencesInfos},
+        {"trackGroupsInfos", &trackGroupsInfos},
+        {"trackInfos", &trackInfos},
+        {"transitionTrackItemInfos", &transitionTrackItemInfos},
+        {"clipTrackItemInfos", &clipTrackItemInfos},
+        {"subClipInfos", &subClipInfos},
+        {"videoStreamInfos", &videoStreamInfos},
+        {"audioStreamInfos", &audioStreamInfos},
+    }};
+    for (const auto& [name, map] : dumped)
+        logXMLTagInfos(name, *map);
+}
+
+void ProjectInfosXML::logXMLTagInfos(const qvUtf8String& mapName, const TagXMLInfosMap& map) const {
+    const bool trace = g_logger.isLoggingActivated(QV_LOG_TRACE);
+    if (trace) {
+        logLine(QV_LOG_TRACE, "", "logXMLTagInfos");
+        logLine(QV_LOG_TRACE, qvUtf8String("Map : ") + mapName, "logXMLTagInfos");
+    }
+    for (const auto& [key, record] : map) {
+        if (trace)
+            logLine(QV_LOG_TRACE, qvUtf8String("  - ") + key + " : ", "logXMLTagInfos");
+        if (record)
+            record->log();
+    }
+}
+
+qvUtf8String ProjectInfosXML::getAudioTrackTypeFromIntType(int channelType) {
+    static const std::array<const char*, 4> names = {"AUDIO_MONO", "AUDIO_STEREO", "AUDIO_5.1",
+                                                     "AUDIO_ADAPTATIVE"};
+    if (channelType < 0 || channelType >= static_cast<int>(names.size()))
+        return "AUDIO_UNKNOWN";
+    return names[static_cast<size_t>(channelType)];
+}

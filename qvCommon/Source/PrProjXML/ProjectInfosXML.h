@@ -1,0 +1,73 @@
+#pragma once
+
+#include "PrProjXML/TagXMLInfos.h"
+#include "String/qvUtf8String.h"
+
+#include <memory>
+#include <unordered_map>
+
+using TagXMLInfosMap = std::unordered_map<qvUtf8String, std::shared_ptr<TagXMLInfos>>;
+
+// The index of one parsed project: one map per element class, from object id to record. Records own
+// nothing of each other (links are weak), so the maps hold the only owning pointers.
+class ProjectInfosXML {
+public:
+    TagXMLInfosMap binProjectItemsInfos;
+    TagXMLInfosMap fileProjectItemsInfos;
+    TagXMLInfosMap clipProjectItemsInfos;
+    TagXMLInfosMap masterClipsInfos;
+    TagXMLInfosMap markersInfos;
+    TagXMLInfosMap markerInfos;
+    TagXMLInfosMap componentChainInfos;
+    TagXMLInfosMap filterComponentInfos;
+    TagXMLInfosMap componentParamInfos;
+    TagXMLInfosMap clipsInfos;
+    TagXMLInfosMap sequenceSourcesInfos;
+    TagXMLInfosMap sequencesInfos;
+    TagXMLInfosMap trackGroupsInfos;
+    TagXMLInfosMap trackInfos;
+    TagXMLInfosMap transitionTrackItemInfos;
+    TagXMLInfosMap clipTrackItemInfos;
+    TagXMLInfosMap persistentGroupInfos;
+    TagXMLInfosMap subClipInfos;
+    TagXMLInfosMap mediaSourcesInfos;
+    TagXMLInfosMap mediasInfos;
+    TagXMLInfosMap videoStreamInfos;
+    TagXMLInfosMap audioStreamInfos;
+    TagXMLInfosMap previewsMediaSerializerInfos;
+
+    // ObjectUID of a merged-clip sequence to the ObjectUID of the clip project item showing it.
+    std::unordered_map<qvUtf8String, qvUtf8String> mergedClipSequenceToProjectItem;
+    // ObjectUID of a component master clip of a merged clip to the ObjectUID of its project item.
+    std::unordered_map<qvUtf8String, qvUtf8String> mergedClipMasterClipToProjectItem;
+
+    // Whether the readers also keep the <ID> of bins, items and track items; set by the creator.
+    bool fillPrProIDs = false;
+
+    // The record of `id` in `map`, made with T's defaults on the first mention. Each map is only ever
+    // used with its own class, so the record is converted without a check.
+    template <typename T>
+    std::shared_ptr<T> getOrCreateInMap(TagXMLInfosMap& map, const qvUtf8String& id) {
+        if (id.Size() == 0)
+            return nullptr;
+        std::shared_ptr<TagXMLInfos>& entry = map[id];
+        if (!entry) {
+            entry = std::make_shared<T>();
+            entry->id = id;
+        }
+        return std::static_pointer_cast<T>(entry);
+    }
+
+    // True when the target is alive and its own element has been read.
+    bool isRefValid(std::weak_ptr<TagXMLInfos> ref, bool logIt) const;
+    // True when `id` is a key of `map`; `mapName` only names the map in the log line.
+    bool isIdInMap(const TagXMLInfosMap& map, const qvUtf8String& id, const qvUtf8String& mapName,
+                   bool logIt) const;
+
+    // TRACE dump of the maps the analysis cares about.
+    void log() const;
+    void logXMLTagInfos(const qvUtf8String& mapName, const TagXMLInfosMap& map) const;
+
+    // "AUDIO_MONO", "AUDIO_STEREO", "AUDIO_5.1", "AUDIO_ADAPTATIVE" for 0 to 3, else "AUDIO_UNKNOWN".
+    static qvUtf8String getAudioTrackTypeFromIntType(int channelType);
+};

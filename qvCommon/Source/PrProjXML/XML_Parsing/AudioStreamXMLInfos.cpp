@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/AudioStreamXMLInfos.h"
+
+void AudioStreamXMLInfos::log() const {}

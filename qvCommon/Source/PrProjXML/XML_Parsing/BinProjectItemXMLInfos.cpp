@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/BinProjectItemXMLInfos.h"
+
+void BinProjectItemXMLInfos::log() const {}

@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
+
+void ClipProjectItemXMLInfos::log() const {}

@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
+
+void ClipTrackItemXMLInfos::log() const {}

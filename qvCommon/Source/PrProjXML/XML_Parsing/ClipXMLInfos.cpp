@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
+
+void ClipXMLInfos::log() const {}

@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
+
+void ComponentChainXMLInfos::log() const {}

@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/FileProjectItemXMLInfos.h"
+
+void FileProjectItemXMLInfos::log() const {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "PrProjXML/TagXMLInfos.h"
+#include "String/qvUtf8String.h"
+
+// One <FileProjectItem> of the project panel.
+class FileProjectItemXMLInfos : public TagXMLInfos {
+public:
+    void log() const override;
+
+    qvUtf8String prProID;
+    qvUtf8String name;
+    qvUtf8String fullPath;
+};

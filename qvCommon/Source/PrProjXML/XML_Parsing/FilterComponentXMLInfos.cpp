@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/FilterComponentXMLInfos.h"
+
+void FilterComponentXMLInfos::log() const {}

@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/MarkersXMLInfos.h"
+
+void MarkersXMLInfos::log() const {}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "PrProjXML/TagXMLInfos.h"
+
+#include <memory>
+#include <vector>
+
+class MarkerXMLInfos;
+
+// The marker list of a clip.
+class MarkersXMLInfos : public TagXMLInfos {
+public:
+    void log() const override;
+
+    std::vector<std::weak_ptr<MarkerXMLInfos>> markers;
+};

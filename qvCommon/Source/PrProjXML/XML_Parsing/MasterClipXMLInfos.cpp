@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
+
+void MasterClipXMLInfos::log() const {}

@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
+
+void MediaSourceXMLInfos::log() const {}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PrProjXML/TagXMLInfos.h"
+#include "String/qvUtf8String.h"
+
+#include <cstdint>
+#include <memory>
+
+class MediaXMLInfos;
+
+// One video, audio or data media source: a clip's source that shows a medium.
+class MediaSourceXMLInfos : public TagXMLInfos {
+public:
+    void log() const override;
+
+    std::weak_ptr<MediaXMLInfos> media;
+    int64_t originalDuration = 0;
+    // -1: no boundary read.
+    int64_t startBoundary = -1;
+    int64_t endBoundary = -1;
+    bool boundariesAreHard = true;
+    std::weak_ptr<MediaXMLInfos> proxyMedia;
+    bool isData = false;
+};

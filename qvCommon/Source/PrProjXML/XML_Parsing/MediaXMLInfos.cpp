@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
+
+void MediaXMLInfos::log() const {}

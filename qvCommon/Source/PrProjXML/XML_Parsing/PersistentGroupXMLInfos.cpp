@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/PersistentGroupXMLInfos.h"
+
+void PersistentGroupXMLInfos::log() const {}

@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/PreviewsMediaSerializerXMLInfos.h"
+
+void PreviewsMediaSerializerXMLInfos::log() const {}

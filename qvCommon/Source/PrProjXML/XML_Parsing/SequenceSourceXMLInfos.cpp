@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
+
+void SequenceSourceXMLInfos::log() const {}

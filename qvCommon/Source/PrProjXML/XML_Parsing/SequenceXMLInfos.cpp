@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
+
+void SequenceXMLInfos::log() const {}

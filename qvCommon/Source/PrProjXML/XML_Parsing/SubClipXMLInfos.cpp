@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
+
+void SubClipXMLInfos::log() const {}

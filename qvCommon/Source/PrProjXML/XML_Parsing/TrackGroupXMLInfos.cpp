@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
+
+void TrackGroupXMLInfos::log() const {}

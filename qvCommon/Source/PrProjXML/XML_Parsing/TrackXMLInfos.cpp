@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
+
+void TrackXMLInfos::log() const {}

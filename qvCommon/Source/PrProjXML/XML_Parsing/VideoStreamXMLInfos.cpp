@@ -1,0 +1,3 @@
+#include "PrProjXML/XML_Parsing/VideoStreamXMLInfos.h"
+
+void VideoStreamXMLInfos::log() const {}

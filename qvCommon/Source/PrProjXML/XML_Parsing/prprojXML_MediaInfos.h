@@ -1,0 +1,25 @@
+#pragma once
+
+#include "PrProjXML/XML_TAG_PROCESSED.h"
+
+#include <memory>
+#include <vector>
+
+class ProjectInfosXML;
+
+// The media family: <Media> (row 0), <VideoStream> (1), <CaptioningStream> (2), <AudioStream> (3).
+namespace prprojXML {
+
+// A row outside 0..3 throws "Getting XML Infos - ID unknown".
+XML_TAG_PROCESSED getMediaInfos(std::shared_ptr<ProjectInfosXML> projectInfosXML, int row);
+void addAllMediaInfosToList(std::shared_ptr<ProjectInfosXML> projectInfosXML,
+                            std::vector<XML_TAG_PROCESSED>& list);
+
+void fillMediaTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type, qvUtf8String& line,
+                  const qvUtf8String& id, bool isBegin, int& counter, bool& removeLine);
+void fillVideoStreamTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type, qvUtf8String& line,
+                        const qvUtf8String& id, bool isBegin, int& counter, bool& removeLine);
+void fillAudioStreamTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type, qvUtf8String& line,
+                        const qvUtf8String& id, bool isBegin, int& counter, bool& removeLine);
+
+} // namespace prprojXML

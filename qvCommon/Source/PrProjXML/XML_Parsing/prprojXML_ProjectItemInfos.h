@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PrProjXML/XML_TAG_PROCESSED.h"
+
+#include <memory>
+#include <vector>
+
+class ProjectInfosXML;
+
+// The project-item family: <RootProjectItem> (row 0), <BinProjectItem> (1), <ClipProjectItem> (2),
+// <FileProjectItem> (3), <StyleProjectItem> (4), <SmartBinProjectItem> (5), <PresetProjectItem> (6).
+namespace prprojXML {
+
+// A row outside 0..6 throws "Getting XML Infos - ID unknown".
+XML_TAG_PROCESSED getProjectItemInfos(std::shared_ptr<ProjectInfosXML> projectInfosXML, int row);
+void addAllProjectItemInfosToList(std::shared_ptr<ProjectInfosXML> projectInfosXML,
+                                  std::vector<XML_TAG_PROCESSED>& list);
+
+// Type 0 root bin, 1 bin, 2 smart bin.
+void fillRootOrBinProjectItemTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type,
+                                 qvUtf8String& line, const qvUtf8String& id, bool isBegin, int& counter,
+                                 bool& removeLine);
+void fillFileProjectItemTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type, qvUtf8String& line,
+                            const qvUtf8String& id, bool isBegin, int& counter, bool& removeLine);
+// Type 0 clip, 1 style, 2 preset.
+void fillClipOrStyleOrPresetProjectItemTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type,
+                                           qvUtf8String& line, const qvUtf8String& id, bool isBegin,
+                                           int& counter, bool& removeLine);
+
+} // namespace prprojXML

@@ -1,0 +1,59 @@
+#include "PrProjXML/XML_TAG_PROCESSED.h"
+
+#include "PrProjXML/prprojXMLTools.h"
+#include "Utils/qvLogging.h"
+
+#include <utility>
+
+namespace {
+
+bool contains(const qvUtf8String& text, const qvUtf8String& marker) {
+    return text.Str().find(marker.Str()) != std::string::npos;
+}
+
+} // namespace
+
+XML_TAG_PROCESSED::XML_TAG_PROCESSED(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type,
+                                     qvUtf8String beginTag, qvUtf8String endTag, qvUtf8String idStart,
+                                     qvUtf8String idEnd, Callback callback)
+    : type(type), beginTag(std::move(beginTag)), endTag(std::move(endTag)), idStart(std::move(idStart)),
+      idEnd(std::move(idEnd)), callback(std::move(callback)), projectInfosXML(std::move(projectInfosXML)) {}
+
+bool XML_TAG_PROCESSED::update(qvUtf8String& line, bool& removeLine) {
+    if (isBeginLine(line)) {
+        const qvUtf8String id = prprojXMLTools::getStringBetween(line, idStart, idEnd);
+        // A begin line without an id is claimed but changes nothing: an open element stays open.
+        if (id.Size() != 0)
+            openElement(line, id, removeLine);
+        return true;
+    }
+    if (!inside)
+        return false;
+    const bool isEnd = contains(line, endTag);
+    callback(projectInfosXML, type, line, currentId, false, counter, removeLine);
+    if (isEnd)
+        closeElement();
+    return true;
+}
+
+bool XML_TAG_PROCESSED::isBeginLine(const qvUtf8String& line) const {
+    // A self-closing element is a reference, never the start of an element.
+    return contains(line, beginTag) && line.Str().find("/>") == std::string::npos;
+}
+
+void XML_TAG_PROCESSED::openElement(qvUtf8String& line, const qvUtf8String& id, bool& removeLine) {
+    currentId = id;
+    if (g_logger.isLoggingActivated(QV_LOG_TRACE))
+        g_logger.log(qvUtf8String("Tag begin  : ") + beginTag + " - " + line.Str(), QV_LOG_TRACE, __FILE__,
+                     "update");
+    inside = true;
+    counter = 0;
+    callback(projectInfosXML, type, line, currentId, true, counter, removeLine);
+}
+
+void XML_TAG_PROCESSED::closeElement() {
+    if (g_logger.isLoggingActivated(QV_LOG_TRACE))
+        g_logger.log(qvUtf8String("Tag end : ") + endTag, QV_LOG_TRACE, __FILE__, "update");
+    inside = false;
+    counter = 0;
+}

@@ -1,0 +1,205 @@
+#include "wxUI/qvZipLogs.h"
+
+#include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvUtf8Path.h"
+#include "Utils/qvLogging.h"
+#include "Utils/qvUtils.h"
+#include "qvConfig/QvConfig.h"
+#include "wxUI/qvWXUtils.h"
+#include "wxUI/wxDirZipper.h"
+
+#include <wx/dir.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+
+#include <cstdio>
+#include <exception>
+#include <initializer_list>
+
+namespace {
+
+const char* const kZipFileFilter = ".*\\.zip$";
+const char* const kZipFolderFilter = ".*(\\\\|\\/)Final_Zip_To_Send$";
+
+// What goes into the log zip, gathered before the log file is held still.
+struct LogZipSources {
+    qvUtf8String iniPath;
+    qvUtf8String cacheFolder;
+    qvUtf8String logFolder;
+    QvLogZipContent extra;
+};
+
+void logExportError(const qvUtf8String& message) {
+    if (g_logger.isLoggingActivated(QV_LOG_ERR)) {
+        g_logger.log(message, QV_LOG_ERR, __FILE__, "exportZipLogs");
+    }
+}
+
+// Holds the logger's file mutex for its lifetime, so that no line is appended while logs are zipped.
+class LogFileHold {
+public:
+    explicit LogFileHold(QvLogging& logger) : m_logger(logger) { m_logger.ioLock(); }
+    ~LogFileHold() { m_logger.ioUnlock(); }
+    LogFileHold(const LogFileHold&) = delete;
+    LogFileHold& operator=(const LogFileHold&) = delete;
+
+private:
+    QvLogging& m_logger;
+};
+
+// The provider may log, so it is asked before the log file is held.
+QvLogZipContent askProvider(const QvLogZipContentProvider& provider) {
+    if (!provider) {
+        return {};
+    }
+    try {
+        return provider();
+    } catch (const std::exception& e) {
+        logExportError(qvUtf8String("Exception raised when files were added to LogZip : ") + e.what());
+    } catch (...) {
+        logExportError("Unknown exception raised when files were added to LogZip");
+    }
+    return {};
+}
+
+void addPathInZip(wxZipOutputStream& zip, const qvUtf8String& path, const qvUtf8String& zipFolder) {
+    if (qvFileSystem::isFolderPath(path)) {
+        addFolderInZipRoot(zip, path, zipFolder);
+    } else {
+        addFileInZipRoot(zip, path, zipFolder);
+    }
+}
+
+// Stops at the first failed write: a zip stream in error takes no further entry.
+void addAllSources(wxZipOutputStream& zip, const LogZipSources& sources) {
+    if (sources.iniPath.Size() != 0) {
+        addFileInZipRoot(zip, sources.iniPath, "");
+    }
+    for (const qvUtf8String* folder : {&sources.cacheFolder, &sources.logFolder}) {
+        if (zip.IsOk()) {
+            addFolderInZipRoot(zip, *folder, "");
+        }
+    }
+    for (const auto& [zipFolder, paths] : sources.extra) {
+        for (const qvUtf8String& path : paths) {
+            if (zip.IsOk()) {
+                addPathInZip(zip, path, zipFolder);
+            }
+        }
+    }
+}
+
+// An exception leaves the zip with what was added so far; it is reported once the log file is free.
+void addSourcesHoldingLogFile(QvLogging& logger, wxZipOutputStream& zip, const LogZipSources& sources) {
+    qvUtf8String failure;
+    try {
+        LogFileHold hold(logger);
+        addAllSources(zip, sources);
+    } catch (const std::exception& e) {
+        failure = qvUtf8String("Exception raised when files were added to LogZip : ") + e.what();
+    } catch (...) {
+        failure = "Unknown exception raised when files were added to LogZip";
+    }
+    if (failure.Size() != 0) {
+        logExportError(failure);
+    }
+}
+
+// wxFFile::Close keeps its FILE after a failed fclose, and its destructor would close it a second
+// time; the FILE is taken from it and closed here instead.
+bool flushAndCloseFile(wxFFileOutputStream& stream) {
+    wxFFile* file = stream.GetFile();
+    const bool flushed = file->Flush() && !file->Error();
+    FILE* handle = file->Detach();
+    const bool closed = handle != nullptr && fclose(handle) == 0;
+    return flushed && closed;
+}
+
+QvResult writeLogZip(QvLogging& logger, const qvUtf8String& zipPath, const LogZipSources& sources) {
+    // wx reports its own stream failures through its log; the results below say it instead.
+    wxLogNull silenceWx;
+    wxFFileOutputStream file(qvUtf8StringToWxString(zipPath), "wb");
+    if (!file.IsOk()) {
+        return QvResult::error("Impossible to zip logs : cannot create steamOut");
+    }
+    wxZipOutputStream zip(file, -1, wxConvUTF8);
+    if (!zip.IsOk()) {
+        return QvResult::error("Impossible to zip logs : cannot create zipStream");
+    }
+    addSourcesHoldingLogFile(logger, zip, sources);
+    const bool zipWritten = zip.Close() && file.IsOk();
+    const bool fileWritten = flushAndCloseFile(file);
+    if (!zipWritten || !fileWritten) {
+        return QvResult::error("Impossible to zip logs : the zip could not be written");
+    }
+    return QvResult::success();
+}
+
+} // namespace
+
+bool addFileInZipRoot(wxZipOutputStream& zip, const qvUtf8String& filePath, const qvUtf8String& zipFolder) {
+    if (!qvFileSystem::doesFilepathExist(filePath)) {
+        return false;
+    }
+    const wxString folder = qvUtf8StringToWxString(zipFolder);
+    if (!folder.empty()) {
+        wxDirZipper::PutFolderEntry(zip, folder, wxDateTime::Now());
+    }
+    const wxString path = qvUtf8StringToWxString(filePath);
+    wxFFileInputStream input(path, "rb");
+    if (!input.IsOk()) {
+        return true;
+    }
+    const wxString fileName = qvUtf8StringToWxString(qvFileSystem::getFilenameFromPath(filePath, true));
+    const wxString entryName = folder.empty() ? fileName : folder + "/" + fileName;
+    return !wxDirZipper::PutFileEntry(zip, entryName, path, input);
+}
+
+bool addFolderInZipRoot(wxZipOutputStream& zip, const qvUtf8String& folderPath,
+                        const qvUtf8String& zipFolder) {
+    const wxString path = qvUtf8StringToWxString(folderPath);
+    if (!qvFileSystem::isFolderPath(folderPath) || !wxDir(path).IsOpened()) {
+        return true;
+    }
+    wxDirZipper zipper(folderPath, zipFolder, &zip);
+    zipper.AddFilter(kZipFileFilter, true);
+    zipper.AddFilter(kZipFolderFilter, false);
+    wxDir(path).Traverse(zipper, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    return false;
+}
+
+qvUtf8String QvLogging::exportZipLogs() {
+    qvUtf8String finalFolder;
+    if (getFinalLogFolder(finalFolder).isError) {
+        return qvUtf8String();
+    }
+    const QvResult cleaned = qvFileSystem::cleanFolder(finalFolder);
+    if (cleaned.isError) {
+        logExportError("Impossible to clean Log Zip Folder : " + cleaned.messageText());
+    }
+    const qvUtf8String zipPath = finalFolder + qvUtf8Path::GetEnvSlashChar() + g_config.productName +
+                                 "_logs_TO_SEND_" + qvUtils::getCurrentDateTimeStr(1) + ".zip";
+
+    LogZipSources sources;
+    if (getLogFolder(sources.logFolder).isError ||
+        qvFileSystem::getOrCreateProductCacheFolder(sources.cacheFolder).isError) {
+        return qvUtf8String();
+    }
+    if (g_config.optionsIniFileName.Size() != 0 && qvFileSystem::getIniFilepath(sources.iniPath).isError) {
+        return qvUtf8String();
+    }
+    if (qvFileSystem::doesFilepathExist(zipPath)) {
+        logExportError("Impossible to zip logs : log zip already exists");
+        return qvUtf8String();
+    }
+    sources.extra = askProvider(zipContentProvider);
+
+    const QvResult written = writeLogZip(*this, zipPath, sources);
+    if (written.isError) {
+        // A cut archive is worse than none: support would get a zip that does not open.
+        logExportError(written.messageText());
+        qvFileSystem::removeFileIfExists(zipPath);
+        return qvUtf8String();
+    }
+    return zipPath;
+}

@@ -1,0 +1,291 @@
+#include "Command/command_copyFiles.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string kFirstLine = "<<{\"currentFileIndex\": 0,\"progress\": 0.0}>>\n";
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::string line(int index, const std::string& progress) {
+    return "<<{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}>>\n";
+}
+
+struct Output {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Output run(const std::vector<qvUtf8String>& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = command_copyFiles(args);
+    Output output{code, testing::internal::GetCapturedStdout(), ""};
+    output.err = testing::internal::GetCapturedStderr();
+    return output;
+}
+
+std::string unitJson(const std::string& from, const std::string& to, const std::string& flag = "") {
+    return "{\"input_file\": \"" + from + "\", " + flag + "\"mediaStructureObject\": {\"outFilepath\": \"" +
+           to + "\"}";
+}
+
+class CopyFilesCommand : public testing::Test {
+protected:
+    dmtest::TempDir dir;
+
+    std::string path(const std::string& name) const { return dir.file(name); }
+
+    Output runPlan(const std::string& plan) {
+        writeFile(path("plan.json"), plan);
+        return run({"-copyFiles", path("plan.json").c_str(), path("result.json").c_str()});
+    }
+
+    void media(const std::string& name, size_t size, mode_t mode) {
+        writeFile(path(name), std::string(size, static_cast<char>('a' + name.size())));
+        ASSERT_EQ(chmod(path(name).c_str(), mode), 0);
+        const struct timespec times[2] = {{1600000000, 5}, {1600000000 + static_cast<time_t>(size), 500}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path(name).c_str(), times, 0), 0);
+    }
+
+    void expectCopied(const std::string& from, const std::string& to) {
+        EXPECT_EQ(readFile(path(to)), readFile(path(from))) << to;
+        struct stat source {};
+        struct stat copy {};
+        ASSERT_EQ(stat(path(from).c_str(), &source), 0);
+        ASSERT_EQ(stat(path(to).c_str(), &copy), 0) << to;
+        EXPECT_EQ(copy.st_mode, source.st_mode) << to;
+        EXPECT_EQ(copy.st_mtim.tv_sec, source.st_mtim.tv_sec) << to;
+        EXPECT_EQ(copy.st_mtim.tv_nsec, source.st_mtim.tv_nsec) << to;
+    }
+};
+
+} // namespace
+
+TEST_F(CopyFilesCommand, CopiesAPlanWithDependenciesAndProxies) {
+    ASSERT_EQ(mkdir(path("out").c_str(), 0755), 0);
+    media("clip.mov", 3000, 0640);
+    media("clip.xmp", 1000, 0600);
+    media("clip_proxy.mp4", 1000, 0644);
+    media("other.mov", 2000, 0644);
+    media("other_proxy.mp4", 500, 0755);
+    media("other.xmp", 700, 0644);
+
+    const std::string plan =
+        "{\"clipA\": {\"internalActions\": [" + unitJson(path("clip.mov"), path("out/clip.mov")) +
+        ", \"dependencies\": [" + unitJson(path("clip.xmp"), path("out/clip.xmp")) + "}, " +
+        unitJson(path("clip_proxy.mp4"), path("out/clip_proxy.mp4"), "\"isProxy\": true, ") +
+        "}]}]},\n\"clipB\": {\"ignored\": 1, \"internalActions\": [" +
+        unitJson(path("other.mov"), path("out/other.mov"), "\"onlyProxy\": true, ") +
+        ", \"dependencies\": [" +
+        unitJson(path("other_proxy.mp4"), path("out/other_proxy.mp4"), "\"isProxy\": true, ") + "}, " +
+        unitJson(path("other.xmp"), path("out/other.xmp")) + "}]}]}}";
+    const Output output = runPlan(plan);
+
+    ASSERT_EQ(output.code, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    // 5500 bytes are planned: 3000 + 1000 + 1000 of clipA, then only the 500-byte proxy of clipB.
+    EXPECT_EQ(output.out,
+              kFirstLine + line(0, "54.5455") + line(0, "72.7273") + line(0, "90.9091") + line(1, "100"));
+    expectCopied("clip.mov", "out/clip.mov");
+    expectCopied("clip.xmp", "out/clip.xmp");
+    expectCopied("clip_proxy.mp4", "out/clip_proxy.mp4");
+    expectCopied("other_proxy.mp4", "out/other_proxy.mp4");
+    EXPECT_FALSE(exists(path("out/other.mov")));
+    EXPECT_FALSE(exists(path("out/other.xmp")));
+
+    const auto unitResult = [&](const std::string& from, const std::string& to, const std::string& indent) {
+        return indent + "{\n" + indent + "    \"input_file\": \"" + path(from) + "\",\n" + indent +
+               "    \"output_file\": \"" + path(to) + "\",\n" + indent + "    \"success\": true,\n" + indent +
+               "    \"details\": \"\"\n" + indent + "}";
+    };
+    const std::string expected =
+        "{\n    \"clipA\": {\n        \"internalActions\": [\n            {\n"
+        "                \"input_file\": \"" +
+        path("clip.mov") + "\",\n                \"output_file\": \"" + path("out/clip.mov") +
+        "\",\n                \"dependencies\": [\n" +
+        unitResult("clip.xmp", "out/clip.xmp", "                    ") + ",\n" +
+        unitResult("clip_proxy.mp4", "out/clip_proxy.mp4", "                    ") +
+        "\n                ],\n                \"success\": true,\n                \"details\": \"\"\n"
+        "            }\n        ]\n    },\n    \"clipB\": {\n        \"internalActions\": [\n            {\n"
+        "                \"input_file\": \"" +
+        path("other.mov") + "\",\n                \"output_file\": \"" + path("out/other.mov") +
+        "\",\n                \"onlyProxy\": true,\n                \"dependencies\": [\n" +
+        unitResult("other_proxy.mp4", "out/other_proxy.mp4", "                    ") + ",\n" +
+        unitResult("other.xmp", "out/other.xmp", "                    ") +
+        "\n                ],\n                \"success\": true,\n                \"details\": \"\"\n"
+        "            }\n        ]\n    }\n}";
+    EXPECT_EQ(readFile(path("result.json")), expected);
+}
+
+TEST_F(CopyFilesCommand, EmptyPlansPrintOnlyTheFirstLine) {
+    Output output = runPlan("{}");
+    EXPECT_EQ(output.code, 0);
+    EXPECT_EQ(output.out, kFirstLine);
+    EXPECT_EQ(readFile(path("result.json")), "{}");
+
+    output = runPlan("{\"e\": {\"internalActions\": []}}");
+    EXPECT_EQ(output.code, 0);
+    EXPECT_EQ(output.out, kFirstLine);
+    EXPECT_EQ(readFile(path("result.json")), "{\n    \"e\": {\n        \"internalActions\": []\n    }\n}");
+}
+
+// Empty files make a run of zero bytes: it ends at 100, never at "nan".
+TEST_F(CopyFilesCommand, ARunOfEmptyFilesEndsAtHundred) {
+    writeFile(path("empty"), "");
+    const Output output = runPlan("{\"e\": {\"internalActions\": [" + unitJson(path("empty"), path("copy")) +
+                                  ", \"dependencies\": []}]}}");
+    EXPECT_EQ(output.code, 0);
+    EXPECT_EQ(output.out, kFirstLine + line(0, "100"));
+    EXPECT_TRUE(exists(path("copy")));
+}
+
+TEST_F(CopyFilesCommand, FailedItemsAreReportedWhileTheRunGoesOn) {
+    media("a.mov", 100, 0644);
+    media("dep.xmp", 100, 0644);
+    const std::string element = unitJson(path("a.mov"), path("a.copy")) + ", \"dependencies\": [" +
+                                unitJson(path("dep.xmp"), path("missing/dep.xmp")) + "}]}";
+    const std::string missing = unitJson(path("gone.mov"), path("gone.copy")) + ", \"dependencies\": []}";
+    const Output output = runPlan("{\"k\": {\"internalActions\": [" + element +
+                                  "]}, \"k\": {\"internalActions\": [" + missing + "]}}");
+
+    ASSERT_EQ(output.code, 0);
+    // The failed dependency and the missing file print nothing.
+    EXPECT_EQ(output.out, kFirstLine + line(0, "50"));
+    EXPECT_TRUE(exists(path("a.copy")));
+    const std::string result = readFile(path("result.json"));
+    const auto expectInOrder = [&](const std::vector<std::string>& pieces) {
+        size_t at = 0;
+        for (const std::string& piece : pieces) {
+            at = result.find(piece, at);
+            ASSERT_NE(at, std::string::npos) << piece << "\n" << result;
+        }
+    };
+    expectInOrder({"\"k\"", "missing/dep.xmp\"", "\"success\": false,",
+                   "\"details\": \"Copy Failed with errCode : -1\"", "\"success\": false,",
+                   "\"details\": \"\"", "\"k\"", "\"success\": false,",
+                   "\"details\": \"Input File not found\""});
+}
+
+TEST_F(CopyFilesCommand, UnreadablePlansGiveTheReaderMessageAndNothingElse) {
+    struct Case {
+        std::string plan;
+        std::string message;
+    };
+    const std::string element = "{\"input_file\": \"a\", \"mediaStructureObject\": {\"outFilepath\": \"b\"}";
+    const std::string good = element + ", \"dependencies\": []}";
+    const std::vector<Case> cases = {
+        {"{", "Error JSON Syntax"},
+        {"[]", "Json should be an Object"},
+        {"{\"a\": 1}", "Element in Object is not Array"},
+        {"{\"a\": {}}", "Impossible to get internalActions Array in Object : a"},
+        {"{\"a\": {\"internalActions\": {}}}", "Impossible to get internalActions Array in Object : a"},
+        {"{\"a\": {\"internalActions\": [1]}}", "Element in Array is not Object for initial Obj : a"},
+        {"{\"a\": {\"internalActions\": [{\"input_file\": 3}]}}",
+         "Object at key : input_file and Array Index : 0Error Syntax"},
+        {"{\"a\": {\"internalActions\": [" + good + ", " + good +
+             ", {\"input_file\": \"c\", \"dependencies\": []}]}}",
+         "Object at key : mediaStructureObject and Array Index : 2Key not found in Object"},
+        {"{\"a\": {\"internalActions\": [" + element + "}]}}",
+         "Object at key : dependencies and Array Index : 0Key not found in Object"},
+        {"{\"a\": {\"internalActions\": [" + element + ", \"dependencies\": [[]]}]}}",
+         "Element in Dependency Array is not Object"},
+        {"{\"a\": {\"internalActions\": [" + good + ", " + element +
+             ", \"dependencies\": [{\"input_file\": \"d\", \"mediaStructureObject\": {}}]}]}}",
+         "Object at key : outFilepath and Array Index : 1Key not found in Object"},
+    };
+    for (const Case& c : cases) {
+        const Output output = runPlan(c.plan);
+        EXPECT_EQ(output.code, -1) << c.plan;
+        EXPECT_EQ(output.err, "Error Reading Json : " + c.message) << c.plan;
+        EXPECT_EQ(output.out, "") << c.plan;
+        EXPECT_FALSE(exists(path("result.json"))) << c.plan;
+    }
+
+    const Output missing = run({"-copyFiles", path("none.json").c_str(), path("result.json").c_str()});
+    EXPECT_EQ(missing.code, -1);
+    EXPECT_EQ(missing.err, "Error Reading Json : Not Found");
+}
+
+TEST_F(CopyFilesCommand, TooFewArgumentsAndAnUnwritableResultHaveTheirOwnCodes) {
+    const Output tooFew = run({"-copyFiles", path("plan.json").c_str()});
+    EXPECT_EQ(tooFew.code, 2);
+    EXPECT_EQ(tooFew.err, "Impossible to call command_copyFiles with less than 2 parameters");
+
+    writeFile(path("plan.json"), "{}");
+    const Output unwritable =
+        run({"-copyFiles", path("plan.json").c_str(), path("no/folder/result.json").c_str()});
+    EXPECT_EQ(unwritable.code, -3);
+    EXPECT_EQ(unwritable.err, "Error while writing Json Output : Error Writing");
+    EXPECT_EQ(unwritable.out, kFirstLine);
+}
+
+TEST_F(CopyFilesCommand, FlagsAreTakenOnlyFromBooleansAndRawTabsLeavePaths) {
+    writeFile(path("plan.json"),
+              "{\"a\": {\"internalActions\": [{\"input_file\": \"x\ty\", \"onlyProxy\": \"true\", "
+              "\"mediaStructureObject\": {\"outFilepath\": \"o\"}, \"dependencies\": ["
+              "{\"input_file\": \"d\", \"isProxy\": 1, \"mediaStructureObject\": {\"outFilepath\": "
+              "\"e\"}}, {\"input_file\": \"p\", \"isProxy\": true, \"mediaStructureObject\": "
+              "{\"outFilepath\": \"q\"}}]}]}}");
+    const CopyPlan plan = std::make_shared<std::vector<std::shared_ptr<CopyAction>>>();
+    ASSERT_FALSE(readJSONCopyCommand(path("plan.json"), plan).isError);
+    ASSERT_EQ(plan->size(), 1u);
+    const CopyActionElement& element = plan->at(0)->internalActions.at(0);
+    EXPECT_EQ(element.mainUnit.inputFile, "xy");
+    EXPECT_FALSE(element.onlyProxy);
+    ASSERT_EQ(element.dependencies.size(), 2u);
+    EXPECT_FALSE(element.dependencies[0].isProxy);
+    EXPECT_TRUE(element.dependencies[1].isProxy);
+    EXPECT_EQ(element.dependencies[1].outFilepath, "q");
+}
+
+TEST_F(CopyFilesCommand, ReadingStopsAtOneHundredThousandItems) {
+    const std::string dependency =
+        "{\"input_file\": \"d\", \"mediaStructureObject\": {\"outFilepath\": \"e\"}}";
+    std::string dependencies;
+    std::string entries;
+    for (int i = 0; i < 100001; ++i) {
+        dependencies += (i ? "," : "") + dependency;
+        entries += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": {\"internalActions\": []}";
+    }
+    writeFile(path("deps.json"),
+              "{\"a\": {\"internalActions\": [{\"input_file\": \"m\", \"mediaStructureObject\": "
+              "{\"outFilepath\": \"n\"}, \"dependencies\": [" +
+                  dependencies + "]}]}}");
+    writeFile(path("entries.json"), "{" + entries + "}");
+
+    const CopyPlan withDependencies = std::make_shared<std::vector<std::shared_ptr<CopyAction>>>();
+    ASSERT_FALSE(readJSONCopyCommand(path("deps.json"), withDependencies).isError);
+    EXPECT_EQ(withDependencies->at(0)->internalActions.at(0).dependencies.size(), 100000u);
+
+    const CopyPlan withEntries = std::make_shared<std::vector<std::shared_ptr<CopyAction>>>();
+    ASSERT_FALSE(readJSONCopyCommand(path("entries.json"), withEntries).isError);
+    EXPECT_EQ(withEntries->size(), 100000u);
+    EXPECT_EQ(withEntries->back()->name, "k99999");
+}

@@ -1,0 +1,98 @@
+#include "Command/command_zipLogs.h"
+
+#include "FileSystem/qvFileSystem.h"
+#include "Utils/qvLogging.h"
+#include "dmUtils.h"
+#include "qvCommon/Source/wxUI/ZipEntries.h"
+#include "qvConfig/QvConfig.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A product folder and a Premiere Pro installation's logs under a temporary home.
+class CommandZipLogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_config.setBuildValues();
+        g_logger.desactivateFileLogging();
+        ASSERT_FALSE(qvFileSystem::getOrCreateProductAppDataFolder(m_product).isError);
+        touch(product("Dunmarrow_options.ini"));
+        touch(product("Cache/project.xml"));
+        touch(product("Cache/media.zip"));
+        touch(product("Cache/notes.ZIP"));
+        touch(product("Logs/Final_Zip_To_Send/stale.log"));
+        touch(home("Library/Application Support/Adobe/Premiere Pro/24.0/Plugin Loading.log"));
+        touch(home("Library/Logs/CSXS/CEP11-PPRO.log"));
+    }
+
+    void TearDown() override { g_logger.desactivateFileLogging(); }
+
+    static void touch(const std::string& path) {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << "content";
+    }
+
+    std::string home(const std::string& relative) const { return m_home.path() + "/" + relative; }
+    std::string product(const std::string& relative) const { return m_product.Str() + "/" + relative; }
+
+    // The one zip of the final folder, checked against the product's naming.
+    std::set<std::string> zipEntries() const {
+        std::vector<fs::path> zips;
+        for (const auto& entry : fs::directory_iterator(product("Final_Zip_To_Send"))) {
+            zips.push_back(entry.path());
+        }
+        EXPECT_EQ(zips.size(), 1u);
+        if (zips.size() != 1) {
+            return {};
+        }
+        const std::regex name("Dunmarrow_logs_TO_SEND_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.zip");
+        EXPECT_TRUE(std::regex_match(zips[0].filename().string(), name)) << zips[0];
+        const std::vector<std::string> names = dmtest::zipEntryNames(zips[0].string());
+        return std::set<std::string>(names.begin(), names.end());
+    }
+
+    dmtest::ScopedHome m_home;
+    qvUtf8String m_product;
+};
+
+TEST_F(CommandZipLogsTest, ZipHoldsProductFilesAndPremiereLogs) {
+    g_logger.activateFileLogging(QV_LOG_INFO, "Dunmarrow_zipLogs.log", QV_APP_ENUM(QV_APP_DESKTOP), "2.3.3",
+                                 dmUtils::getFilesOrFolderToAddInLogZip, true);
+
+    EXPECT_EQ(command_zipLogs({"-zipLogs", "ignored"}), 0);
+
+    const std::set<std::string> expected = {"Dunmarrow_options.ini",
+                                            "Cache/",
+                                            "Cache/project.xml",
+                                            "Cache/notes.ZIP",
+                                            "Logs/",
+                                            "Logs/Dunmarrow_zipLogs.log",
+                                            "Premiere Pro/24.0/",
+                                            "Premiere Pro/24.0/Plugin Loading.log",
+                                            "Premiere Pro/CEP11/",
+                                            "Premiere Pro/CEP11/CEP11-PPRO.log"};
+    EXPECT_EQ(zipEntries(), expected);
+}
+
+TEST_F(CommandZipLogsTest, WithLoggingOffTheZipHasNoHostLogs) {
+    EXPECT_EQ(command_zipLogs({"-zipLogs"}), 0);
+
+    const std::set<std::string> entries = zipEntries();
+    EXPECT_EQ(entries.count("Cache/project.xml"), 1u);
+    for (const std::string& entry : entries) {
+        EXPECT_NE(entry.rfind("Premiere Pro", 0), 0u) << entry;
+    }
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "command_comparePng.h"
+
+#include "Source/_qvDunmarrow_Desktop/PngTestImages.h"
+#include "Utils/qvLogging.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Outcome {
+    int result = 0;
+    std::string out;
+    std::string err;
+};
+
+class CommandComparePngTest : public ::testing::Test {
+protected:
+    Outcome run(const std::vector<qvUtf8String>& args) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Outcome outcome;
+        outcome.result = command_comparePng(args);
+        outcome.out = testing::internal::GetCapturedStdout();
+        outcome.err = testing::internal::GetCapturedStderr();
+        return outcome;
+    }
+
+    Outcome runOn(const std::string& inputText) {
+        std::ofstream(m_input) << inputText;
+        return run({"-snapshotsComparison", m_input, m_output});
+    }
+
+    rapidjson::Document readOutput() {
+        rapidjson::Document doc;
+        doc.Parse(readText(m_output).c_str());
+        return doc;
+    }
+
+    std::string image(const std::string& name, int changedDelta) {
+        wxImage picture = dmtest::makeTestImage(3, 2);
+        picture.GetData()[4] = static_cast<unsigned char>(picture.GetData()[4] + changedDelta);
+        const std::string path = m_dir.file(name);
+        EXPECT_TRUE(dmtest::savePng(picture, path));
+        return path;
+    }
+
+    dmtest::TempDir m_dir;
+    std::string m_input = m_dir.file("pairs.json");
+    std::string m_output = m_dir.file("result.json");
+};
+
+TEST_F(CommandComparePngTest, TooFewArgumentsGiveTwoAndNoOutput) {
+    const Outcome outcome = run({"-snapshotsComparison", m_input});
+    EXPECT_EQ(outcome.result, 2);
+    EXPECT_EQ(outcome.err, "Impossible to call command_comparePng with less than 3 parameters");
+    EXPECT_FALSE(std::filesystem::exists(m_output));
+}
+
+TEST_F(CommandComparePngTest, PairsKeepTheirGroupsAndOrder) {
+    const std::string reference = image("ref.png", 0);
+    const std::string same = image("same.png", 0);
+    const std::string far = image("far.png", 6);
+    const std::string missing = m_dir.file("missing.png");
+    const std::string input = R"({"seqA": [)"
+                              R"({"snapshot1_filepath": ")" +
+                              reference + R"(", "snapshot2_filepath": ")" + same +
+                              R"(", "snapshotTimeTicks": 254016000000123},)"
+                              R"({"snapshot1_filepath": ")" +
+                              reference + R"(", "snapshot2_filepath": ")" + far +
+                              R"(", "snapshotTimeTicks": -5}],)"
+                              R"("seqB": [{"snapshot1_filepath": ")" +
+                              missing +
+                              R"(", "snapshot2_filepath": 7}, 5],)"
+                              R"("weird": {"a": 1}, "num": 3})";
+
+    const Outcome outcome = runOn(input);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+
+    const rapidjson::Document doc = readOutput();
+    ASSERT_TRUE(doc.IsObject());
+    struct Expected {
+        std::string path1;
+        std::string path2;
+        uint64_t ticks;
+        bool same;
+        std::string details;
+    };
+    const std::vector<std::pair<std::string, std::vector<Expected>>> expected = {
+        {"seqA",
+         {{reference, same, 254016000000123ULL, true, ""},
+          {reference, far, 0, false, "Pixels are different : 1/18 pixels with max diff : 6 at index 4"}}},
+        {"seqB",
+         {{missing, "", 0, false, "Impossible to load img1 at " + missing},
+          {"", "", 0, false, "Impossible to load img1 at "}}},
+        {"", {}},
+        {"", {}},
+    };
+    ASSERT_EQ(doc.MemberCount(), expected.size());
+    size_t groupIndex = 0;
+    for (const auto& member : doc.GetObject()) {
+        const auto& [key, pairs] = expected[groupIndex++];
+        EXPECT_EQ(member.name.GetString(), key);
+        ASSERT_TRUE(member.value.IsArray());
+        ASSERT_EQ(member.value.Size(), pairs.size()) << key;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const rapidjson::Value& pair = member.value[static_cast<rapidjson::SizeType>(i)];
+            std::vector<std::string> names;
+            for (const auto& field : pair.GetObject()) {
+                names.push_back(field.name.GetString());
+            }
+            EXPECT_EQ(names, (std::vector<std::string>{"snapshot1_filepath", "snapshot2_filepath",
+                                                       "snapshotTimeTicks", "snapshotTheSame", "details"}));
+            EXPECT_EQ(pair["snapshot1_filepath"].GetString(), pairs[i].path1);
+            EXPECT_EQ(pair["snapshot2_filepath"].GetString(), pairs[i].path2);
+            EXPECT_EQ(pair["snapshotTimeTicks"].GetUint64(), pairs[i].ticks);
+            EXPECT_EQ(pair["snapshotTheSame"].GetBool(), pairs[i].same);
+            EXPECT_EQ(pair["details"].GetString(), pairs[i].details);
+        }
+    }
+}
+
+TEST_F(CommandComparePngTest, InputWithoutMembersGivesAnEmptyObject) {
+    for (const std::string input : {"not json", "[1, 2]", "\"text\""}) {
+        const Outcome outcome = runOn(input);
+        EXPECT_EQ(outcome.result, 0) << input;
+        EXPECT_EQ(readText(m_output), "{}") << input;
+    }
+    const Outcome unreadable = run({"-snapshotsComparison", m_dir.file("absent.json"), m_output});
+    EXPECT_EQ(unreadable.result, 0);
+    EXPECT_EQ(readText(m_output), "{}");
+}
+
+TEST_F(CommandComparePngTest, UnwritableOutputIsReported) {
+    std::ofstream(m_input) << "{}";
+    const std::string output = m_dir.file("no/such/folder/result.json");
+    const Outcome outcome = run({"-snapshotsComparison", m_input, output});
+    EXPECT_EQ(outcome.result, kComparePngWriteError);
+    EXPECT_NE(outcome.result, 2);
+    EXPECT_NE(outcome.err.find(output), std::string::npos) << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(CommandComparePngTest, LogLinesNameTheHandler) {
+    dmtest::ScopedHome home;
+    g_logger.desactivateFileLogging();
+    g_logger.activateFileLogging(QV_LOG_INFO, "Dunmarrow_snapshotsComparison.log",
+                                 QV_APP_ENUM(QV_APP_DESKTOP), "2.3.3", nullptr, true);
+    runOn(R"({"seq": [{"snapshot1_filepath": "a.png", "snapshot2_filepath": "b.png"}]})");
+    const std::string log = readText(g_logger.getLogFilePath().Str());
+    g_logger.desactivateFileLogging();
+
+    for (const std::string message :
+         {"Found sequence in Json with key seq", "Sequence Array Index 0",
+          "Comparing Images : a.png and b.png",
+          "Result Comparison : is the same : 0 : Impossible to load img1 at a.png"}) {
+        EXPECT_NE(log.find("|command_compare| command_comparePng|" + message + "\n"), std::string::npos)
+            << message;
+    }
+}
+
+} // namespace

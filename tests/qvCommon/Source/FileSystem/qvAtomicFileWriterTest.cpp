@@ -1,0 +1,104 @@
+#include "FileSystem/qvAtomicFileWriter.h"
+
+#include "FileSystem/qvFileSystem.h"
+#include "support/TempDir.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Lowers the process's file size limit so that writes past it fail with EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+class qvAtomicFileWriterTest : public testing::Test {
+protected:
+    dmtest::ScopedHome home;
+    dmtest::TempDir dir;
+    std::string target = dir.file("result.json");
+};
+
+TEST_F(qvAtomicFileWriterTest, ReplacesTheTargetOnlyOnCommit) {
+    std::ofstream(target) << "old";
+    qvAtomicFileWriter writer(target);
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.write("new", 3));
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_TRUE(fs::exists(writer.temporaryPath()));
+    EXPECT_EQ(fs::path(writer.temporaryPath()).parent_path(), fs::path(dir.path()));
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(qvAtomicFileWriterTest, AbandonedWriteLeavesTheTargetAndNoTemporaryFile) {
+    std::ofstream(target) << "old";
+    {
+        qvAtomicFileWriter writer(target);
+        ASSERT_TRUE(writer.open());
+        writer.write("partial", 7);
+    }
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(qvAtomicFileWriterTest, FailedWritesAreErrorsAndLeaveNoPartialFile) {
+    const std::string big(64 * 1024, 'x');
+    std::ofstream(dir.file("source")) << big;
+    std::ofstream(target) << "old";
+    QvResult stored;
+    QvResult copied;
+    QvResult fresh;
+    {
+        FileSizeLimit limit(1024);
+        stored = qvFileSystem::storeFile(target, big);
+        copied = qvFileSystem::copyFile(dir.file("source"), target);
+        fresh = qvFileSystem::copyFile(dir.file("source"), dir.file("fresh"));
+    }
+    EXPECT_EQ(stored.messageText(), "Can't write output file stream");
+    EXPECT_EQ(copied.messageText(), "Impossible to write output stream " + target);
+    EXPECT_EQ(fresh.messageText(), "Impossible to write output stream " + dir.file("fresh"));
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_FALSE(fs::exists(dir.file("fresh")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST_F(qvAtomicFileWriterTest, RefusesAFolderAsTarget) {
+    qvAtomicFileWriter writer(dir.path());
+    EXPECT_FALSE(writer.open());
+    EXPECT_FALSE(writer.write("x", 1));
+    EXPECT_FALSE(writer.commit());
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/XML_TAG_PROCESSED.h"
+#include "PrProjXML/processPrProjXMLFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dmtest {
+
+// The add-all function of one tag family.
+using TagFamily = std::function<void(std::shared_ptr<ProjectInfosXML>, std::vector<XML_TAG_PROCESSED>&)>;
+
+// Streams an XML text through the given families (in that order) in one analysis pass and returns
+// the filled index.
+inline std::shared_ptr<ProjectInfosXML> streamTagFamilies(const std::string& xml,
+                                                          const std::vector<TagFamily>& families) {
+    auto project = std::make_shared<ProjectInfosXML>();
+    std::vector<XML_TAG_PROCESSED> processors;
+    for (const TagFamily& addAll : families)
+        addAll(project, processors);
+    TempDir dir;
+    std::ofstream(dir.file("project.xml"), std::ios::binary) << xml;
+    std::ifstream input(dir.file("project.xml"), std::ios::binary);
+    std::ofstream noOutput;
+    const QvResult result =
+        processPrProjXMLFile(input, static_cast<float>(xml.size()), noOutput, processors, [](float) {});
+    EXPECT_FALSE(result.isError) << result.messageText();
+    return project;
+}
+
+// The record of `id` in `map`, viewed as its class; null when the map has no such id.
+template <typename T>
+std::shared_ptr<T> recordOf(const TagXMLInfosMap& map, const std::string& id) {
+    const auto found = map.find(id);
+    return found == map.end() ? nullptr : std::static_pointer_cast<T>(found->second);
+}
+
+// The ids of a list of weak references, in list order ("<expired>" for a dead one).
+template <typename T>
+std::vector<std::string> idsOf(const std::vector<std::weak_ptr<T>>& refs) {
+    std::vector<std::string> ids;
+    for (const auto& ref : refs) {
+        const auto target = ref.lock();
+        ids.push_back(target ? target->id.Str() : "<expired>");
+    }
+    return ids;
+}
+
+template <typename T>
+std::string idOf(const std::weak_ptr<T>& ref) {
+    const auto target = ref.lock();
+    return target ? target->id.Str() : "";
+}
+
+} // namespace dmtest

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dmtest {
+
+struct ProcessOutput {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs program with args (no shell) and HOME set to home, with no standard input, and collects
+// what it printed and its exit status.
+ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args, const std::string& home);
+
+// The whole content of a file, or "" when it cannot be read.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
+
+} // namespace dmtest
