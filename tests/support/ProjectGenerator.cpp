@@ -70,8 +70,8 @@ void ProjectGenerator::indexedList(int depth, const std::string& list, const std
                                    const char* refAttribute, const std::vector<std::string>& ids) {
     line(depth, "<" + list + " Version=\"1\">");
     for (size_t i = 0; i < ids.size(); ++i)
-        line(depth + 1,
-             "<" + entry + " Index=" + quoted(std::to_string(i)) + " " + refAttribute + "=" + quoted(ids[i]) + "/>");
+        line(depth + 1, "<" + entry + " Index=" + quoted(std::to_string(i)) + " " + refAttribute + "=" +
+                            quoted(ids[i]) + "/>");
     line(depth, "</" + list + ">");
 }
 
@@ -88,7 +88,8 @@ void ProjectGenerator::writeProjectPanel() {
     }
     writeProjectItem("StyleProjectItem", m_styleItem, "Caption Style", {}, {});
     const std::string file = nextUid();
-    writeProjectItem("FileProjectItem", file, "notes.txt", {}, {"<FullPath>/Volumes/Media/notes.txt</FullPath>"});
+    writeProjectItem("FileProjectItem", file, "notes.txt", {},
+                     {"<FullPath>/Volumes/Media/notes.txt</FullPath>"});
     const std::string preset = nextUid();
     writeProjectItem("PresetProjectItem", preset, "Warm Look", {}, {});
     const std::string smartBin = nextUid();
@@ -97,8 +98,8 @@ void ProjectGenerator::writeProjectPanel() {
     writeProjectItem("RootProjectItem", nextUid(), "Root Bin", rootItems, {});
 }
 
-void ProjectGenerator::writeProjectItem(const std::string& kind, const std::string& uid, const std::string& name,
-                                        const std::vector<std::string>& children,
+void ProjectGenerator::writeProjectItem(const std::string& kind, const std::string& uid,
+                                        const std::string& name, const std::vector<std::string>& children,
                                         const std::vector<std::string>& extraLines) {
     open(kind, "ObjectUID", uid);
     line(1, "<ProjectItem Version=\"1\">");
@@ -216,7 +217,8 @@ void ProjectGenerator::writeMarkers(const std::string& id) {
     }
 }
 
-std::string ProjectGenerator::writeMedia(const std::string& path, const std::string& streamKind, bool withAudio) {
+std::string ProjectGenerator::writeMedia(const std::string& path, const std::string& streamKind,
+                                         bool withAudio) {
     const std::string uid = nextUid();
     const std::string video = nextId();
     const std::string audio = withAudio ? nextId() : "";
@@ -251,7 +253,8 @@ void ProjectGenerator::writeStream(const std::string& kind, const std::string& i
     close(kind);
 }
 
-void ProjectGenerator::writeSource(const std::string& kind, const std::string& id, const std::string& sourceLine) {
+void ProjectGenerator::writeSource(const std::string& kind, const std::string& id,
+                                   const std::string& sourceLine) {
     const std::string block = kind.find("Sequence") == std::string::npos ? "MediaSource" : "SequenceSource";
     open(kind, "ObjectID", id);
     line(1, "<" + block + " Version=\"4\">");
@@ -280,7 +283,8 @@ std::string ProjectGenerator::writeFilterComponent(bool audio, bool withSubCompo
                                                   "ArbVideoComponentParam"};
     std::vector<std::string> params;
     for (int param = 0; param < m_shape.paramsPerEffect; ++param)
-        params.push_back(writeComponentParam(audio ? "AudioComponentParam" : videoParamKinds[param % 3], param));
+        params.push_back(
+            writeComponentParam(audio ? "AudioComponentParam" : videoParamKinds[param % 3], param));
     std::string subComponent;
     if (withSubComponent) {
         subComponent = nextId();
@@ -335,10 +339,11 @@ ProjectGenerator::ClipIds ProjectGenerator::writeSequence(int index, const ClipI
     for (int track = 0; track < m_shape.audioTracks; ++track) {
         const auto items = writeTrackItems(index, track, true, nullptr);
         const std::string chain = writeComponentChain(true, 0);
-        audioTracks.push_back(writeTrack("AudioClipTrack", items,
-                                         {"<AudioTrack Version=\"11\">", "\t<ComponentOwner Version=\"1\">",
-                                          "\t\t<Components ObjectRef=" + quoted(chain) + "/>",
-                                          "\t</ComponentOwner>", "\t<ChannelType>1</ChannelType>", "</AudioTrack>"}));
+        audioTracks.push_back(
+            writeTrack("AudioClipTrack", items,
+                       {"<AudioTrack Version=\"11\">", "\t<ComponentOwner Version=\"1\">",
+                        "\t\t<Components ObjectRef=" + quoted(chain) + "/>", "\t</ComponentOwner>",
+                        "\t<ChannelType>1</ChannelType>", "</AudioTrack>"}));
         if (track == 0)
             firstAudioItems = items;
     }
@@ -449,8 +454,8 @@ std::string ProjectGenerator::writeTrack(const std::string& kind, const std::vec
     return uid;
 }
 
-std::vector<ProjectGenerator::TrackItemIds> ProjectGenerator::writeTrackItems(int sequence, int track, bool audio,
-                                                                              const ClipIds* nested) {
+std::vector<ProjectGenerator::TrackItemIds>
+ProjectGenerator::writeTrackItems(int sequence, int track, bool audio, const ClipIds* nested) {
     std::vector<TrackItemIds> items(static_cast<size_t>(m_shape.itemsPerTrack));
     for (TrackItemIds& item : items)
         item.item = nextId();
@@ -459,17 +464,19 @@ std::vector<ProjectGenerator::TrackItemIds> ProjectGenerator::writeTrackItems(in
         items[i - 1].tailTransition = items[i].headTransition;
     }
     for (size_t i = 0; i < items.size(); ++i) {
-        const size_t pick = (i + static_cast<size_t>(track) * 7 + static_cast<size_t>(sequence) * 13) %
-                            m_mediaClips.size();
+        const size_t pick =
+            (i + static_cast<size_t>(track) * 7 + static_cast<size_t>(sequence) * 13) % m_mediaClips.size();
         const ClipIds& clip = i == 0 && nested != nullptr ? *nested : m_mediaClips[pick];
         writeTrackItem(audio, items[i], static_cast<int64_t>(i) * kItemTicks, clip);
         if (!items[i].headTransition.empty())
-            writeTransition(audio, items[i].headTransition, static_cast<int64_t>(i) * kItemTicks - kTicksPerSecond / 2);
+            writeTransition(audio, items[i].headTransition,
+                            static_cast<int64_t>(i) * kItemTicks - kTicksPerSecond / 2);
     }
     return items;
 }
 
-void ProjectGenerator::writeTrackItem(bool audio, const TrackItemIds& ids, int64_t start, const ClipIds& clip) {
+void ProjectGenerator::writeTrackItem(bool audio, const TrackItemIds& ids, int64_t start,
+                                      const ClipIds& clip) {
     const std::string chain = writeComponentChain(audio, m_shape.effectsPerItem);
     const std::string subClip = writeSubClip(audio ? clip.audioClip : clip.videoClip, clip.masterClip);
     const std::string kind = audio ? "AudioClipTrackItem" : "VideoClipTrackItem";

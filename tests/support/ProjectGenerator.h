@@ -62,12 +62,15 @@ private:
 
     void writeProjectPanel();
     void writeProjectItem(const std::string& kind, const std::string& uid, const std::string& name,
-                          const std::vector<std::string>& children, const std::vector<std::string>& extraLines);
+                          const std::vector<std::string>& children,
+                          const std::vector<std::string>& extraLines);
     std::string writeBin(int bin);
     ClipIds writeMediaClip(const std::string& name, const std::string& path);
     ClipIds writeCaptionClip();
-    void writeMasterClip(const ClipIds& ids, const std::string& name, const std::vector<std::string>& extraLines);
-    void writeClip(const std::string& kind, const std::string& id, const std::string& source, bool withMarkers);
+    void writeMasterClip(const ClipIds& ids, const std::string& name,
+                         const std::vector<std::string>& extraLines);
+    void writeClip(const std::string& kind, const std::string& id, const std::string& source,
+                   bool withMarkers);
     void writeMarkers(const std::string& id);
     std::string writeMedia(const std::string& path, const std::string& streamKind, bool withAudio);
     void writeStream(const std::string& kind, const std::string& id);

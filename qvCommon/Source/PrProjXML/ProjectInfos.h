@@ -13,6 +13,7 @@
 #include "PrProjXML/TransitionInfos.h"
 #include "String/qvUtf8String.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -42,4 +43,24 @@ public:
     std::shared_ptr<MediaInfos> getOrCreateMediaInfos(const qvUtf8String& key);
     std::shared_ptr<BinInfos> getOrCreateBinInfos(const qvUtf8String& key);
     std::shared_ptr<TransitionInfos> getOrCreateTransitionsInfos(const qvUtf8String& key);
+
+    // Completes the records after the builders: graphic references, media rates, the used state, bin
+    // paths and the sequence tree. Throws std::runtime_error on an unknown start sequence or a
+    // recursion fault.
+    void postProcessFunction();
+    // The names of the bins between the root bin and `bin`, outermost first, each made safe as a file
+    // name and joined by the platform separator; empty for the root bin.
+    qvUtf8String getFullFilteredBinPathRecursively(int depth, std::shared_ptr<BinInfos> bin);
+    // Marks `sequence` used and walks what it shows; `parentTrackItem` (may be null) shows the stretch
+    // from `partStart` to `partEnd` of it (-1: open).
+    void addUsedStateRecursively(int depth, std::shared_ptr<SequenceInfos> sequence,
+                                 std::shared_ptr<TrackItemInfos> parentTrackItem, int64_t partStart,
+                                 int64_t partEnd);
+
+private:
+    void addGraphicTrackItemRefs();
+    void deriveMediaRates();
+    void addUsedStateFromStartSequences();
+    void fillBinPaths();
+    void fillSequenceTree();
 };

@@ -2,9 +2,16 @@
 
 #include "PrProjXML/TagXMLInfos.h"
 #include "String/qvUtf8String.h"
+#include "Utils/QvResult.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
+
+class ClipXMLInfos;
+class FilterComponentXMLInfos;
+class ProjectInfos;
+struct TrackItemInfos;
 
 using TagXMLInfosMap = std::unordered_map<qvUtf8String, std::shared_ptr<TagXMLInfos>>;
 
@@ -70,4 +77,24 @@ public:
 
     // "AUDIO_MONO", "AUDIO_STEREO", "AUDIO_5.1", "AUDIO_ADAPTATIVE" for 0 to 3, else "AUDIO_UNKNOWN".
     static qvUtf8String getAudioTrackTypeFromIntType(int channelType);
+
+    // Effect values of one filter component of a track item, read from its parameters.
+    void fillMotionEffectInfos(std::shared_ptr<FilterComponentXMLInfos> component,
+                               std::shared_ptr<TrackItemInfos> item);
+    void fillOpacityEffectInfos(std::shared_ptr<FilterComponentXMLInfos> component,
+                                std::shared_ptr<TrackItemInfos> item);
+    void fillVolumeEffectInfos(std::shared_ptr<FilterComponentXMLInfos> component,
+                               std::shared_ptr<TrackItemInfos> item);
+    // For a remix clip: marks its sequence as a remix sequence and finds the item's project item or,
+    // failing that, its medium. Throws std::runtime_error on contradictions.
+    void processRemixClipIfNeeded(std::shared_ptr<ClipXMLInfos> clip,
+                                  const std::map<qvUtf8String, qvUtf8String>& masterClipToProjectItem,
+                                  bool originalAudio, std::shared_ptr<TrackItemInfos> item,
+                                  ProjectInfos& infos);
+
+    // Builds the analysed project from the index: media, bins, project items, every sequence (merged
+    // clips first) and the track-item links. Structural contradictions throw std::runtime_error.
+    QvResult fillProjectInfos(ProjectInfos& infos);
+    // Keeps, of each link group, the partners that are the same piece of the same clip.
+    void addFilteredLinksToTrackItems(ProjectInfos& projectInfos);
 };

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "PrProjXML/Fix/PrProjAction.h"
+
+struct SubClipFixAction : PrProjAction {
+    qvUtf8String inputFile;
+};

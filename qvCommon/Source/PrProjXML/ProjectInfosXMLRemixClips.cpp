@@ -1,0 +1,167 @@
+#include "PrProjXML/ProjectInfos.h"
+#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/TrackItemInfos.h"
+#include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
+#include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
+#include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
+#include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
+#include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
+#include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
+#include "PrProjXML/pushBackUniqueWeakPtr.h"
+
+#include <stdexcept>
+
+using prprojXMLAnalysis::validRef;
+
+namespace {
+
+constexpr int kRemixClipKind = 4;
+constexpr int kAudioTrackGroup = 2;
+constexpr const char* kFunction = "processRemixClipIfNeeded";
+
+void logAndThrow(const qvUtf8String& logged, const qvUtf8String& thrown) {
+    prprojXMLAnalysis::logAnalysis(QV_LOG_ERR, logged, kFunction);
+    throw std::runtime_error(thrown.Str());
+}
+
+void linkProjectItem(TrackItemInfos& target, const std::shared_ptr<TrackItemInfos>& item,
+                     const std::shared_ptr<ProjectItemInfos>& projectItem) {
+    target.projectItem_ref = projectItem;
+    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, item);
+}
+
+// The master clip behind one clip track item of the remix sequence, when every link holds.
+std::shared_ptr<MasterClipXMLInfos> masterClipOf(const ProjectInfosXML& index,
+                                                 const std::weak_ptr<ClipTrackItemXMLInfos>& ref) {
+    const auto clipItem = validRef(index, ref, true);
+    if (!clipItem)
+        return nullptr;
+    const auto subClip = validRef(index, clipItem->subClip, true);
+    return subClip ? validRef(index, subClip->masterClip, true) : nullptr;
+}
+
+// Every audio clip of the remix sequence must come from one project item; true when one was found.
+bool linkProjectItemFromRemixSequence(const ProjectInfosXML& index, const SequenceXMLInfos& sequence,
+                                      const ClipXMLInfos& clip, const std::shared_ptr<TrackItemInfos>& item,
+                                      ProjectInfos& infos) {
+    bool found = false;
+    for (const auto& groupRef : sequence.trackGroups) {
+        const auto group = validRef(index, groupRef, true);
+        if (!group || group->type != kAudioTrackGroup)
+            continue;
+        for (const auto& trackEntry : group->tracks) {
+            const auto track = validRef(index, trackEntry.second, true);
+            if (!track)
+                continue;
+            for (const auto& clipEntry : track->clipItems) {
+                const auto masterClip = masterClipOf(index, clipEntry.second);
+                if (!masterClip)
+                    continue;
+                for (const auto& projectItemRef : masterClip->clipProjectItems) {
+                    const auto projectItemXML = validRef(index, projectItemRef, true);
+                    if (!projectItemXML)
+                        continue;
+                    const auto projectItem = infos.getOrCreateProjectItemInfos(
+                        prprojXMLAnalysis::clipProjectItemKey(*projectItemXML));
+                    const auto current = item->projectItem_ref.lock();
+                    if (current && current != projectItem) {
+                        const qvUtf8String message =
+                            qvUtf8String("Remix Clip ") + clip.id +
+                            " - Remix Sequence has clips with different Project Items !";
+                        logAndThrow(message, message);
+                    }
+                    linkProjectItem(*item, item, projectItem);
+                    found = true;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// A master clip without project item: the item depends on the first medium of its clips.
+void linkFirstMedium(const ProjectInfosXML& index, const MasterClipXMLInfos& masterClip,
+                     const std::shared_ptr<TrackItemInfos>& item, ProjectInfos& infos) {
+    for (const auto& clipRef : masterClip.clips) {
+        const auto clip = validRef(index, clipRef, true);
+        if (!clip)
+            continue;
+        const auto source = validRef(index, clip->mediaSource, false);
+        const auto media = source ? validRef(index, source->media, true) : nullptr;
+        if (!media)
+            continue;
+        const auto medium = infos.getOrCreateMediaInfos(media->filePath);
+        item->mediaOtherDep = medium;
+        pushBackUniqueWeakPtr<TrackItemInfos>(medium->trackItemsDirectDep, item);
+        return;
+    }
+}
+
+void linkFromOriginalChildClip(const ProjectInfosXML& index, const ClipXMLInfos& clip,
+                               const std::map<qvUtf8String, qvUtf8String>& masterClipToProjectItem,
+                               const std::shared_ptr<TrackItemInfos>& item, ProjectInfos& infos) {
+    const auto childClip = validRef(index, clip.originalChildClip, true);
+    if (!childClip) {
+        const qvUtf8String message =
+            qvUtf8String("Remix Clip should have an OriginalChildClip_ObjectRef : ") + clip.id;
+        logAndThrow(message, message);
+    }
+    const auto masterClip = validRef(index, childClip->masterClip, true);
+    if (!masterClip)
+        return;
+    const auto mapped = masterClipToProjectItem.find(masterClip->id);
+    if (mapped == masterClipToProjectItem.end()) {
+        prprojXMLAnalysis::logAnalysis(
+            QV_LOG_WARN,
+            qvUtf8String(
+                "Remix Clip has OriginalChildClip linked to MasterClip without associated Project Item - "
+                "MasterClipID: ") +
+                masterClip->id,
+            kFunction);
+        linkFirstMedium(index, *masterClip, item, infos);
+        return;
+    }
+    const auto projectItemXML = prprojXMLAnalysis::findClipProjectItem(index, mapped->second);
+    if (!projectItemXML)
+        logAndThrow(qvUtf8String("projectItemObjectID is not in List ! ") + mapped->second,
+                    qvUtf8String("projectItemObjectID is not in List !") + mapped->second);
+    linkProjectItem(
+        *item, item,
+        infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(*projectItemXML)));
+}
+
+} // namespace
+
+void ProjectInfosXML::processRemixClipIfNeeded(
+    std::shared_ptr<ClipXMLInfos> clip, const std::map<qvUtf8String, qvUtf8String>& masterClipToProjectItem,
+    bool originalAudio, std::shared_ptr<TrackItemInfos> item, ProjectInfos& infos) {
+    if (clip->kind != kRemixClipKind)
+        return;
+    if (!originalAudio)
+        item->isRemixClip = true;
+    bool found = false;
+    const auto source = validRef(*this, clip->sequenceSource, true);
+    const auto sequence = source ? validRef(*this, source->sequence, true) : nullptr;
+    if (sequence) {
+        const auto remixSequence = infos.getOrCreateSequenceInfos(sequence->id);
+        remixSequence->isRemixSequence = true;
+        if (originalAudio)
+            return;
+        item->remixSequence = remixSequence;
+        found = linkProjectItemFromRemixSequence(*this, *sequence, *clip, item, infos);
+    }
+    if (originalAudio || found)
+        return;
+    prprojXMLAnalysis::logAnalysis(
+        QV_LOG_ERR,
+        qvUtf8String("Remix Clip ") + clip->id +
+            " - Impossible to find Project Item from Sequence Source - Checking now "
+            "from OriginalChildClip",
+        kFunction);
+    linkFromOriginalChildClip(*this, *clip, masterClipToProjectItem, item, infos);
+}
