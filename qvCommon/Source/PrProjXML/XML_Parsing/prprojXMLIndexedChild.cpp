@@ -1,21 +1,12 @@
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
 
+#include "PrProjXML/XML_Parsing/prprojXMLReaderLog.h"
 #include "PrProjXML/prprojXMLTools.h"
-#include "Utils/qvLogging.h"
 
 #include <charconv>
 #include <string>
 
 namespace prprojXML {
-
-namespace {
-
-void logError(const IndexedChildTexts& texts, const qvUtf8String& message) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, texts.sourceFile, texts.function);
-}
-
-} // namespace
 
 IndexedChild readIndexedChild(const qvUtf8String& line, const char* refAttribute) {
     const std::string attribute(refAttribute);
@@ -52,12 +43,13 @@ bool readIndexedChildLine(const qvUtf8String& line, const IndexedChildTexts& tex
                           const qvUtf8String& ownerId, qvUtf8String& childId, int& index) {
     const IndexedChild child = readIndexedChild(line, texts.refAttribute);
     if (child.indexText.Size() == 0 || child.childId.Size() == 0) {
-        logError(texts, qvUtf8String(texts.missingText) + ownerId);
+        logReaderLine(QV_LOG_ERR, texts.sourceFile, texts.function, texts.missingText, ownerId);
         return false;
     }
     index = -1;
     if (!parseChildIndex(child.indexText, index))
-        logError(texts, qvUtf8String(texts.badIndexText) + child.indexText + texts.ownerLabel + ownerId);
+        logReaderLine(QV_LOG_ERR, texts.sourceFile, texts.function, texts.badIndexText, child.indexText,
+                      texts.ownerLabel, ownerId);
     childId = child.childId;
     return true;
 }

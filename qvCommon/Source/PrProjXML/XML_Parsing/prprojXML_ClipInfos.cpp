@@ -54,9 +54,12 @@ void readMasterClipLine(ProjectInfosXML& project, MasterClipXMLInfos& masterClip
     if (auto chain = getReferencedRecord<ComponentChainXMLInfos>(project, project.componentChainInfos, line,
                                                                  "<VideoComponentChain ObjectRef=\""))
         masterClip.videoComponentChain = chain;
-    if (auto chain = getReferencedRecord<ComponentChainXMLInfos>(project, project.componentChainInfos, line,
-                                                                 "<AudioComponentChain ObjectRef=\""))
-        masterClip.audioComponentChains.push_back(chain);
+    // Premiere writes the chain's index before its reference: <AudioComponentChain Index="0"
+    // ObjectRef="41"/>.
+    if (line.Includes("<AudioComponentChain ", 0))
+        if (auto chain = getReferencedRecord<ComponentChainXMLInfos>(project, project.componentChainInfos,
+                                                                     line, "ObjectRef=\""))
+            masterClip.audioComponentChains.push_back(chain);
     readBool(line, "<Source.Monitor.Multicam.Enabled>", "</Source.Monitor.Multicam.Enabled>",
              masterClip.MulticamEnabled);
     readBool(line, "<MZ.MergeClipUtils.IsComponentMasterClip>", "</MZ.MergeClipUtils.IsComponentMasterClip>",

@@ -7,8 +7,8 @@
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
+#include "PrProjXML/XML_Parsing/prprojXMLReaderLog.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
-#include "Utils/qvLogging.h"
 
 #include <array>
 
@@ -26,28 +26,27 @@ const std::array<FamilyRow, 7> kProjectItemRows = {{
     {"<PresetProjectItem ", "</PresetProjectItem>", "ObjectUID=\"", 2, fillClipOrStyleOrPresetProjectItemTag},
 }};
 
-void logBinError(const qvUtf8String& message) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, __FILE__, "fillRootOrBinProjectItemTag");
+template <typename... Parts>
+void logBinError(const Parts&... parts) {
+    logReaderLine(QV_LOG_ERR, __FILE__, "fillRootOrBinProjectItemTag", parts...);
 }
 
 // A bad index is kept as -1; of two children with one index, the first read stays.
 void readBinChild(BinProjectItemXMLInfos& bin, const qvUtf8String& line) {
     const IndexedChild child = readIndexedChild(line, "ObjectURef");
     if (child.indexText.Size() == 0 || child.childId.Size() == 0) {
-        logBinError(qvUtf8String("Impossible to get Value and Index from Item tag in Bin Item : ") + bin.id +
-                    " - line : " + line);
+        logBinError("Impossible to get Value and Index from Item tag in Bin Item : ", bin.id,
+                    " - line : ", line);
         return;
     }
     int index = -1;
     if (!parseChildIndex(child.indexText, index))
-        logBinError(
-            qvUtf8String("When getting projectItem index from Bin ProjectItem - Impossible to convert "
-                         "index to Str. Str : ") +
-            child.indexText + " Bin ID : " + bin.id);
+        logBinError("When getting projectItem index from Bin ProjectItem - Impossible to convert index to "
+                    "Str. Str : ",
+                    child.indexText, " Bin ID : ", bin.id);
     if (!bin.items.emplace(index, child.childId).second)
-        logBinError(qvUtf8String("Bin has several items with same index !! Index : ") + child.indexText +
-                    " - Bin ID : " + bin.id);
+        logBinError("Bin has several items with same index !! Index : ", child.indexText,
+                    " - Bin ID : ", bin.id);
 }
 
 void readBinLine(const ProjectInfosXML& project, BinProjectItemXMLInfos& bin, const qvUtf8String& line) {

@@ -5,9 +5,9 @@
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
+#include "PrProjXML/XML_Parsing/prprojXMLReaderLog.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
 #include "PrProjXML/prprojXMLTools.h"
-#include "Utils/qvLogging.h"
 
 #include <cmath>
 #include <cstdint>
@@ -45,13 +45,9 @@ constexpr IndexedChildTexts kPreviewTexts = {
     __FILE__,
     "fillTrackGroupsTag"};
 
-void logAs(QV_LOG_LVL level, const qvUtf8String& message, const char* function) {
-    if (g_logger.isLoggingActivated(level))
-        g_logger.log(message, level, __FILE__, function);
-}
-
-void logReader(QV_LOG_LVL level, const qvUtf8String& message) {
-    logAs(level, message, "fillTrackGroupsTag");
+template <typename... Parts>
+void logReader(QV_LOG_LVL level, const Parts&... parts) {
+    logReaderLine(level, __FILE__, "fillTrackGroupsTag", parts...);
 }
 
 // Truncated toward zero. A value that is not a finite number inside the 32-bit range cannot be stored,
@@ -73,7 +69,7 @@ std::vector<int32_t> parsePieces(const std::vector<qvUtf8String>& pieces, const 
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (toInt32(pieces[i], values[i]))
             continue;
-        logAs(QV_LOG_ERR, qvUtf8String(texts.logText) + text + " - ID Tag: " + id, "operator()");
+        logReaderLine(QV_LOG_ERR, __FILE__, "operator()", texts.logText, text, " - ID Tag: ", id);
         throw std::runtime_error(texts.errorText);
     }
     return values;
@@ -91,16 +87,15 @@ void readFrameRect(TrackGroupXMLInfos& group, const qvUtf8String& line) {
         return;
     const std::vector<qvUtf8String> pieces = text.Split(",");
     if (pieces.size() != 4) {
-        logReader(QV_LOG_WARN, qvUtf8String("FrameRect on Video Track Grp is not Rect ? String is : ") +
-                                   text + " - ID Tag: " + group.id);
+        logReader(QV_LOG_WARN, "FrameRect on Video Track Grp is not Rect ? String is : ", text,
+                  " - ID Tag: ", group.id);
         return;
     }
     const std::vector<int32_t> values = parsePieces(pieces, text, group.id, kFrameRectTexts);
     group.frameRect = QvRect{values[0], values[1], values[2], values[3]};
     const bool regular = values[0] == 0 && values[1] == 0 && values[2] != 0 && values[3] != 0;
     if (!regular)
-        logReader(QV_LOG_WARN,
-                  qvUtf8String("Sequence FrameRect Not regular : ") + text + " - ID Tag: " + group.id);
+        logReader(QV_LOG_WARN, "Sequence FrameRect Not regular : ", text, " - ID Tag: ", group.id);
 }
 
 void readPixelAspectRatio(TrackGroupXMLInfos& group, const qvUtf8String& line) {
@@ -109,9 +104,8 @@ void readPixelAspectRatio(TrackGroupXMLInfos& group, const qvUtf8String& line) {
         return;
     const std::vector<qvUtf8String> pieces = text.Split(",");
     if (pieces.size() != 2) {
-        logReader(QV_LOG_WARN,
-                  qvUtf8String("PixelAspectRatio on Video Track Grp is not 2 Int ? String is : ") + text +
-                      " - ID Tag: " + group.id);
+        logReader(QV_LOG_WARN, "PixelAspectRatio on Video Track Grp is not 2 Int ? String is : ", text,
+                  " - ID Tag: ", group.id);
         return;
     }
     const std::vector<int32_t> values = parsePieces(pieces, text, group.id, kPixelAspectRatioTexts);

@@ -44,12 +44,23 @@ inline std::string indexed(const std::string& entry, int index, const std::strin
 
 // A project index read from XML by every tag family, with the analysis it is built into.
 struct AnalysisFixture {
-    explicit AnalysisFixture(const std::string& body)
-        : index(streamTagFamilies("<PremiereData Version=\"3\">\n" + body + "</PremiereData>\n",
-                                  {prprojXML::addAllComponentInfosToList, prprojXML::addAllClipInfosToList,
+    explicit AnalysisFixture(const std::string& body) : index(std::make_shared<ProjectInfosXML>()) {
+        index->fillPrProIDs = true;
+        std::vector<XML_TAG_PROCESSED> processors;
+        for (const auto& addAll : {prprojXML::addAllComponentInfosToList, prprojXML::addAllClipInfosToList,
                                    prprojXML::addAllMediaInfosToList, prprojXML::addAllProjectItemInfosToList,
                                    prprojXML::addAllSourceInfosToList, prprojXML::addAllSequenceInfosToList,
-                                   prprojXML::addAllMarkersInfosToList})) {}
+                                   prprojXML::addAllMarkersInfosToList})
+            addAll(index, processors);
+        const std::string xml = "<PremiereData Version=\"3\">\n" + body + "</PremiereData>\n";
+        TempDir dir;
+        std::ofstream(dir.file("project.xml"), std::ios::binary) << xml;
+        std::ifstream input(dir.file("project.xml"), std::ios::binary);
+        std::ofstream noOutput;
+        const QvResult read =
+            processPrProjXMLFile(input, static_cast<float>(xml.size()), noOutput, processors, [](float) {});
+        EXPECT_FALSE(read.isError) << read.messageText();
+    }
 
     // Runs the per-sequence step for `uid`, merged-clip sequences being the caller's to order.
     void build(const std::string& uid) {
@@ -74,7 +85,8 @@ struct AnalysisFixture {
 
 // A clip project item <ID> node, master clip, clip, media source and medium, all under `name`.
 inline std::string mediaClip(const std::string& name, const std::string& clipKind,
-                             const std::vector<std::string>& clipLines = {}) {
+                             const std::vector<std::string>& clipLines = {},
+                             bool mergedClipComponent = false) {
     std::vector<std::string> lines = {"<Clip Version=\"18\">", ref("Source", name + "-src")};
     lines.insert(lines.end(), clipLines.begin(), clipLines.end());
     lines.push_back("</Clip>");
@@ -86,7 +98,10 @@ inline std::string mediaClip(const std::string& name, const std::string& clipKin
            xmlElement(clipKind, "ObjectID", name + "-clip", lines) +
            xmlElement("MasterClip", "ObjectUID", name + "-mc",
                       {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", name + "-clip"), "</Clips>",
-                       "<Name>" + name + "</Name>"}) +
+                       "<Name>" + name + "</Name>",
+                       mergedClipComponent ? "<MZ.MergeClipUtils.IsComponentMasterClip>true</"
+                                             "MZ.MergeClipUtils.IsComponentMasterClip>"
+                                           : ""}) +
            xmlElement(
                "SubClip", "ObjectID", name + "-sc",
                {ref("Clip", name + "-clip"), uref("MasterClip", name + "-mc"), "<Name>" + name + "</Name>"});

@@ -87,7 +87,7 @@ TEST(ClipInfos, MasterClipListsItsClipsAndChainsInLineOrder) {
 		<VideoComponentChain ObjectRef="20"/>
 		<VideoComponentChain ObjectRef="21"/>
 		<AudioComponentChain ObjectRef="22"/>
-		<AudioComponentChain ObjectRef="23"/>
+		<AudioComponentChain Index="1" ObjectRef="23"/>
 		<Clips Version="1">
 			<Clip Index="1" ObjectRef="31"/>
 			<Clip Index="0" ObjectRef="30"/>
