@@ -118,7 +118,9 @@ void BRAWDebugOptions::readPresets(const IniLookup& value) {
 }
 
 void BRAWDebugOptions::setPresetSlot(size_t slot, qvUtf8String name) {
-    const std::string prefix = "#" + std::to_string(slot + 1) + " - ";
+    std::string prefix = "#";
+    prefix += std::to_string(slot + 1);
+    prefix += " - ";
     if (name.Size() > prefix.size() && name.StartsWith(prefix)) {
         name = qvUtf8String(name.Str().substr(prefix.size()));
     }

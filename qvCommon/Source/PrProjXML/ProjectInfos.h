@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The analysed project: the options of the run and one table per record kind. The tables own every
 // record; records refer to each other only weakly, so destroying this frees everything. Tables are
@@ -56,6 +58,12 @@ public:
     void addUsedStateRecursively(int depth, std::shared_ptr<SequenceInfos> sequence,
                                  std::shared_ptr<TrackItemInfos> parentTrackItem, int64_t partStart,
                                  int64_t partEnd);
+    // Marks `item` used with its proxy, its media, its linked items and what its effects depend on.
+    void setProjectItemAndMediaUsedRecursively(int depth, std::shared_ptr<ProjectItemInfos> item);
+    // Adds `part` to sorted, disjoint `parts`, joining every stored part it overlaps or touches
+    // (-1: open end).
+    static void mergeUsedPart(std::vector<std::pair<int64_t, int64_t>>& parts,
+                              std::pair<int64_t, int64_t> part);
 
 private:
     void addGraphicTrackItemRefs();

@@ -97,4 +97,6 @@ public:
     QvResult fillProjectInfos(ProjectInfos& infos);
     // Keeps, of each link group, the partners that are the same piece of the same clip.
     void addFilteredLinksToTrackItems(ProjectInfos& projectInfos);
+    // Fills the two merged-clip maps from the parsed project, keeping what they already hold.
+    void generateMergedClipsSpecialInfos();
 };

@@ -44,19 +44,19 @@ TEST(TrackItemSourcesTest, ComponentOfMergedClipBelongsToTheMergedClip) {
     EXPECT_FALSE(project.result.isError) << project.result.messageText();
 }
 
-TEST(TrackItemSourcesTest, MergedSequenceMissingFromMapThrowsForTheOrdinarySequence) {
-    AnalysisFixture project(mergedProject());
-    project.build("mseq");
-    try {
-        project.build("main");
-        ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Impossible to find subClip->MasterClip_ObjectURef in "
-                                   "masterClipMergedTrackItem_to_MergedProjectItem for compA-mc");
+// Without the merged sequence's project item no component is ever mapped, so every item on one throws.
+TEST(TrackItemSourcesTest, MergedSequenceMissingFromMapThrows) {
+    for (const char* sequence : {"mseq", "main"}) {
+        AnalysisFixture project(mergedProject());
+        try {
+            project.build(sequence);
+            ADD_FAILURE() << "no exception for " << sequence;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Impossible to find subClip->MasterClip_ObjectURef in "
+                                       "masterClipMergedTrackItem_to_MergedProjectItem for compA-mc");
+        }
+        EXPECT_TRUE(project.index->mergedClipMasterClipToProjectItem.empty());
     }
-    EXPECT_TRUE(project.result.isError);
-    EXPECT_EQ(project.result.messageText(),
-              "Impossible to find Sequence ID in mapSequenceIDtoProjectItemID (Merged Clip) : mseq");
 }
 
 TEST(TrackItemSourcesTest, MasterClipWithoutSourceIsAnErrorInTheResult) {

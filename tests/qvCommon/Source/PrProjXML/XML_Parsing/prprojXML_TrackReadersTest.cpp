@@ -32,8 +32,14 @@ indexedIds(const std::vector<std::pair<int, std::weak_ptr<T>>>& children) {
     return ids;
 }
 
-std::string trackItem(const std::string& index, const std::string& id) {
-    return "<TrackItem Index=\"" + index + "\" ObjectRef=\"" + id + "\"/>";
+// A child line of a track, `tabs` deeper than the element's own lines.
+std::string trackItem(const std::string& index, const std::string& id, size_t tabs = 0) {
+    return std::string(tabs, '\t')
+        .append("<TrackItem Index=\"")
+        .append(index)
+        .append("\" ObjectRef=\"")
+        .append(id)
+        .append("\"/>");
 }
 
 TEST(TrackReaders, ClipTrackListsClipThenTransitionItems) {
@@ -41,11 +47,11 @@ TEST(TrackReaders, ClipTrackListsClipThenTransitionItems) {
     const auto project = readTracks(
         element("VideoClipTrack", "ObjectUID", "t1",
                 {"<ClipTrack Version=\"2\">", trackItem("9", "ignored"), "<ClipItems Version=\"3\">",
-                 "\t<TrackItems Version=\"1\">", "\t\t" + trackItem("1", "99"), "\t\t" + trackItem("0", "98"),
-                 "\t\t" + trackItem("ab", "97"), "\t\t<TrackItem Index=\"2\" Ref=\"96\"/>", "\t</TrackItems>",
-                 "</ClipItems>", "<TransitionItems Version=\"3\">" + trackItem("0", "x1"),
-                 "\t" + trackItem("1", "x2"), "\t<TrackItem Index=\"\" ObjectRef=\"x3\"/>",
-                 "\t" + trackItem("99999999999", "x4"), "</TransitionItems>", "<ChannelType>1</ChannelType>",
+                 "\t<TrackItems Version=\"1\">", trackItem("1", "99", 2), trackItem("0", "98", 2),
+                 trackItem("ab", "97", 2), "\t\t<TrackItem Index=\"2\" Ref=\"96\"/>", "\t</TrackItems>",
+                 "</ClipItems>", std::string("<TransitionItems Version=\"3\">").append(trackItem("0", "x1")),
+                 trackItem("1", "x2", 1), "\t<TrackItem Index=\"\" ObjectRef=\"x3\"/>",
+                 trackItem("99999999999", "x4", 1), "</TransitionItems>", "<ChannelType>1</ChannelType>",
                  "<Components ObjectRef=\"88\"/>", "<ParentStyle ObjectURef=\"style\"/>"}));
     const auto track = recordOf<TrackXMLInfos>(project->trackInfos, "t1");
     ASSERT_NE(track, nullptr);
