@@ -5,6 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <pthread.h>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -17,6 +20,8 @@ constexpr const char* kLogSource = "ProjectInfos";
 constexpr size_t kMaxSequenceDepth = 10000;
 constexpr size_t kMaxProjectItemDepth = 100;
 constexpr int kMaxMerges = 10000;
+// Room for the deepest walk the limits allow, even with sanitiser frames; only touched pages are used.
+constexpr size_t kWalkStackBytes = size_t(1) << 30;
 
 using Part = std::pair<int64_t, int64_t>;
 
@@ -166,8 +171,8 @@ class UsedStateWalk {
 public:
     explicit UsedStateWalk(const ProjectInfosOptions& options) : m_options(options) {}
 
-    void sequence(size_t depth, const std::shared_ptr<SequenceInfos>& sequence,
-                  const std::shared_ptr<TrackItemInfos>& parent, int64_t partStart, int64_t partEnd) {
+    void walkSequence(size_t depth, const std::shared_ptr<SequenceInfos>& sequence,
+                      const std::shared_ptr<TrackItemInfos>& parent, int64_t partStart, int64_t partEnd) {
         if (depth > kMaxSequenceDepth || m_sequencePath.size() > kMaxSequenceDepth ||
             m_sequencePath.count(sequence.get()) != 0)
             throw std::runtime_error("ERROR SEQUENCE USED RECURSIVITY");
@@ -185,7 +190,7 @@ public:
         m_sequencePath.erase(sequence.get());
     }
 
-    void projectItem(size_t depth, const std::shared_ptr<ProjectItemInfos>& item) {
+    void walkProjectItem(size_t depth, const std::shared_ptr<ProjectItemInfos>& item) {
         if (depth > kMaxProjectItemDepth || m_itemPath.size() > kMaxProjectItemDepth ||
             m_itemPath.count(item.get()) != 0)
             throw std::runtime_error("ERROR PROJECT ITEM USED RECURSIVITY");
@@ -202,7 +207,7 @@ public:
         for (const std::weak_ptr<ProjectItemInfos>& entry : item->linkedProjectItems) {
             const std::shared_ptr<ProjectItemInfos> linked = entry.lock();
             if (linked && !linked->isUsed)
-                projectItem(depth + 1, linked);
+                walkProjectItem(depth + 1, linked);
         }
         m_itemPath.erase(item.get());
     }
@@ -214,10 +219,10 @@ private:
         for (const EffectInfos& effect : effects) {
             for (const std::weak_ptr<ProjectItemInfos>& entry : effect.projectItemDeps)
                 if (const std::shared_ptr<ProjectItemInfos> dependency = entry.lock())
-                    projectItem(itemDepth, dependency);
+                    walkProjectItem(itemDepth, dependency);
             for (const std::weak_ptr<SequenceInfos>& entry : effect.sequenceDeps)
                 if (const std::shared_ptr<SequenceInfos> dependency = entry.lock())
-                    sequence(sequenceDepth, dependency, nullptr, -1, -1);
+                    walkSequence(sequenceDepth, dependency, nullptr, -1, -1);
         }
     }
 
@@ -238,14 +243,14 @@ private:
         ProjectInfos::mergeUsedPart(item->usedInTimelineParts, part);
         walkEffects(item->effects, 0, depth + 1);
         if (const std::shared_ptr<ProjectItemInfos> shownItem = item->projectItem_ref.lock()) {
-            projectItem(0, shownItem);
+            walkProjectItem(0, shownItem);
             const std::shared_ptr<SequenceInfos> shown = shownItem->sequence.lock();
             if (shown && !item->isMergedClipComponent && m_options.getNestedSequencesInfos)
-                sequence(depth + 1, shown, item, part.first, part.second);
+                walkSequence(depth + 1, shown, item, part.first, part.second);
         }
         const std::shared_ptr<SequenceInfos> remix = item->remixSequence.lock();
         if (item->isRemixClip && remix)
-            sequence(depth + 1, remix, item, part.first, part.second);
+            walkSequence(depth + 1, remix, item, part.first, part.second);
         if (const std::shared_ptr<MediaInfos> media = item->mediaOtherDep.lock())
             media->isUsed = true;
     }
@@ -286,19 +291,52 @@ bool partsOverlap(const Part& stored, const Part& part) {
     return !(stored.first != -1 && part.second != -1 && part.second < stored.first);
 }
 
+void* runWork(void* work) {
+    (*static_cast<std::function<void()>*>(work))();
+    return nullptr;
+}
+
+// A walk nests several frames per level, far more than a default stack holds at the depth limit, so it
+// runs on a thread of its own with a stack sized for it; its exception is passed back to the caller.
+void runOnLargeStack(const std::function<void()>& walk) {
+    std::exception_ptr failure;
+    std::function<void()> work = [&walk, &failure]() {
+        try {
+            walk();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kWalkStackBytes);
+    pthread_t thread;
+    const int created = pthread_create(&thread, &attributes, runWork, &work);
+    pthread_attr_destroy(&attributes);
+    if (created != 0)
+        throw std::runtime_error("ERROR - Impossible to start the used state walk");
+    pthread_join(thread, nullptr);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 void ProjectInfos::addUsedStateRecursively(int depth, std::shared_ptr<SequenceInfos> sequence,
                                            std::shared_ptr<TrackItemInfos> parentTrackItem, int64_t partStart,
                                            int64_t partEnd) {
-    if (sequence)
-        UsedStateWalk(options).sequence(static_cast<size_t>(std::max(depth, 0)), sequence, parentTrackItem,
-                                        partStart, partEnd);
+    if (!sequence)
+        return;
+    runOnLargeStack([&]() {
+        UsedStateWalk(options).walkSequence(static_cast<size_t>(std::max(depth, 0)), sequence,
+                                            parentTrackItem, partStart, partEnd);
+    });
 }
 
 void ProjectInfos::setProjectItemAndMediaUsedRecursively(int depth, std::shared_ptr<ProjectItemInfos> item) {
     if (item)
-        UsedStateWalk(options).projectItem(static_cast<size_t>(std::max(depth, 0)), item);
+        runOnLargeStack(
+            [&]() { UsedStateWalk(options).walkProjectItem(static_cast<size_t>(std::max(depth, 0)), item); });
 }
 
 void ProjectInfos::mergeUsedPart(std::vector<std::pair<int64_t, int64_t>>& parts,

@@ -85,6 +85,8 @@ void bindRecord(FixProject& fix, const std::shared_ptr<TagXMLInfos>& record,
 }
 
 void bindClipProjectItems(const ProjectInfosXML& index, FixProject& fix, const ActionsByKey& actions) {
+    if (actions.empty())
+        return;
     for (const auto& [uid, record] : index.clipProjectItemsInfos) {
         if (!index.isRefValid(record, true))
             continue;
@@ -130,8 +132,7 @@ qvUtf8String objectIdOf(const std::shared_ptr<TagXMLInfos>& record) {
 
 QvResult preprocessXmlInfosToActions(std::shared_ptr<ProjectInfosXML> index, FixProject& fix) {
     const GatheredActions gathered = gatherActions(fix);
-    if (!gathered.projectItemActions.empty())
-        bindClipProjectItems(*index, fix, gathered.projectItemActions);
+    bindClipProjectItems(*index, fix, gathered.projectItemActions);
     bindRecords(*index, index->fileProjectItemsInfos, fix, gathered.fileItemActions,
                 prProIDOf<FileProjectItemXMLInfos>);
     bindRecords(*index, index->clipTrackItemInfos, fix, gathered.trackItemActions,

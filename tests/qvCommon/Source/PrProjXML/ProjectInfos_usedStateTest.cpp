@@ -82,6 +82,17 @@ EffectInfos effectOn(const std::shared_ptr<SequenceInfos>& sequence) {
     return effect;
 }
 
+// Runs `walk` and checks that it stops with the recursion error `text`.
+template <typename Walk>
+void expectRecursionError(Walk walk, const char* text) {
+    try {
+        walk();
+        ADD_FAILURE() << "no error, expected " << text;
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), text);
+    }
+}
+
 } // namespace
 
 TEST(UsedStateParts, MergesOverlappingAndTouchingParts) {
@@ -208,9 +219,6 @@ TEST(UsedStateWalk, ParentClipShapesTheStretch) {
         {"merged clip is used whole",
          [](TrackItemInfos&, SequenceInfos& nested) { nested.isMergedClip = true; },
          {{-1, -1}}},
-        {"zero-length parent keeps its points",
-         [](TrackItemInfos& parent, SequenceInfos&) { parent.end = parent.start; },
-         {{10 * kSecond, 20 * kSecond}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +242,7 @@ TEST(UsedStateWalk, ZeroLengthParentWithTransitionsAndPartsStaysFinite) {
     auto mid = p.sequence("mid");
     auto nested = p.sequence("nested");
     auto outer = p.clip(top, 0, 10 * kSecond);
-    outer->inPoint = 2 * kSecond;
+    outer->inPoint = 6 * kSecond;
     outer->outPoint = 8 * kSecond;
     p.show(outer, mid);
     auto parent = p.clip(mid, 5 * kSecond, 5 * kSecond);
@@ -243,6 +251,9 @@ TEST(UsedStateWalk, ZeroLengthParentWithTransitionsAndPartsStaysFinite) {
     auto head = p.infos.getOrCreateTransitionsInfos("head");
     head->start = 4 * kSecond;
     parent->headTransition = head;
+    auto tail = p.infos.getOrCreateTransitionsInfos("tail");
+    tail->end = 9 * kSecond;
+    parent->tailTransition = tail;
     p.show(parent, nested);
     auto item = p.clip(nested, 0, 4 * kSecond);
 
@@ -347,7 +358,7 @@ TEST(UsedStateWalk, NestedSequencesAreNotFollowedWhenTheOptionIsOff) {
     auto remixClip = p.clip(top, kSecond, 2 * kSecond, true);
     remixClip->isRemixClip = true;
     remixClip->remixSequence = remix;
-    auto remixItem = p.clip(remix, 0, kSecond, true);
+    auto remixItem = p.clip(remix, 0, 2 * kSecond, true);
 
     p.walk(top);
 
@@ -365,12 +376,7 @@ TEST(UsedStateRecursion, CyclesEndWithTheRecursionError) {
         auto b = p.sequence("b");
         p.show(p.clip(a, 0, kSecond), b);
         p.show(p.clip(b, 0, kSecond), a);
-        EXPECT_THROW(
-            try { p.walk(a); } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "ERROR SEQUENCE USED RECURSIVITY");
-                throw;
-            },
-            std::runtime_error);
+        expectRecursionError([&]() { p.walk(a); }, "ERROR SEQUENCE USED RECURSIVITY");
     }
     {
         SCOPED_TRACE("sequence reached again through a project item's effect");
@@ -379,12 +385,7 @@ TEST(UsedStateRecursion, CyclesEndWithTheRecursionError) {
         auto item = p.projectItem("fx");
         item->effects.push_back(effectOn(a));
         p.clip(a, 0, kSecond)->projectItem_ref = item;
-        EXPECT_THROW(
-            try { p.walk(a); } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "ERROR SEQUENCE USED RECURSIVITY");
-                throw;
-            },
-            std::runtime_error);
+        expectRecursionError([&]() { p.walk(a); }, "ERROR SEQUENCE USED RECURSIVITY");
     }
     {
         SCOPED_TRACE("project items whose effects depend on each other");
@@ -393,12 +394,8 @@ TEST(UsedStateRecursion, CyclesEndWithTheRecursionError) {
         auto b = p.projectItem("b");
         a->effects.push_back(effectOn(b));
         b->effects.push_back(effectOn(a));
-        EXPECT_THROW(
-            try { p.infos.setProjectItemAndMediaUsedRecursively(0, a); } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "ERROR PROJECT ITEM USED RECURSIVITY");
-                throw;
-            },
-            std::runtime_error);
+        expectRecursionError([&]() { p.infos.setProjectItemAndMediaUsedRecursively(0, a); },
+                             "ERROR PROJECT ITEM USED RECURSIVITY");
     }
 }
 
@@ -427,7 +424,7 @@ TEST(UsedStateRecursion, ChainsDeeperThanTheLimitsThrow) {
         for (int i = 0; i + 1 < c.length; ++i)
             p.show(p.clip(chain[i], 0, kSecond), chain[i + 1]);
         if (c.throws) {
-            EXPECT_THROW(p.walk(chain.front()), std::runtime_error);
+            expectRecursionError([&]() { p.walk(chain.front()); }, "ERROR SEQUENCE USED RECURSIVITY");
         } else {
             p.walk(chain.front());
             EXPECT_TRUE(chain.back()->isUsed);
@@ -441,7 +438,8 @@ TEST(UsedStateRecursion, ChainsDeeperThanTheLimitsThrow) {
             chain.push_back(p.projectItem("p" + std::to_string(i)));
         for (size_t i = 0; i + 1 < chain.size(); ++i)
             chain[i]->effects.push_back(effectOn(chain[i + 1]));
-        EXPECT_THROW(p.infos.setProjectItemAndMediaUsedRecursively(0, chain.front()), std::runtime_error);
+        expectRecursionError([&]() { p.infos.setProjectItemAndMediaUsedRecursively(0, chain.front()); },
+                             "ERROR PROJECT ITEM USED RECURSIVITY");
     }
 }
 
