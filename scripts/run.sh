@@ -4,10 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDM_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target Dunmarrow_Desktop
+cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DDM_BUILD_TESTS=OFF >/dev/null
+cmake --build build/run -j "$(nproc)" --target Dunmarrow_Desktop
 
 if [ $# -eq 0 ]; then
     set -- -info
 fi
-exec build/release/Source/Dunmarrow_Desktop "$@"
+exec build/run/Source/Dunmarrow_Desktop "$@"

@@ -19,6 +19,6 @@ run_suite() {
 }
 
 echo "== optimised build =="
-run_suite build/release -DCMAKE_BUILD_TYPE=Release
+run_suite build/release -DCMAKE_BUILD_TYPE=Release -DDM_BUILD_TESTS=ON
 echo "== sanitized build =="
-run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DDM_SANITIZE=ON
+run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DDM_SANITIZE=ON -DDM_BUILD_TESTS=ON

@@ -12,6 +12,7 @@
 #include "PrProjXML/TrackItemInfos.h"
 #include "PrProjXML/TransitionInfos.h"
 #include "String/qvUtf8String.h"
+#include "Utils/QV_JSON.h"
 
 #include <cstdint>
 #include <map>
@@ -65,10 +66,35 @@ public:
     static void mergeUsedPart(std::vector<std::pair<int64_t, int64_t>>& parts,
                               std::pair<int64_t, int64_t> part);
 
+    // Result writers: each appends one member to the root object of `json` and changes nothing here.
+    void addBinInfosToJSON(QV_JSON& json);
+    void addProjectItemInfosToJSON(QV_JSON& json);
+    void addMediaInfosToJSON(QV_JSON& json);
+    void addSequenceInfosToJSON(QV_JSON& json);
+    void addOneSequenceInfosToJSON(QV_JSON& json, const qvUtf8String& key,
+                                   std::shared_ptr<SequenceInfos> sequence, rapidjson::Value& sequences,
+                                   rapidjson::Value& trackItemInfos);
+    void fillTrackItemInfosJson(QV_JSON& json, rapidjson::Value& object, std::shared_ptr<TrackItemInfos> item,
+                                bool isVideo, const qvUtf8String& sequenceKey, const qvUtf8String& trackIndex,
+                                const qvUtf8String& itemIndex);
+    void fillQvWarpTrackItemInfosJson(QV_JSON& json, rapidjson::Value& object,
+                                      std::shared_ptr<TrackItemInfos> item);
+    // Throws std::runtime_error past 10000 levels or on a sequence that contains itself.
+    void recursiveSequenceTree(int level, QV_JSON& json, rapidjson::Value& node,
+                               std::shared_ptr<SequenceInfos> sequence);
+    void addSequenceTreeInfosToJSON(QV_JSON& json);
+
 private:
     void addGraphicTrackItemRefs();
     void deriveMediaRates();
     void addUsedStateFromStartSequences();
     void fillBinPaths();
     void fillSequenceTree();
+    void addTracksToJSON(QV_JSON& json, const qvUtf8String& key, const std::map<int, TrackInfos>& tracks,
+                         bool isVideo, rapidjson::Value& trackItemInfos, rapidjson::Value& tracksObject);
+    void addTransitionsToJSON(QV_JSON& json, const qvUtf8String& key, const qvUtf8String& trackIndex,
+                              const TrackInfos& track, rapidjson::Value& transitions);
+    void fillSequenceTreeNode(int level, QV_JSON& json, rapidjson::Value& node,
+                              const std::shared_ptr<SequenceInfos>& sequence,
+                              std::vector<const SequenceInfos*>& path);
 };

@@ -301,8 +301,7 @@ TEST(UsedStateWalk, EntirelyUsedOptionsAndTrackChoice) {
         const Parts expected = c.whole ? Parts{{-1, -1}} : Parts{{kSecond, 6 * kSecond}};
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i]->isUsed, c.used[i]) << i;
-            if (items[i]->isUsed)
-                EXPECT_EQ(items[i]->usedInTimelineParts, expected) << i;
+            EXPECT_EQ(items[i]->usedInTimelineParts, items[i]->isUsed ? expected : Parts{}) << i;
         }
     }
 }

@@ -1,0 +1,105 @@
+#include "PrProjXML/Fix/FixTrackItemInfosPlanner.h"
+
+#include "PrProjXML/ComponentParamXMLInfos.h"
+#include "PrProjXML/Fix/KeyframesFixAction.h"
+#include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
+#include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
+#include "PrProjXML/prprojXMLTools.h"
+#include "Utils/qvLogging.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::shared_ptr<KeyframesFixAction> makeShiftAction(const SetTrackItemInfosAction& cause, double shift,
+                                                    FixProject& fix) {
+    auto made = std::make_shared<KeyframesFixAction>();
+    made->itemID = cause.itemID;
+    made->ticksShift = shift;
+    const auto group = fix.groupKeyToActions.find(cause.groupKey);
+    if (group != fix.groupKeyToActions.end())
+        group->second->at(fixKeyFrames_trackItem)->push_back(made);
+    return made;
+}
+
+void shiftComponentTree(const ProjectInfosXML& index, const FilterComponentXMLInfos& component,
+                        const std::shared_ptr<SetTrackItemInfosAction>& action, double shift,
+                        FixProject& fix) {
+    addComponentKeyframeShifts(component, action, shift, fix);
+    for (const auto& subRef : component.subComponents) {
+        if (!index.isRefValid(subRef, true))
+            continue;
+        const auto sub = subRef.lock();
+        addComponentKeyframeShifts(*sub, action, shift, fix);
+        if (!sub->subComponents.empty()) {
+            QV_LOG(QV_LOG_ERR,
+                   "We don't support SubComponents of filter subComponent ! " << component.id.Str());
+            throw std::runtime_error("We don't support SubComponents of filter subComponent");
+        }
+    }
+}
+
+void shiftTrackItemKeyframes(const ProjectInfosXML& index, const ClipTrackItemXMLInfos& item,
+                             const std::shared_ptr<SetTrackItemInfosAction>& action, double shift,
+                             FixProject& fix) {
+    if (!index.isRefValid(item.components, true))
+        return;
+    for (const auto& componentRef : item.components.lock()->components)
+        if (const auto component = componentRef.lock())
+            shiftComponentTree(index, *component, action, shift, fix);
+}
+
+bool inOutPointsDiffer(const ClipXMLInfos& clip, const SetTrackItemInfosAction& action) {
+    return action.setInOutPoints &&
+           (clip.InPoint != action.trackItemInPoint || clip.OutPoint != action.trackItemOutPoint);
+}
+
+double inPointShift(const ClipXMLInfos& clip, const SetTrackItemInfosAction& action) {
+    const double shift = static_cast<double>(clip.InPoint) - static_cast<double>(action.trackItemInPoint);
+    return clip.PlayBackwards ? -shift : shift;
+}
+
+void planTrackItem(const ProjectInfosXML& index, const ClipTrackItemXMLInfos& item,
+                   const std::shared_ptr<SetTrackItemInfosAction>& action, FixProject& fix) {
+    if (!index.isRefValid(item.subClip, true) || !index.isRefValid(item.subClip.lock()->clip, true))
+        return;
+    const auto clip = item.subClip.lock()->clip.lock();
+    auto& ids = fix.idToAction[setTrackItemInfos];
+    if (inOutPointsDiffer(*clip, *action)) {
+        ids[clip->id] = action;
+        shiftTrackItemKeyframes(index, item, action, inPointShift(*clip, *action), fix);
+        return;
+    }
+    if ((action->setAdjustmentLayer && !clip->AdjustmentLayer) || action->audioGain != "")
+        ids[clip->id] = action;
+    else
+        action->success = true;
+}
+
+} // namespace
+
+void addComponentKeyframeShifts(const FilterComponentXMLInfos& component,
+                                const std::shared_ptr<SetTrackItemInfosAction>& action, double shift,
+                                FixProject& fix) {
+    auto& ids = fix.idToAction[fixKeyFrames_trackItem];
+    for (const auto& paramRef : component.params) {
+        const auto param = paramRef.lock();
+        if (!param || param->Keyframes == "" ||
+            prprojXMLTools::getKeyframesTimesFromStr(param->Keyframes).empty())
+            continue;
+        const auto existing = ids.find(param->id);
+        if (existing != ids.end())
+            static_cast<KeyframesFixAction&>(*existing->second).ticksShift += shift;
+        else
+            ids[param->id] = makeShiftAction(*action, shift, fix);
+    }
+}
+
+QvResult getTrackItemInfosToSet(std::shared_ptr<ProjectInfosXML> index, FixProject& fix) {
+    for (const auto& [record, action] : fix.tagToAction[setTrackItemInfos])
+        planTrackItem(*index, static_cast<const ClipTrackItemXMLInfos&>(*record),
+                      std::static_pointer_cast<SetTrackItemInfosAction>(action), fix);
+    return QvResult::success();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "PrProjXML/EffectInfos.h"
+#include "PrProjXML/ProjectItemInfos.h"
+#include "String/qvUtf8String.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// Appends `text` unless the list already holds the same bytes; the list keeps first-seen order.
+inline void pushBackUniqueText(std::vector<qvUtf8String>& list, const qvUtf8String& text) {
+    if (std::find(list.begin(), list.end(), text) == list.end())
+        list.push_back(text);
+}
+
+// A style item that lost its place in the bins is left out of every result.
+inline bool isDetachedParentStyle(const ProjectItemInfos& item) {
+    return item.isParentStyle && !item.binPosition.lock();
+}
+
+// Adds the reference keys of what `effect` depends on to `keys`, without detached style items.
+inline void addProjectItemDepsOfEffect(const EffectInfos& effect, std::vector<qvUtf8String>& keys) {
+    for (const std::weak_ptr<ProjectItemInfos>& dependency : effect.projectItemDeps) {
+        const std::shared_ptr<ProjectItemInfos> item = dependency.lock();
+        if (item && !isDetachedParentStyle(*item))
+            pushBackUniqueText(keys, item->referenceKey());
+    }
+}
+
+// Adds the reference keys of the live entries of `list` to `keys`.
+template <typename T>
+void addReferenceKeys(const std::vector<std::weak_ptr<T>>& list, std::vector<qvUtf8String>& keys) {
+    for (const std::weak_ptr<T>& entry : list)
+        if (const std::shared_ptr<T> target = entry.lock())
+            pushBackUniqueText(keys, target->referenceKey());
+}
