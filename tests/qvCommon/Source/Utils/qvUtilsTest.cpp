@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -100,8 +102,11 @@ TEST(QvUtilsNumbers, Timecodes) {
 }
 
 TEST(QvUtilsThreads, LowPriorityOnANormalThreadIsAlreadyMinimal) {
-    std::thread worker([] {});
+    // The worker stays alive until asked about, so its scheduling is read from a running thread.
+    std::promise<void> asked;
+    std::thread worker([done = asked.get_future()]() mutable { done.wait(); });
     const QvResult result = qvUtils::setThreadLowPriority(worker);
+    asked.set_value();
     worker.join();
     EXPECT_FALSE(result.isError);
     EXPECT_TRUE(result.isWarning);
