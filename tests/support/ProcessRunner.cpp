@@ -38,7 +38,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args, const std::string& home) {
+ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& home) {
     char outPath[] = "/tmp/dmtest-out-XXXXXX";
     char errPath[] = "/tmp/dmtest-err-XXXXXX";
     const int outFd = mkstemp(outPath);
@@ -60,7 +61,8 @@ ProcessOutput runProcess(const std::string& program, const std::vector<std::stri
     std::vector<char*> envPtrs = pointers(env);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPtrs.data(), envPtrs.data());
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPtrs.data(), envPtrs.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outFd);
     close(errFd);
@@ -77,21 +79,6 @@ ProcessOutput runProcess(const std::string& program, const std::vector<std::stri
     unlink(outPath);
     unlink(errPath);
     return result;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + path);
-    }
 }
 
 } // namespace dmtest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FileContent.h"
+
 #include <string>
 #include <vector>
 
@@ -13,10 +15,7 @@ struct ProcessOutput {
 
 // Runs program with args (no shell) and HOME set to home, with no standard input, and collects
 // what it printed and its exit status.
-ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args, const std::string& home);
-
-// The whole content of a file, or "" when it cannot be read.
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& content);
+ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& home);
 
 } // namespace dmtest

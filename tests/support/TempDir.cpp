@@ -26,6 +26,8 @@ ScopedHome::ScopedHome() {
     setenv("HOME", m_dir.path().c_str(), 1);
 }
 
-ScopedHome::~ScopedHome() { setenv("HOME", m_previous.c_str(), 1); }
+ScopedHome::~ScopedHome() {
+    setenv("HOME", m_previous.c_str(), 1);
+}
 
 } // namespace dmtest

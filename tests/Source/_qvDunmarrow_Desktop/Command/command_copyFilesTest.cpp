@@ -2,6 +2,8 @@
 
 #include "support/TempDir.h"
 
+#include "support/FileContent.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,19 +16,11 @@
 
 namespace {
 
+using dmtest::readFile;
+
+using dmtest::writeFile;
+
 const std::string kFirstLine = "<<{\"currentFileIndex\": 0,\"progress\": 0.0}>>\n";
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 bool exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;

@@ -3,6 +3,8 @@
 #include "Copy/DM_CopyManager.h"
 #include "support/TempDir.h"
 
+#include "support/FileContent.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,19 +15,11 @@
 
 namespace {
 
+using dmtest::readFile;
+
+using dmtest::writeFile;
+
 const std::string kFirstLine = "<<{\"currentFileIndex\": 0,\"progress\": 0.0}>>\n";
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 std::string line(int index, const std::string& progress) {
     return "<<{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}>>\n";

@@ -2,6 +2,8 @@
 
 #include "support/TempDir.h"
 
+#include "support/FileContent.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,19 +23,11 @@
 
 namespace {
 
+using dmtest::readFile;
+
+using dmtest::writeFile;
+
 using Status = qvFileCopier::Status;
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // Bytes that differ from chunk to chunk, so a chunk written at the wrong place shows.
 std::string patterned(size_t size) {

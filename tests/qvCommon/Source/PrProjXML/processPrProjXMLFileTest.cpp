@@ -8,7 +8,9 @@
 #include "PrProjXML/prprojXMLTools.h"
 #include "support/TempDir.h"
 
+#include "support/FileContent.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -18,12 +20,7 @@ using testing::ElementsAre;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using dmtest::readFile;
 
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

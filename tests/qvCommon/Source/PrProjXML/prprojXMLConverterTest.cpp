@@ -2,7 +2,9 @@
 
 #include "support/TempDir.h"
 
+#include "support/FileContent.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,15 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using dmtest::readFile;
+
 const std::string kRealProject = DM_SHARED_FIXTURES_DIR "/prproj/small-real-project.prproj";
 const std::string kBadArchive = "PrProj File Input seems not to be a good archive file : ";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

@@ -3,6 +3,8 @@
 #include "qvConfig/QvConfig.h"
 #include "support/TempDir.h"
 
+#include "support/FileContent.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,15 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using dmtest::readFile;
+
 const std::string kDashes(68, '-');
 const QvVersion kVersion{2, 3, 3, 0};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 std::vector<std::string> linesOf(const std::string& path) {
     std::vector<std::string> lines;

@@ -32,7 +32,9 @@
 #include "XMLSnippet.h"
 #include "support/ProjectGenerator.h"
 
+#include "support/FileContent.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -44,6 +46,8 @@
 using testing::IsEmpty;
 
 namespace {
+
+using dmtest::readFile;
 
 // The analysis pass's order of the families.
 void addAllFamilies(std::shared_ptr<ProjectInfosXML> project, std::vector<XML_TAG_PROCESSED>& list) {
@@ -261,13 +265,6 @@ std::shared_ptr<ProjectInfosXML> streamAllFamilies(const std::string& xmlPath, s
     std::ofstream output;
     EXPECT_FALSE(processPrProjXMLFile(input, static_cast<float>(size), output, list, [](float) {}).isError);
     return project;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 TEST(AllFamiliesStream, RealProjectReadsEveryElementAndResolvesEveryReferenceToOne) {
