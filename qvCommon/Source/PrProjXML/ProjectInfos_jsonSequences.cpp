@@ -9,26 +9,9 @@
 
 namespace {
 
-constexpr const char* kLogSource = "ProjectInfos";
 constexpr int kMaxTreeLevel = 10000;
 // The volume level of 0 dB.
 constexpr double kUnityVolume = 0.177827939391;
-
-void logError(const qvUtf8String& message, const char* function) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, kLogSource, function);
-}
-
-void addTrueFlag(QV_JSON& json, rapidjson::Value& object, const char* key, bool value) {
-    if (value)
-        json.addBoolToObject(object, key, true);
-}
-
-void addListIfAny(QV_JSON& json, rapidjson::Value& object, const char* key,
-                  const std::vector<qvUtf8String>& list) {
-    if (!list.empty())
-        json.addStringUTF8ArrayToObject(object, key, list);
-}
 
 qvUtf8String decimal(int64_t value) {
     return qvUtf8String(std::to_string(value));

@@ -3,12 +3,31 @@
 #include "PrProjXML/EffectInfos.h"
 #include "PrProjXML/ProjectItemInfos.h"
 #include "String/qvUtf8String.h"
+#include "Utils/QV_JSON.h"
+#include "Utils/qvLogging.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 // Appends `text` unless the list already holds the same bytes; the list keeps first-seen order.
+// The result writers log under the name of the records they write.
+inline void logError(const qvUtf8String& message, const char* function) {
+    if (g_logger.isLoggingActivated(QV_LOG_ERR))
+        g_logger.log(message, QV_LOG_ERR, "ProjectInfos", function);
+}
+
+inline void addTrueFlag(QV_JSON& json, rapidjson::Value& object, const char* key, bool value) {
+    if (value)
+        json.addBoolToObject(object, key, true);
+}
+
+inline void addListIfAny(QV_JSON& json, rapidjson::Value& object, const char* key,
+                         const std::vector<qvUtf8String>& list) {
+    if (!list.empty())
+        json.addStringUTF8ArrayToObject(object, key, list);
+}
+
 inline void pushBackUniqueText(std::vector<qvUtf8String>& list, const qvUtf8String& text) {
     if (std::find(list.begin(), list.end(), text) == list.end())
         list.push_back(text);
