@@ -3,6 +3,8 @@
 #include "Command/command_copyFiles.h"
 #include "Command/command_generalInfos.h"
 #include "Command/command_getDriveInfos.h"
+#include "Command/command_getProjectInfos.h"
+#include "Command/command_replaceMediaAndFixPrproj.h"
 #include "Command/command_zipLogs.h"
 #include "Desktop_Utils.h"
 #include "FileSystem/qvFileSystem.h"
@@ -21,6 +23,8 @@ const std::map<qvUtf8String, CommandHandler> s_commands = {
     {"-snapshotsComparison", command_comparePng},
     {"-copyFiles", command_copyFiles},
     {"-zipLogs", command_zipLogs},
+    {"-getProjectInfos", command_getProjectInfos},
+    {"-replaceMediaAndFixPrproj", command_replaceMediaAndFixPrproj},
 };
 
 const char* const kCommandFileName = "Dunmarrow_CmdFile.txt";

@@ -13,6 +13,7 @@
 #include "PrProjXML/prprojXMLSequenceStep.h"
 #include "TagStream.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -115,16 +116,17 @@ inline std::string clipProjectItem(const std::string& uid, const std::string& no
                        uref("MasterClip", masterClip)});
 }
 
-// A clip track item on `subClip` with extra lines inside <ClipTrackItem>.
+// A clip track item on `subClip` from `start` to `end` with extra lines inside <ClipTrackItem>.
 inline std::string trackItem(const std::string& kind, const std::string& id, const std::string& subClip,
-                             const std::vector<std::string>& extra = {}) {
+                             const std::vector<std::string>& extra = {}, int64_t start = 100,
+                             int64_t end = 200) {
     std::vector<std::string> lines = {"<ClipTrackItem Version=\"8\">",
                                       "<TrackItem Version=\"3\">",
                                       "<Node Version=\"1\">",
                                       "<ID>n" + id + "</ID>",
                                       "</Node>",
-                                      "<Start>100</Start>",
-                                      "<End>200</End>",
+                                      "<Start>" + std::to_string(start) + "</Start>",
+                                      "<End>" + std::to_string(end) + "</End>",
                                       "</TrackItem>",
                                       ref("SubClip", subClip)};
     lines.insert(lines.end(), extra.begin(), extra.end());

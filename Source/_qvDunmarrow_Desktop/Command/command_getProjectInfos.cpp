@@ -1,0 +1,169 @@
+#include "Command/command_getProjectInfos.h"
+
+#include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvUtf8Path.h"
+#include "PrProjXML/ProjectInfos.h"
+#include "PrProjXML/prprojXMLConverter.h"
+#include "PrProjXML/prprojXMLGetProjectInfos.h"
+#include "PrProjXML/prprojXMLOptionsFile.h"
+#include "Utils/QV_JSON.h"
+#include "Utils/qvLogging.h"
+#include "dmUtils.h"
+#include "qvConfig/QvConfig.h"
+
+#include <clocale>
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int kInputUnavailable = 1;
+constexpr int kAnalysisFailed = 2;
+constexpr int kOptionsUnreadable = 3;
+
+enum class Mode { normal, test, test2 };
+
+// Every line names the handler, whichever step writes it.
+void logLine(QV_LOG_LVL level, const std::string& text) {
+    if (g_logger.isLoggingActivated(level))
+        g_logger.log(qvUtf8String(text), level, __FILE__, "command_getProjectInfos");
+}
+
+void reportFailure(const std::string& text) {
+    logLine(QV_LOG_ERR, text);
+    std::cerr << text << std::flush;
+}
+
+void reportReturnedError(const std::string& text) {
+    logLine(QV_LOG_ERR, "Returning Error " + text);
+    std::cerr << text << std::flush;
+}
+
+Mode modeOf(const std::vector<qvUtf8String>& args) {
+    if (args.size() < 3)
+        return Mode::normal;
+    if (args[2] == "test")
+        return Mode::test;
+    return args[2] == "test2" ? Mode::test2 : Mode::normal;
+}
+
+qvUtf8String inCacheFolder(const qvUtf8String& cacheFolder, const qvUtf8String& name) {
+    return cacheFolder + qvUtf8Path::GetEnvSlashChar() + name;
+}
+
+qvUtf8String optionsPathFor(Mode mode, const qvUtf8String& argument, const qvUtf8String& cacheFolder) {
+    switch (mode) {
+    case Mode::test:
+        return inCacheFolder(cacheFolder, "projectInfos_Options.json");
+    case Mode::test2:
+        return inCacheFolder(cacheFolder, "projectInfos_Options_ForControl.json");
+    default:
+        return argument;
+    }
+}
+
+// The id comes from the panel's options file: it must not lead the file out of the cache folder.
+qvUtf8String temporaryXMLPath(const qvUtf8String& cacheFolder, const qvUtf8String& commandID) {
+    return inCacheFolder(
+        cacheFolder, "prprojXMLTemp_" + qvFileSystem::sanitizeFileOrFolderNameForWindows(commandID) + ".xml");
+}
+
+void activateCommandLogFile() {
+    g_logger.activateFileLogging(QV_LOG_INFO, "Dunmarrow_getProjectInfos.log", QV_APP_ENUM(QV_APP_DESKTOP),
+                                 g_config.productVersion, dmUtils::getFilesOrFolderToAddInLogZip, true);
+}
+
+bool writeResultFile(ProjectInfos& infos, const qvUtf8String& path,
+                     const std::function<void(ProjectInfos&, QV_JSON&)>& fill, const char* failure,
+                     const char* success) {
+    QV_JSON json;
+    json.initEmptyJSON(true);
+    fill(infos, json);
+    if (json.writeJSONFile(path) != QV_JSON_NO_ERROR) {
+        logLine(QV_LOG_ERR, failure);
+        std::cerr << failure << std::endl;
+        return false;
+    }
+    logLine(QV_LOG_INFO, success);
+    return true;
+}
+
+bool writeResultFiles(ProjectInfos& infos) {
+    const ProjectInfosOptions& options = infos.options;
+    return writeResultFile(
+               infos, options.projectInfosResultPath,
+               [](ProjectInfos& project, QV_JSON& json) {
+                   project.addMediaInfosToJSON(json);
+                   project.addSequenceInfosToJSON(json);
+                   project.addProjectItemInfosToJSON(json);
+               },
+               "Impossible to write JSON File", "JSON Saved with success") &&
+           writeResultFile(
+               infos, options.binInfosResultPath,
+               [](ProjectInfos& project, QV_JSON& json) { project.addBinInfosToJSON(json); },
+               "Impossible to write JSON Bin Infos File", "JSON Bin Infos Saved with success") &&
+           writeResultFile(
+               infos, options.sequenceTreeInfosResultPath,
+               [](ProjectInfos& project, QV_JSON& json) { project.addSequenceTreeInfosToJSON(json); },
+               "Impossible to write JSON Sequence Tree File", "JSON Sequence Tree Saved with success");
+}
+
+int analyseProject(const std::vector<qvUtf8String>& args) {
+    std::setlocale(LC_ALL, "en_US.UTF-8");
+    const Mode mode = modeOf(args);
+    if (mode == Mode::normal && !qvFileSystem::doesFilepathExist(args[1])) {
+        reportFailure("JSON Option File Input does not exist");
+        return kInputUnavailable;
+    }
+    qvUtf8String cacheFolder;
+    if (qvFileSystem::getOrCreateProductCacheFolder(cacheFolder).isError) {
+        reportFailure("Impossible to get QV AppData Folder");
+        return kInputUnavailable;
+    }
+    ProjectInfos infos;
+    const QvResult read =
+        prprojXML::readJSONOptions(optionsPathFor(mode, args[1], cacheFolder), infos.options);
+    if (read.isError) {
+        reportFailure("Error happened while reading Json Options : " + read.messageText());
+        return kOptionsUnreadable;
+    }
+    if (infos.options.automaticTestMode)
+        activateCommandLogFile();
+    std::cout.clear();
+
+    const qvUtf8String xmlPath = temporaryXMLPath(cacheFolder, infos.options.commandID);
+    if (mode == Mode::normal) {
+        const QvResult converted = prprojXMLConverter::convertPrprojToXML(infos.options.projectPath, xmlPath);
+        if (converted.isError) {
+            reportReturnedError(converted.messageText());
+            return kInputUnavailable;
+        }
+        logLine(QV_LOG_INFO, "Convertion to XML Success");
+    }
+    const QvResult analysed = prprojXMLGetProjectInfos::fillJsonWithAllProjectInfos(xmlPath, infos);
+    if (analysed.isError) {
+        reportReturnedError(analysed.messageText());
+        return kAnalysisFailed;
+    }
+    logLine(QV_LOG_INFO, "Getting All Project infos without error");
+    logLine(QV_LOG_INFO, "Let s fill the JSON now");
+    return writeResultFiles(infos) ? 0 : kAnalysisFailed;
+}
+
+} // namespace
+
+int command_getProjectInfos(const std::vector<qvUtf8String>& args) {
+    if (args.size() < 2) {
+        reportFailure("Impossible to call command_getProjectInfos with less than 2 parameters");
+        return kAnalysisFailed;
+    }
+    try {
+        return analyseProject(args);
+    } catch (const std::exception& e) {
+        // The model throws for malformed projects and its depth limits: an orderly failure for the panel.
+        reportReturnedError(e.what());
+        return kAnalysisFailed;
+    }
+}

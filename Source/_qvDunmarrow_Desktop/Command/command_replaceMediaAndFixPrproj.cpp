@@ -1,0 +1,156 @@
+#include "Command/command_replaceMediaAndFixPrproj.h"
+
+#include "FileSystem/qvFileLock.h"
+#include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvUtf8Path.h"
+#include "PrProjXML/Fix/FixActionsReader.h"
+#include "PrProjXML/Fix/FixProject.h"
+#include "PrProjXML/Fix/FixResultWriter.h"
+#include "PrProjXML/Fix/replaceMediaAndFixPrProjXML.h"
+#include "PrProjXML/prprojXMLConverter.h"
+#include "Utils/qvLogging.h"
+
+#include <algorithm>
+#include <clocale>
+#include <exception>
+#include <iostream>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const kFunctionName = "command_replaceMediaAndFixPrproj";
+const char* const kExtractedXmlName = "replaceMediaAndFixPrproj_xmlExtractedFile";
+const char* const kCorrectedXmlName = "replaceMediaAndFixPrproj_xmlCorrected";
+// Two runs at once would share the temporary files above.
+const char* const kLockFileName = "replaceMediaAndFixPrproj.lock";
+constexpr int kStepFailed = 1;
+constexpr int kNotStarted = 2;
+
+struct RewriteFiles {
+    qvUtf8String inputProject;
+    qvUtf8String outputProject;
+    qvUtf8String actions;
+    qvUtf8String result;
+    qvUtf8String extractedXml;
+    qvUtf8String correctedXml;
+    bool testMode = false;
+};
+
+// Every line of the command names its public entry, whichever helper writes it.
+void logLine(QV_LOG_LVL level, const qvUtf8String& text) {
+    if (g_logger.isLoggingActivated(level))
+        g_logger.log(text, level, __FILE__, kFunctionName);
+}
+
+int fail(const qvUtf8String& message, int code) {
+    logLine(QV_LOG_ERR, message);
+    std::cerr << message.Str() << std::flush;
+    return code;
+}
+
+int failStep(const qvUtf8String& message) {
+    logLine(QV_LOG_ERR, "Returning Error " + message);
+    std::cerr << message.Str() << std::flush;
+    return kStepFailed;
+}
+
+// True when both paths name one existing file, under any name.
+bool isSameFile(const qvUtf8String& first, const qvUtf8String& second) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool removeOldFile(const qvUtf8String& path, const char* errorText, const char* doneText) {
+    const QvResult removed = qvFileSystem::removeFileIfExists(path);
+    if (removed.isError) {
+        logLine(QV_LOG_ERR, errorText + removed.messageText());
+        return false;
+    }
+    logLine(QV_LOG_INFO, doneText);
+    return true;
+}
+
+bool isNothingToDo(const FixProject& fix) {
+    return fix.groupKeyToActions.empty() &&
+           std::none_of(fix.globalActionRequested.begin(), fix.globalActionRequested.end(),
+                        [](bool requested) { return requested; });
+}
+
+// Reading the actions through converting back; the first failing step's result ends the run.
+QvResult rewrite(const RewriteFiles& files, FixProject& fix) {
+    logLine(QV_LOG_INFO, "Reading Replace and Fix Json");
+    QvResult status = readJSONReplaceAndFixActions(files.actions, fix);
+    if (status.isError || isNothingToDo(fix))
+        return status;
+    if (!files.testMode) {
+        logLine(QV_LOG_INFO, "Converting PrProj to XML");
+        status = prprojXMLConverter::convertPrprojToXML(files.inputProject, files.extractedXml);
+        if (status.isError)
+            return status;
+    }
+    logLine(QV_LOG_INFO, "replaceMediaAndFixPrProjXML");
+    status = replaceMediaAndFixPrProjXML(files.extractedXml, files.correctedXml, fix);
+    if (status.isError)
+        return status;
+    logLine(QV_LOG_INFO, "getAllMediaFilepathAndReplace returned without error.");
+    logLine(QV_LOG_INFO, "writeJSONReplaceAndFixActions");
+    status = writeJSONReplaceAndFixActions(files.result, fix);
+    if (status.isError)
+        return status;
+    logLine(QV_LOG_INFO, "Converting XML to Prproj");
+    status = prprojXMLConverter::convertXMLToPrproj(files.correctedXml, files.outputProject);
+    if (!status.isError)
+        logLine(QV_LOG_INFO, "Process finished without error");
+    return status;
+}
+
+int runLocked(const RewriteFiles& files) {
+    logLine(QV_LOG_INFO, "Processing PrProj at : " + files.inputProject);
+    logLine(QV_LOG_INFO, "Temp XML will be placed at : " + files.extractedXml);
+    logLine(QV_LOG_INFO, "Corrected XML will be write at : " + files.correctedXml);
+    if (!files.testMode &&
+        (!removeOldFile(files.extractedXml, "Removing existing XML path returned error ",
+                        "XML path removed") ||
+         !removeOldFile(files.correctedXml, "Removing existing corrected XML path returned error ",
+                        "corrected XML path removed")))
+        return kNotStarted;
+    FixProject fix;
+    try {
+        const QvResult status = rewrite(files, fix);
+        return status.isError ? failStep(status.messageText()) : 0;
+    } catch (const std::exception& exception) {
+        return failStep(exception.what());
+    }
+}
+
+} // namespace
+
+int command_replaceMediaAndFixPrproj(const std::vector<qvUtf8String>& args) {
+    logLine(QV_LOG_INFO, "Processing replaceMediaAndFixPrproj");
+    std::setlocale(LC_ALL, "en_US.UTF-8");
+    if (args.size() < 5)
+        return fail("Impossible to call command_replaceMediaAndFixPrproj with less than 5 parameters",
+                    kNotStarted);
+    RewriteFiles files{args[1], args[2], args[3], args[4], {}, {}, args.size() >= 6 && args[5] == "test"};
+    if (!files.testMode && !qvFileSystem::doesFilepathExist(files.inputProject))
+        return fail("Prproj File Input does not exist", kStepFailed);
+    if (isSameFile(files.inputProject, files.outputProject))
+        return fail("Output project must not be the input project : " + files.outputProject, kStepFailed);
+    if (isSameFile(files.inputProject, files.result))
+        return fail("Result file must not be the input project : " + files.result, kStepFailed);
+
+    qvUtf8String cacheFolder;
+    if (qvFileSystem::getOrCreateProductCacheFolder(cacheFolder).isError)
+        return fail("Impossible to get QV AppData Folder", kStepFailed);
+    const qvUtf8String slash(qvUtf8Path::GetEnvSlashChar());
+    files.extractedXml = cacheFolder + slash + kExtractedXmlName;
+    files.correctedXml = cacheFolder + slash + kCorrectedXmlName;
+
+    qvFileLock lock(cacheFolder + slash + kLockFileName);
+    const QvResult locked = lock.lock();
+    if (locked.isError)
+        return failStep(locked.messageText());
+    return runLocked(files);
+}

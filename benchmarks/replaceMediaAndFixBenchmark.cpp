@@ -1,0 +1,169 @@
+// Times "-replaceMediaAndFixPrproj" on the large generated project, with one replacement per medium,
+// against `gzip -dc project | gzip -c > /dev/null` on the same file: both inflate and deflate the whole
+// project once. Usage: replaceMediaAndFixBenchmark [megabytes of XML, default 256] [work folder, default
+// /tmp]
+
+#include "LargeProjectShape.h"
+#include "PrProjXML/prprojXMLConverter.h"
+#include "support/ProjectGenerator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 3;
+// The fix-action file takes at most 10000 actions per key.
+constexpr size_t kActionsPerKey = 5000;
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::set<std::string> mediaPaths(const std::string& xml) {
+    const std::string open = "<FilePath>";
+    const std::string close = "</FilePath>";
+    std::set<std::string> paths;
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const size_t start = at + open.size();
+        paths.insert(xml.substr(start, xml.find(close, start) - start));
+    }
+    return paths;
+}
+
+std::string replaceAction(const std::string& path) {
+    return "{\"action\": \"replaceMediaPath\", \"projectItemID\": \"noProjectItem\", \"isFileProjectItem\": "
+           "false, \"input_file\": \"" +
+           path + "\", \"output_file\": \"/Trimmed" + path + "\"}";
+}
+
+std::string replaceActions(const std::set<std::string>& paths) {
+    std::string json = "{";
+    size_t index = 0;
+    for (const std::string& path : paths) {
+        if (index % kActionsPerKey == 0)
+            json +=
+                (index == 0 ? "\"media" : "], \"media") + std::to_string(index / kActionsPerKey) + "\": [";
+        else
+            json += ", ";
+        json += replaceAction(path);
+        ++index;
+    }
+    return json + (index == 0 ? "}" : "]}");
+}
+
+bool waitFor(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Starts `args` without a shell, with the given standard input and output (-1 keeps the parent's).
+pid_t spawn(std::vector<std::string> args, int input, int output, char** environment) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool runRewrite(const std::string& work, const std::string& home) {
+    std::string homeVariable = "HOME=" + home;
+    char* environment[] = {homeVariable.data(), nullptr};
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = spawn({DM_DESKTOP_EXE, "-replaceMediaAndFixPrproj", work + "/project.prproj",
+                             work + "/out.prproj", work + "/actions.json", work + "/result.json"},
+                            -1, devNull, environment);
+    close(devNull);
+    return pid > 0 && waitFor(pid);
+}
+
+bool runGzipPipe(const std::string& project) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t inflate = spawn({"gzip", "-dc", project}, -1, pipeEnds[1], environ);
+    const pid_t deflate = spawn({"gzip", "-c"}, pipeEnds[0], devNull, environ);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    close(devNull);
+    const bool inflated = inflate > 0 && waitFor(inflate);
+    return deflate > 0 && waitFor(deflate) && inflated;
+}
+
+template <typename Action>
+double bestSeconds(Action action) {
+    double best = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!action())
+            return -1;
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int megabytes = argc > 1 ? std::atoi(argv[1]) : 256;
+    const std::string folder = argc > 2 ? argv[2] : "/tmp";
+    char pattern[4096];
+    std::snprintf(pattern, sizeof pattern, "%s/replaceMediaAndFixBenchmarkXXXXXX", folder.c_str());
+    if (!mkdtemp(pattern)) {
+        std::cerr << "Cannot create a work folder in " << folder << "\n";
+        return 1;
+    }
+    const std::string work = pattern;
+    const std::string home = work + "/home";
+    const dmtest::ProjectGenerator generator(largeProjectShape(megabytes));
+    const std::set<std::string> paths = mediaPaths(generator.xml());
+    const bool prepared =
+        std::filesystem::create_directory(home) && writeText(work + "/project.xml", generator.xml()) &&
+        writeText(work + "/actions.json", replaceActions(paths)) &&
+        !prprojXMLConverter::convertXMLToPrproj(work + "/project.xml", work + "/project.prproj").isError;
+    const double ours = prepared ? bestSeconds([&] { return runRewrite(work, home); }) : -1;
+    const double gzip = prepared ? bestSeconds([&] { return runGzipPipe(work + "/project.prproj"); }) : -1;
+    const uintmax_t gzSize = prepared ? std::filesystem::file_size(work + "/project.prproj") : 0;
+    std::filesystem::remove_all(work);
+
+    if (ours < 0 || gzip < 0) {
+        std::cerr << "Benchmark failed (generation, compression, rewrite or gzip)\n";
+        return 1;
+    }
+    std::printf("XML: %.1f MB, gzip: %.1f MB, %zu media replaced, best of %d runs\n",
+                generator.xml().size() / 1048576.0, gzSize / 1048576.0, paths.size(), kRuns);
+    std::printf(
+        "-replaceMediaAndFixPrproj: %.3f s\ngzip -dc | gzip -c:        %.3f s\nratio:                     "
+        "%.2fx (goal at most 1.5x)\n",
+        ours, gzip, ours / gzip);
+    return 0;
+}

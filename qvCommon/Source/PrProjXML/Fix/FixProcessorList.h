@@ -1,0 +1,19 @@
+#pragma once
+
+#include "PrProjXML/Fix/FixProject.h"
+#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/XML_TAG_PROCESSED.h"
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+// The second-pass processors for the action kinds and global actions that `fix` holds, in precedence
+// order (the first processor that claims a line keeps it). Built before the first pass: the conditions
+// already cover the actions the planners add later. The callbacks refer to `fix`, which must outlive
+// the list.
+std::vector<XML_TAG_PROCESSED> buildFixProcessorList(std::shared_ptr<ProjectInfosXML> project,
+                                                     FixProject& fix);
+
+// True when `fix` holds an action of one of the kinds.
+bool isAnyKindPresent(const FixProject& fix, std::initializer_list<PRPROJ_ACTION_ID> kinds);

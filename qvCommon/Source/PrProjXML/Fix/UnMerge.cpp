@@ -1,0 +1,244 @@
+#include "PrProjXML/Fix/UnMerge.h"
+
+#include "PrProjXML/Fix/UnMergeAction.h"
+#include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
+#include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
+#include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
+#include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
+#include "PrProjXML/prprojXMLTools.h"
+#include "Utils/qvLogging.h"
+
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+constexpr const char* kIndividualActionsGroup = "individualActions";
+// Counter of a sequence element once its merged-clip lines are being dropped.
+constexpr int kSequenceUnMerged = 2;
+
+// The merged-clip sequence a clip shows, or null.
+std::shared_ptr<SequenceXMLInfos> mergedSequenceOf(const ProjectInfosXML& project,
+                                                   const std::weak_ptr<ClipXMLInfos>& clipRef) {
+    if (!project.isRefValid(clipRef, true))
+        return nullptr;
+    const auto sourceRef = clipRef.lock()->sequenceSource;
+    // Clips that show media never get their sequence-source record read: not an error.
+    if (!project.isRefValid(sourceRef, false))
+        return nullptr;
+    const auto sequenceRef = sourceRef.lock()->sequence;
+    if (!project.isRefValid(sequenceRef, true))
+        return nullptr;
+    const auto sequence = sequenceRef.lock();
+    return sequence->beSequenceIsMergedClip ? sequence : nullptr;
+}
+
+std::shared_ptr<MasterClipXMLInfos> masterClipOf(const ProjectInfosXML& project,
+                                                 const ClipProjectItemXMLInfos& item) {
+    return project.isRefValid(item.masterClip, true) ? item.masterClip.lock() : nullptr;
+}
+
+bool isMergedClipItem(const ProjectInfosXML& project, const std::shared_ptr<TagXMLInfos>& record) {
+    if (!project.isRefValid(record, true))
+        return false;
+    const auto masterClip = masterClipOf(project, static_cast<const ClipProjectItemXMLInfos&>(*record));
+    if (!masterClip)
+        return false;
+    for (const auto& clipRef : masterClip->clips)
+        if (mergedSequenceOf(project, clipRef))
+            return true;
+    return false;
+}
+
+void addIndividualAction(FixProject& fix, const qvUtf8String& itemUid) {
+    auto action = std::make_shared<UnMergeAction>();
+    action->id = unMergeClips;
+    action->itemType = itemType_projectItem;
+    action->itemID = itemUid;
+    action->groupKey = kIndividualActionsGroup;
+    fix.getOrCreateAction(kIndividualActionsGroup)->at(unMergeClips)->push_back(action);
+    fix.actionKindPresent.at(unMergeClips) = true;
+}
+
+// Binds the elements of one merged clip to its action and records the names they get back.
+class MergedClipPlanner {
+public:
+    MergedClipPlanner(const ProjectInfosXML& project, FixProject& fix, std::shared_ptr<UnMergeAction> action)
+        : m_project(project), m_fix(fix), m_action(std::move(action)) {}
+
+    void planSequence(const SequenceXMLInfos& sequence, const MasterClipXMLInfos& masterClip) {
+        std::unordered_set<const MasterClipXMLInfos*> walkedComponents;
+        bind(sequence.id);
+        bind(masterClip.id);
+        m_action->originalTrackItemName[masterClip.id] = masterClip.ComponentMasterClipOriginalName;
+        for (const auto& groupRef : sequence.trackGroups) {
+            if (!valid(groupRef))
+                continue;
+            for (const auto& [trackIndex, trackRef] : groupRef.lock()->tracks)
+                if (valid(trackRef))
+                    planTrack(*trackRef.lock(), walkedComponents);
+        }
+    }
+
+private:
+    bool valid(const std::weak_ptr<TagXMLInfos>& ref) const { return m_project.isRefValid(ref, true); }
+
+    void bind(const qvUtf8String& elementId) { m_fix.idToAction[unMergeClips][elementId] = m_action; }
+
+    void restore(const qvUtf8String& elementId, const qvUtf8String& name) {
+        bind(elementId);
+        m_action->originalTrackItemName[elementId] = name;
+    }
+
+    void planTrack(const TrackXMLInfos& track,
+                   std::unordered_set<const MasterClipXMLInfos*>& walkedComponents) {
+        for (const auto& [itemIndex, itemRef] : track.clipItems) {
+            if (!valid(itemRef))
+                continue;
+            const auto subClipRef = itemRef.lock()->subClip;
+            if (!valid(subClipRef) || !valid(subClipRef.lock()->masterClip))
+                continue;
+            const auto subClip = subClipRef.lock();
+            const auto component = subClip->masterClip.lock();
+            const qvUtf8String& name = component->ComponentMasterClipOriginalName;
+            restore(subClip->id, name);
+            restore(component->id, name);
+            // A component used by many track items gives the same names each time: walk its subclips once.
+            if (walkedComponents.insert(component.get()).second)
+                planComponentSubClips(*component);
+        }
+    }
+
+    void planComponentSubClips(const MasterClipXMLInfos& component) {
+        for (const auto& subClipRef : component.subClips)
+            if (valid(subClipRef))
+                restore(subClipRef.lock()->id, component.ComponentMasterClipOriginalName);
+    }
+
+    const ProjectInfosXML& m_project;
+    FixProject& m_fix;
+    std::shared_ptr<UnMergeAction> m_action;
+};
+
+void planItem(const ProjectInfosXML& project, FixProject& fix, const ClipProjectItemXMLInfos& item,
+              const std::shared_ptr<UnMergeAction>& action) {
+    const auto masterClip = masterClipOf(project, item);
+    if (!masterClip)
+        return;
+    MergedClipPlanner planner(project, fix, action);
+    for (const auto& clipRef : masterClip->clips)
+        if (const auto sequence = mergedSequenceOf(project, clipRef))
+            planner.planSequence(*sequence, *masterClip);
+}
+
+std::shared_ptr<UnMergeAction> actionOf(FixProject& fix, const qvUtf8String& elementId) {
+    const auto& actions = fix.idToAction[unMergeClips];
+    const auto found = actions.find(elementId);
+    return found == actions.end() ? nullptr : std::static_pointer_cast<UnMergeAction>(found->second);
+}
+
+bool isMergedClipMarkLine(const qvUtf8String& line) {
+    return line.Includes("<BE.Sequence.IsMergedClip>true</BE.Sequence.IsMergedClip>") ||
+           line.Includes("<MZ.MergedClip.AudioTimecodeBaseTrackNumber>") || line.Includes("<MZ.ZeroPoint>");
+}
+
+// False when the line holds no name. Only the Name value is replaced: a short name could also occur
+// inside the markup of the line.
+bool restoreNameLine(const UnMergeAction& action, const qvUtf8String& elementId, qvUtf8String& line,
+                     const char* missingNameMessage) {
+    qvUtf8String oldName;
+    if (!prprojXMLTools::checkTagSimpleValue(line, "<Name>", "</Name>", oldName))
+        return false;
+    const auto found = action.originalTrackItemName.find(elementId);
+    if (found == action.originalTrackItemName.end()) {
+        QV_LOG(QV_LOG_ERR, missingNameMessage << elementId.Str());
+        return true;
+    }
+    if (!found->second.Empty())
+        prprojXMLTools::ReplaceAll(line, qvUtf8String("<Name>") + oldName + "</Name>",
+                                   qvUtf8String("<Name>") + found->second + "</Name>");
+    return true;
+}
+
+XML_TAG_PROCESSED::Callback unMergeSequenceTag(FixProject& fix) {
+    return [&fix](std::shared_ptr<ProjectInfosXML>, int, qvUtf8String& line, const qvUtf8String& id,
+                  bool isBegin, int& counter, bool& removeLine) {
+        if (isBegin || !isMergedClipMarkLine(line))
+            return;
+        if (counter != kSequenceUnMerged) {
+            const auto action = actionOf(fix, id);
+            if (!action)
+                return;
+            action->success = true;
+            counter = kSequenceUnMerged;
+        }
+        removeLine = true;
+    };
+}
+
+XML_TAG_PROCESSED::Callback unMergeMasterClipTag(FixProject& fix) {
+    return [&fix](std::shared_ptr<ProjectInfosXML>, int, qvUtf8String& line, const qvUtf8String& id, bool,
+                  int&, bool& removeLine) {
+        const auto action = actionOf(fix, id);
+        if (!action)
+            return;
+        if (restoreNameLine(
+                *action, id, line,
+                "Impossible to Set MasterClip Item Name - originalTrackItemName does not countain "
+                "MasterClip ObjectID "))
+            return;
+        if (line.Includes("<VideoComponentChain ObjectRef="))
+            removeLine = true;
+    };
+}
+
+XML_TAG_PROCESSED::Callback unMergeSubClipTag(FixProject& fix) {
+    return [&fix](std::shared_ptr<ProjectInfosXML>, int, qvUtf8String& line, const qvUtf8String& id,
+                  bool isBegin, int&, bool&) {
+        if (isBegin)
+            return;
+        if (const auto action = actionOf(fix, id))
+            restoreNameLine(
+                *action, id, line,
+                "Impossible to Set Subclip Name - originalTrackItemName does not countain subclip "
+                "ObjectID ");
+    };
+}
+
+} // namespace
+
+QvResult UnMerge_fromGlobalToIndividualActions(std::shared_ptr<ProjectInfosXML> project, FixProject& fix) {
+    if (!fix.globalActionRequested.at(FixProject::kUnMergeClipsAll))
+        return QvResult::success();
+    for (const auto& [uid, record] : project->clipProjectItemsInfos)
+        if (isMergedClipItem(*project, record))
+            addIndividualAction(fix, record->id);
+    fix.globalActions->at(FixProject::kUnMergeClipsAll)->success = true;
+    return QvResult::success();
+}
+
+QvResult UnMerge_fillActions(std::shared_ptr<ProjectInfosXML> project, FixProject& fix) {
+    for (const auto& [record, action] : fix.tagToAction.at(unMergeClips))
+        planItem(*project, fix, static_cast<const ClipProjectItemXMLInfos&>(*record),
+                 std::static_pointer_cast<UnMergeAction>(action));
+    return QvResult::success();
+}
+
+QvResult UnMerge_addProcessActionsToList(std::shared_ptr<ProjectInfosXML> project, FixProject& fix,
+                                         std::vector<XML_TAG_PROCESSED>& list) {
+    if (!fix.actionKindPresent.at(unMergeClips) &&
+        !fix.globalActionRequested.at(FixProject::kUnMergeClipsAll))
+        return QvResult::success();
+    list.emplace_back(project, 0, "<Sequence ", "</Sequence>", "ObjectUID=\"", "\" ",
+                      unMergeSequenceTag(fix));
+    list.emplace_back(project, 0, "<MasterClip ", "</MasterClip>", "ObjectUID=\"", "\" ",
+                      unMergeMasterClipTag(fix));
+    list.emplace_back(project, 0, "<SubClip ", "</SubClip>", "ObjectID=\"", "\" ", unMergeSubClipTag(fix));
+    return QvResult::success();
+}

@@ -1,0 +1,148 @@
+#include "PrProjXML/Fix/replaceMediaAndFixPrProjXML.h"
+
+#include "FileSystem/qvFileSystem.h"
+#include "PrProjXML/Fix/FixActionMapping.h"
+#include "PrProjXML/Fix/FixHoldFramePlanner.h"
+#include "PrProjXML/Fix/FixKeyframesPlanner.h"
+#include "PrProjXML/Fix/FixMarkersPlanner.h"
+#include "PrProjXML/Fix/FixMediaPlanner.h"
+#include "PrProjXML/Fix/FixProcessorList.h"
+#include "PrProjXML/Fix/FixSubclipPlanner.h"
+#include "PrProjXML/Fix/FixTrackItemInfosPlanner.h"
+#include "PrProjXML/Fix/FixTrackOrderPlanner.h"
+#include "PrProjXML/Fix/UnMerge.h"
+#include "PrProjXML/ProgressLinePrinter.h"
+#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_MarkersInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_MediaInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_ProjectItemInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
+#include "PrProjXML/processPrProjXMLFile.h"
+#include "Utils/qvLogging.h"
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Planner = QvResult (*)(std::shared_ptr<ProjectInfosXML>, FixProject&);
+
+// The rewrite's lines name its public entry, whichever helper writes them.
+QvResult failure(const char* message) {
+    if (g_logger.isLoggingActivated(QV_LOG_ERR))
+        g_logger.log(message, QV_LOG_ERR, __FILE__, "replaceMediaAndFixPrProjXML");
+    return QvResult::error(message);
+}
+
+// Only the element kinds that the mapping and the planners read.
+std::vector<XML_TAG_PROCESSED> buildCollectorList(const std::shared_ptr<ProjectInfosXML>& project) {
+    std::vector<XML_TAG_PROCESSED> list;
+    list.push_back(prprojXML::getMediaInfos(project, 0));
+    prprojXML::addAllComponentInfosToList(project, list);
+    for (const int row : {0, 1, 2, 3, 6})
+        list.push_back(prprojXML::getClipInfos(project, row));
+    for (const int row : {2, 3})
+        list.push_back(prprojXML::getProjectItemInfos(project, row));
+    prprojXML::addAllMarkersInfosToList(project, list);
+    for (const int row : {0, 1, 2, 4, 5, 9, 10, 14})
+        list.push_back(prprojXML::getSequenceInfos(project, row));
+    prprojXML::addAllSourceInfosToList(project, list);
+    return list;
+}
+
+// The overall progress of the two passes: the first covers 0 to 0.5, the second 0.5 to 1.
+void printFixProgress(ProgressLinePrinter& printer, float offset, float fraction) {
+    printer.print(0.5f * fraction + offset);
+}
+
+bool isUnMerging(const FixProject& fix) {
+    return isAnyKindPresent(fix, {unMergeClips}) ||
+           fix.globalActionRequested.at(FixProject::kUnMergeClipsAll);
+}
+
+// The planners that run, in order; each decides from the kinds read from the fix-action file.
+std::vector<Planner> plannersFor(const FixProject& fix) {
+    std::vector<Planner> planners;
+    const auto addWhen = [&planners](bool condition, Planner planner) {
+        if (condition)
+            planners.push_back(planner);
+    };
+    addWhen(isAnyKindPresent(fix, {replaceMediaPath}), getMediaToReplace);
+    addWhen(isAnyKindPresent(fix, {fixSubclip}), getSubclipToFix);
+    addWhen(isAnyKindPresent(fix, {fixHardSubclip}), getHardSubclipToFix);
+    addWhen(isAnyKindPresent(fix, {fixKeyFrames_projectItem, fixKeyFrames_trackItem}), getKeyFramesToFix);
+    addWhen(isAnyKindPresent(fix, {fixMarkers_projectItem}), getMarkersToFix);
+    addWhen(isAnyKindPresent(fix, {fixHoldFrame_trackItem}), getHoldFrameToFix);
+    addWhen(isUnMerging(fix), UnMerge_fillActions);
+    addWhen(isAnyKindPresent(fix, {setTrackItemInfos}), getTrackItemInfosToSet);
+    addWhen(isAnyKindPresent(fix, {setSeqTrackOrder}), getSeqTrackOrderToFix);
+    return planners;
+}
+
+// Turns the actions into XML ids to edit; the first planner that fails ends the rewrite.
+QvResult planFixes(const std::shared_ptr<ProjectInfosXML>& project, FixProject& fix) {
+    // Which planners run is decided before the un-merge expansion adds actions of its own.
+    const std::vector<Planner> planners = plannersFor(fix);
+    project->generateMergedClipsSpecialInfos();
+    UnMerge_fromGlobalToIndividualActions(project, fix);
+    preprocessXmlInfosToActions(project, fix);
+    for (const Planner planner : planners) {
+        const QvResult planned = planner(project, fix);
+        if (planned.isError)
+            return planned;
+    }
+    return QvResult::success();
+}
+
+float fileSize(std::ifstream& input) {
+    input.seekg(0, std::ios::end);
+    const std::streamoff size = input.tellg();
+    input.seekg(0);
+    return size > 0 ? static_cast<float>(size) : 0.0f;
+}
+
+QvResult runPasses(std::ifstream& input, std::ofstream& output, FixProject& fix) {
+    auto project = std::make_shared<ProjectInfosXML>();
+    project->fillPrProIDs = true;
+    std::vector<XML_TAG_PROCESSED> collectors = buildCollectorList(project);
+    std::vector<XML_TAG_PROCESSED> fixers = buildFixProcessorList(project, fix);
+    const float totalSize = fileSize(input);
+    ProgressLinePrinter printer(std::cout);
+
+    std::ofstream noOutput;
+    const QvResult collected = processPrProjXMLFile(
+        input, totalSize, noOutput, collectors, std::bind_front(printFixProgress, std::ref(printer), 0.0f));
+    if (collected.isError)
+        return collected;
+    const QvResult planned = planFixes(project, fix);
+    if (planned.isError)
+        return planned;
+    return processPrProjXMLFile(input, totalSize, output, fixers,
+                                std::bind_front(printFixProgress, std::ref(printer), 0.5f));
+}
+
+} // namespace
+
+QvResult replaceMediaAndFixPrProjXML(const qvUtf8String& inXml, const qvUtf8String& outXml, FixProject& fix) {
+    QV_LOG(QV_LOG_INFO, "Opening XML ..");
+    std::ifstream input;
+    qvFileSystem::getStream(input, inXml, std::ios::binary);
+    if (!input.is_open())
+        return failure("Impossible to open in XML Stream");
+    std::ofstream output;
+    qvFileSystem::getStream(output, outXml, std::ios::binary | std::ios::trunc);
+    if (!output.is_open())
+        return failure("Impossible to open out XML Stream");
+
+    const QvResult result = runPasses(input, output, fix);
+    output.close();
+    if (!result.isError && output.fail())
+        return failure("Impossible to write out XML Stream");
+    return result;
+}

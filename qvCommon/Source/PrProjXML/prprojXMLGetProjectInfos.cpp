@@ -1,0 +1,82 @@
+#include "PrProjXML/prprojXMLGetProjectInfos.h"
+
+#include "FileSystem/qvFileSystem.h"
+#include "PrProjXML/ProgressLinePrinter.h"
+#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_MarkersInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_MediaInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_ProjectItemInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
+#include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
+#include "PrProjXML/processPrProjXMLFile.h"
+#include "Utils/qvLogging.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The list order is the precedence between families: the first processor that claims a line keeps it.
+std::vector<XML_TAG_PROCESSED> allTagProcessors(const std::shared_ptr<ProjectInfosXML>& project) {
+    std::vector<XML_TAG_PROCESSED> processors;
+    prprojXML::addAllComponentInfosToList(project, processors);
+    prprojXML::addAllClipInfosToList(project, processors);
+    prprojXML::addAllMediaInfosToList(project, processors);
+    prprojXML::addAllProjectItemInfosToList(project, processors);
+    prprojXML::addAllSourceInfosToList(project, processors);
+    prprojXML::addAllSequenceInfosToList(project, processors);
+    prprojXML::addAllMarkersInfosToList(project, processors);
+    return processors;
+}
+
+float fileSize(std::ifstream& input) {
+    input.seekg(0, std::ios::end);
+    const std::streamoff size = input.tellg();
+    input.seekg(0, std::ios::beg);
+    return size > 0 ? static_cast<float>(size) : 0.0f;
+}
+
+QvResult readProject(std::ifstream& input, float totalSize, const std::shared_ptr<ProjectInfosXML>& project) {
+    std::vector<XML_TAG_PROCESSED> processors = allTagProcessors(project);
+    std::ofstream noOutput;
+    ProgressLinePrinter printer(std::cout);
+    return processPrProjXMLFile(input, totalSize, noOutput, processors,
+                                [&printer](float progress) { printer.print(progress); });
+}
+
+} // namespace
+
+namespace prprojXMLGetProjectInfos {
+
+QvResult fillJsonWithAllProjectInfos(const qvUtf8String& xmlPath, ProjectInfos& infos) {
+    QV_LOG(QV_LOG_INFO, "Opening In XML Stream");
+    std::ifstream input;
+    qvFileSystem::getStream(input, xmlPath);
+    if (!input.is_open()) {
+        // Analysing nothing would look like an empty project to the panel.
+        const qvUtf8String message = "Impossible to open XML file : " + xmlPath;
+        QV_LOG(QV_LOG_ERR, message);
+        return QvResult::error(message.Str());
+    }
+    const float totalSize = fileSize(input);
+    QV_LOG(QV_LOG_INFO, "XML is now opened");
+
+    auto project = std::make_shared<ProjectInfosXML>();
+    project->fillPrProIDs = infos.options.fillPrProIDs;
+    const QvResult result = readProject(input, totalSize, project);
+    if (g_logger.isLoggingActivated(QV_LOG_TRACE))
+        project->log();
+    input.close();
+
+    // Building logs its own irregularities; they do not stop the analysis.
+    project->fillProjectInfos(infos);
+    if (!result.isError)
+        infos.postProcessFunction();
+    return result;
+}
+
+} // namespace prprojXMLGetProjectInfos

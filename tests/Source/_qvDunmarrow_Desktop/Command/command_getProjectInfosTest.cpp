@@ -1,0 +1,371 @@
+#include "PrProjXML/prprojXMLConverter.h"
+#include "qvCommon/Source/PrProjXML/NestedProjectXML.h"
+#include "support/FileContent.h"
+#include "support/ProcessRunner.h"
+#include "support/ProgressLines.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using dmtest::readFile;
+using dmtest::writeFile;
+
+namespace {
+
+using Options = std::map<std::string, std::string>;
+
+const char* const kOptionKeys[] = {"projectPath",
+                                   "projectInfosResultPath",
+                                   "binInfosResultPath",
+                                   "sequenceTreeInfosResultPath",
+                                   "onlyUsedElements",
+                                   "fromSeqList",
+                                   "seqList",
+                                   "nestedSeqEntirelyUsed",
+                                   "multicamEntirelyUsed",
+                                   "getNestedSequencesInfos",
+                                   "commandID",
+                                   "fillPrProIDs"};
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// An options file with the keys in the panel's order; `values` holds JSON texts, a key it lacks is left out.
+std::string optionsText(const Options& values) {
+    std::string text;
+    for (const char* key : kOptionKeys) {
+        const auto found = values.find(key);
+        if (found != values.end())
+            text += (text.empty() ? "{" : ", ") + quoted(key) + ": " + found->second;
+    }
+    return text + "}";
+}
+
+std::vector<std::string> memberNames(const rapidjson::Value& object) {
+    std::vector<std::string> names;
+    for (const auto& member : object.GetObject())
+        names.emplace_back(member.name.GetString());
+    return names;
+}
+
+std::vector<std::string> strings(const rapidjson::Value& array) {
+    std::vector<std::string> texts;
+    for (const auto& value : array.GetArray())
+        texts.emplace_back(value.GetString());
+    return texts;
+}
+
+class GetProjectInfosCommand : public testing::Test {
+public:
+    dmtest::TempDir home;
+    dmtest::TempDir work;
+
+    std::string cacheFolder() const {
+        return home.path() + "/Library/Application Support/Tessivane/Dunmarrow/Cache";
+    }
+    std::string path(const std::string& name) const { return work.file(name); }
+
+    dmtest::ProcessOutput run(const std::vector<std::string>& args) {
+        std::vector<std::string> command = {"-getProjectInfos"};
+        command.insert(command.end(), args.begin(), args.end());
+        return dmtest::runProcess(DM_DESKTOP_EXE, command, home.path());
+    }
+
+    // Options over `project` with results "<prefix>infos.json", "<prefix>bins.json" and "<prefix>tree.json".
+    Options options(const std::string& project, const std::string& prefix = "") const {
+        return {{"projectPath", quoted(project)},
+                {"projectInfosResultPath", quoted(path(prefix + "infos.json"))},
+                {"binInfosResultPath", quoted(path(prefix + "bins.json"))},
+                {"sequenceTreeInfosResultPath", quoted(path(prefix + "tree.json"))},
+                {"onlyUsedElements", "false"},
+                {"fromSeqList", "false"},
+                {"seqList", "[]"},
+                {"nestedSeqEntirelyUsed", "false"},
+                {"multicamEntirelyUsed", "false"},
+                {"getNestedSequencesInfos", "true"},
+                {"commandID", quoted("run")},
+                {"fillPrProIDs", "true"}};
+    }
+
+    std::string writeOptions(const Options& values, const std::string& name = "options.json") const {
+        writeFile(path(name), optionsText(values));
+        return path(name);
+    }
+
+    std::string nestedProject() const {
+        writeFile(path("nested.xml"), dmtest::nestedProjectXML());
+        EXPECT_FALSE(
+            prprojXMLConverter::convertXMLToPrproj(path("nested.xml"), path("nested.prproj")).isError);
+        return path("nested.prproj");
+    }
+
+    rapidjson::Document result(const std::string& name) const {
+        rapidjson::Document document;
+        document.Parse(readFile(path(name)).c_str());
+        EXPECT_FALSE(document.HasParseError()) << name;
+        return document;
+    }
+};
+
+const rapidjson::Value& infosOf(const rapidjson::Document& document, const char* table, const char* key) {
+    return document[table][key]["PrProjXMLInfos"];
+}
+
+bool usedFlag(const rapidjson::Value& infos) {
+    return infos.HasMember("isUsed") && infos["isUsed"].GetBool();
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<std::vector<std::string>(GetProjectInfosCommand&)> prepare;
+    int exitCode;
+    std::function<std::string(GetProjectInfosCommand&)> err;
+    bool printsProgress;
+};
+
+} // namespace
+
+TEST_F(GetProjectInfosCommand, FailuresEndWithTheirCodeAndMessage) {
+    const std::string readError = "Error happened while reading Json Options : Error Reading Json";
+    const auto fixed = [](std::string text) { return [text](GetProjectInfosCommand&) { return text; }; };
+    const auto withOptions = [](std::function<void(GetProjectInfosCommand&, Options&)> change) {
+        return [change](GetProjectInfosCommand& t) {
+            Options values = t.options(t.nestedProject());
+            change(t, values);
+            return std::vector<std::string>{t.writeOptions(values)};
+        };
+    };
+    const std::vector<FailureCase> cases = {
+        {"no options path", [](GetProjectInfosCommand&) { return std::vector<std::string>{}; }, 2,
+         fixed("Impossible to call command_getProjectInfos with less than 2 parameters"), false},
+        {"missing options file",
+         [](GetProjectInfosCommand& t) { return std::vector<std::string>{t.path("none.json")}; }, 1,
+         fixed("JSON Option File Input does not exist"), false},
+        {"mode in another case is the normal mode",
+         [](GetProjectInfosCommand& t) {
+             return std::vector<std::string>{t.path("none.json"), "Test"};
+         },
+         1, fixed("JSON Option File Input does not exist"), false},
+        {"test mode without options in the cache",
+         [](GetProjectInfosCommand& t) {
+             return std::vector<std::string>{t.path("none.json"), "test"};
+         },
+         3, fixed(readError + " : Not Found"), false},
+        {"options that do not parse",
+         [](GetProjectInfosCommand& t) {
+             writeFile(t.path("bad.json"), "{\"projectPath\": ");
+             return std::vector<std::string>{t.path("bad.json")};
+         },
+         3, fixed(readError + " : Error JSON Syntax"), false},
+        {"options that are no object",
+         [](GetProjectInfosCommand& t) {
+             writeFile(t.path("array.json"), "[]");
+             return std::vector<std::string>{t.path("array.json")};
+         },
+         3, fixed(readError + " : Json should be an Object"), false},
+        {"missing key",
+         withOptions([](GetProjectInfosCommand&, Options& values) { values.erase("fillPrProIDs"); }), 3,
+         fixed("Error happened while reading Json Options : Error Reading Json Option : no fillPrProIDs"),
+         false},
+        {"number for a boolean",
+         withOptions([](GetProjectInfosCommand&, Options& values) { values["fromSeqList"] = "1"; }), 3,
+         fixed("Error happened while reading Json Options : Error Reading Json Option : no fromSeqList"),
+         false},
+        {"test2 mode reads the control options",
+         [](GetProjectInfosCommand& t) {
+             fs::create_directories(t.cacheFolder());
+             writeFile(t.cacheFolder() + "/projectInfos_Options.json", optionsText(t.options(t.path("p"))));
+             return std::vector<std::string>{"ignored", "test2"};
+         },
+         3, fixed(readError + " : Not Found"), false},
+        {"test mode without an earlier run",
+         [](GetProjectInfosCommand& t) {
+             fs::create_directories(t.cacheFolder());
+             writeFile(t.cacheFolder() + "/projectInfos_Options.json", optionsText(t.options(t.path("p"))));
+             return std::vector<std::string>{"ignored", "test"};
+         },
+         2,
+         [](GetProjectInfosCommand& t) {
+             return "Impossible to open XML file : " + t.cacheFolder() + "/prprojXMLTemp_run.xml";
+         },
+         false},
+        {"uncompressed project", withOptions([](GetProjectInfosCommand& t, Options& values) {
+             values["projectPath"] = quoted(t.path("nested.xml"));
+         }),
+         1,
+         [](GetProjectInfosCommand& t) {
+             return "PrProj File Input seems not to be a good archive file : " + t.path("nested.xml");
+         },
+         false},
+        {"unwritable result", withOptions([](GetProjectInfosCommand& t, Options& values) {
+             values["projectInfosResultPath"] = quoted(t.path("no/such/folder/infos.json"));
+         }),
+         2, fixed("Impossible to write JSON File\n"), true},
+        {"exception of the analysis", withOptions([](GetProjectInfosCommand&, Options& values) {
+             values["fromSeqList"] = "true";
+             values["seqList"] = "[\"ghost\"]";
+         }),
+         2, fixed("ERROR - Impossible to find sequenceID in idToSequenceInfos : ghost"), true},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.path());
+        fs::remove_all(work.path());
+        fs::create_directories(home.path());
+        fs::create_directories(work.path());
+        const dmtest::ProcessOutput output = run(c.prepare(*this));
+        EXPECT_EQ(output.exitCode, c.exitCode);
+        EXPECT_EQ(output.err, c.err(*this));
+        if (c.printsProgress)
+            dmtest::expectProgressLines(output.out);
+        else
+            EXPECT_EQ(output.out, "");
+        // A failure never leaves the later result files behind.
+        EXPECT_FALSE(fs::exists(path("bins.json")));
+        EXPECT_FALSE(fs::exists(path("tree.json")));
+    }
+}
+
+TEST_F(GetProjectInfosCommand, AnalysesANestedProjectThenReanalysesItInTestMode) {
+    Options values = options(nestedProject());
+    values["fromSeqList"] = "true";
+    values["seqList"] = "[\"mainSeq\"]";
+    values["commandID"] = quoted("../../escape");
+    dmtest::ProcessOutput output = run({writeOptions(values)});
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    dmtest::expectProgressLines(output.out);
+    // The id cannot lead the temporary XML out of the cache folder.
+    std::vector<std::string> cached;
+    for (const auto& entry : fs::directory_iterator(cacheFolder()))
+        cached.push_back(entry.path().filename().string());
+    EXPECT_EQ(cached, std::vector<std::string>{"prprojXMLTemp_....escape.xml"});
+
+    const rapidjson::Document infos = result("infos.json");
+    EXPECT_EQ(memberNames(infos),
+              (std::vector<std::string>{"MediaInfos", "TrackItemInfos", "Sequences", "ProjectItemInfos"}));
+    const rapidjson::Value& shot = infosOf(infos, "MediaInfos", "/Media/shot.mov");
+    EXPECT_EQ(shot["durationFile"].GetInt64(), 250);
+    EXPECT_EQ(shot["timebaseFile"].GetDouble(), 25.0);
+    EXPECT_EQ(shot["sampleRate"].GetInt64(), 48000);
+    EXPECT_EQ(std::string(shot["mediaType"].GetString()), "video");
+    EXPECT_TRUE(usedFlag(shot));
+    const rapidjson::Value& spare = infosOf(infos, "MediaInfos", "/Media/spare.wav");
+    EXPECT_EQ(spare["durationFile"].GetInt64(), 192000);
+    EXPECT_EQ(std::string(spare["mediaType"].GetString()), "audio");
+    EXPECT_FALSE(usedFlag(spare));
+
+    EXPECT_EQ(memberNames(infos["Sequences"]), (std::vector<std::string>{"mainSeq", "nestedSeq"}));
+    EXPECT_EQ(memberNames(infos["ProjectItemInfos"]),
+              (std::vector<std::string>{"n-main", "n-nested", "n-shot", "n-spare"}));
+    const rapidjson::Value& shotItem = infosOf(infos, "ProjectItemInfos", "n-shot");
+    EXPECT_EQ(std::string(shotItem["binPath"].GetString()), "Footage");
+    // Only the used track items are listed.
+    EXPECT_EQ(strings(shotItem["trackItemNodeIdList"]), std::vector<std::string>{"nn1"});
+    EXPECT_TRUE(usedFlag(shotItem));
+    EXPECT_FALSE(usedFlag(infosOf(infos, "ProjectItemInfos", "n-spare")));
+
+    // "Main" shows 1 s to 3 s of "Nested": "nn1" (0 s to 2 s) is used from 1 s on, "nn2" not at all.
+    EXPECT_EQ(memberNames(infos["TrackItemInfos"]), (std::vector<std::string>{"nm1", "nn1", "nn2"}));
+    EXPECT_TRUE(usedFlag(infosOf(infos, "TrackItemInfos", "nm1")));
+    const rapidjson::Value& inPart = infosOf(infos, "TrackItemInfos", "nn1");
+    EXPECT_TRUE(usedFlag(inPart));
+    ASSERT_TRUE(inPart.HasMember("usedInTimelineParts"));
+    const rapidjson::Value& parts = inPart["usedInTimelineParts"];
+    ASSERT_EQ(parts.Size(), 1u);
+    EXPECT_EQ(parts[0][0].GetInt64(), dmtest::kSecondTicks);
+    EXPECT_EQ(parts[0][1].GetInt64(), -1);
+    EXPECT_FALSE(usedFlag(infosOf(infos, "TrackItemInfos", "nn2")));
+
+    const rapidjson::Document bins = result("bins.json");
+    EXPECT_EQ(memberNames(bins), std::vector<std::string>{"BinsInfos"});
+    const rapidjson::Value& binTable = bins["BinsInfos"]["PrProjXMLInfos"];
+    EXPECT_EQ(strings(binTable["root"]["itemObjectIdList"]),
+              (std::vector<std::string>{"footage", "NestedItem", "MainItem"}));
+    EXPECT_EQ(strings(binTable["footage"]["itemObjectIdList"]),
+              (std::vector<std::string>{"ShotItem", "SpareItem"}));
+
+    const rapidjson::Document tree = result("tree.json");
+    EXPECT_EQ(memberNames(tree), std::vector<std::string>{"SequenceTree"});
+    ASSERT_EQ(tree["SequenceTree"].Size(), 1u);
+    const rapidjson::Value& main = tree["SequenceTree"][0];
+    EXPECT_EQ(std::string(main["ID"].GetString()), "mainSeq");
+    ASSERT_EQ(main["childrenSequence"].Size(), 1u);
+    EXPECT_EQ(std::string(main["childrenSequence"][0]["ID"].GetString()), "nestedSeq");
+
+    // Test mode analyses the XML left by that run, even without the project, with the cache's options.
+    fs::remove(path("nested.prproj"));
+    values = options(path("nested.prproj"), "again-");
+    values["fromSeqList"] = "true";
+    values["seqList"] = "[\"mainSeq\"]";
+    values["commandID"] = quoted("../../escape");
+    values["nestedSeqEntirelyUsed"] = "true";
+    writeFile(cacheFolder() + "/projectInfos_Options.json", optionsText(values));
+    output = run({path("none.json"), "test"});
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    dmtest::expectProgressLines(output.out);
+    const rapidjson::Document again = result("again-infos.json");
+    EXPECT_TRUE(usedFlag(infosOf(again, "TrackItemInfos", "nn2")));
+    EXPECT_EQ(strings(infosOf(again, "ProjectItemInfos", "n-shot")["trackItemNodeIdList"]),
+              (std::vector<std::string>{"nn1", "nn2"}));
+    // Used as a whole: the single part (-1, -1) is left out.
+    EXPECT_FALSE(infosOf(again, "TrackItemInfos", "nn1").HasMember("usedInTimelineParts"));
+    EXPECT_TRUE(fs::exists(path("again-bins.json")));
+    EXPECT_TRUE(fs::exists(path("again-tree.json")));
+}
+
+// The saved project's XML holds one sequence, two bins, four clip items, two files with media (and one
+// synthetic "Black Video" with a numeric path, which is no file), two video items and one audio item.
+TEST_F(GetProjectInfosCommand, AnalysesARealProject) {
+    const std::string project = std::string(DM_SHARED_FIXTURES_DIR) + "/prproj/small-real-project.prproj";
+    const dmtest::ProcessOutput output = run({writeOptions(options(project))});
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    dmtest::expectProgressLines(output.out);
+    const rapidjson::Document infos = result("infos.json");
+    const std::string teaser = "/Users/sergioventurini/Downloads/1. TEASER.mp4";
+    const std::string music = "/Users/sergioventurini/Downloads/Obertura 1.wav";
+    EXPECT_EQ(memberNames(infos["MediaInfos"]), (std::vector<std::string>{teaser, music}));
+    const rapidjson::Value& video = infosOf(infos, "MediaInfos", teaser.c_str());
+    EXPECT_EQ(video["durationFile"].GetInt64(), 3595);
+    EXPECT_EQ(video["timebaseFileTicks"].GetInt64(), 10594584000);
+    EXPECT_FALSE(usedFlag(video));
+    const rapidjson::Value& audio = infosOf(infos, "MediaInfos", music.c_str());
+    EXPECT_EQ(audio["sampleRate"].GetInt64(), 44100);
+    EXPECT_TRUE(usedFlag(audio));
+
+    const char* const sequence = "90b9a44d-f408-4616-b5d0-d48bf905137a";
+    EXPECT_EQ(memberNames(infos["Sequences"]), std::vector<std::string>{sequence});
+    EXPECT_EQ(std::string(infosOf(infos, "Sequences", sequence)["sequenceName"].GetString()),
+              "video maquetas 2");
+    EXPECT_EQ(memberNames(infos["ProjectItemInfos"]),
+              (std::vector<std::string>{"1000007", "1000010", "1000016", "1000017"}));
+    EXPECT_TRUE(infosOf(infos, "ProjectItemInfos", "1000007")["isSequence"].GetBool());
+    EXPECT_EQ(std::string(infosOf(infos, "ProjectItemInfos", "1000017")["binPath"].GetString()), "Carpeta");
+    // Track items come in sequence and track order.
+    EXPECT_EQ(memberNames(infos["TrackItemInfos"]), (std::vector<std::string>{"99", "100", "87"}));
+    for (const char* item : {"100", "87", "99"})
+        EXPECT_TRUE(usedFlag(infosOf(infos, "TrackItemInfos", item))) << item;
+    EXPECT_TRUE(infosOf(infos, "TrackItemInfos", "87")["isAudio"].GetBool());
+
+    const rapidjson::Document bins = result("bins.json");
+    const rapidjson::Value& binTable = bins["BinsInfos"]["PrProjXMLInfos"];
+    EXPECT_EQ(memberNames(binTable), (std::vector<std::string>{"261f86e6-e0b0-48e5-a500-7313d68e2e4a",
+                                                               "ad860ed3-1c97-4159-a351-393f25d7c4aa"}));
+    EXPECT_EQ(std::string(binTable["ad860ed3-1c97-4159-a351-393f25d7c4aa"]["name"].GetString()), "Carpeta");
+    const rapidjson::Document tree = result("tree.json");
+    ASSERT_EQ(tree["SequenceTree"].Size(), 1u);
+    EXPECT_EQ(std::string(tree["SequenceTree"][0]["ID"].GetString()), sequence);
+}

@@ -1,0 +1,252 @@
+#include "PrProjXML/prprojXMLConverter.h"
+#include "support/FileContent.h"
+#include "support/ProcessRunner.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using dmtest::readFile;
+using dmtest::writeFile;
+
+const std::string kFixture = DM_SHARED_FIXTURES_DIR "/prproj/small-real-project.prproj";
+const std::string kTeaser = "/Users/sergioventurini/Downloads/1. TEASER.mp4";
+const std::string kOvertureAudio = "/Users/sergioventurini/Downloads/Obertura 1.wav";
+
+bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+class ReplaceMediaAndFixPrprojCommand : public testing::Test {
+protected:
+    dmtest::TempDir home;
+    dmtest::TempDir work;
+
+    std::string path(const std::string& name) const { return work.file(name); }
+
+    dmtest::ProcessOutput run(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"-replaceMediaAndFixPrproj"};
+        all.insert(all.end(), args.begin(), args.end());
+        return dmtest::runProcess(DM_DESKTOP_EXE, all, home.path());
+    }
+
+    // Rewrites a copy of the real project with `actions`; the input is checked to stay as it was.
+    dmtest::ProcessOutput rewrite(const std::string& actions) {
+        std::filesystem::copy_file(kFixture, path("in.prproj"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        writeFile(path("actions.json"), actions);
+        const dmtest::ProcessOutput output =
+            run({path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json")});
+        EXPECT_EQ(readFile(path("in.prproj")), readFile(kFixture));
+        return output;
+    }
+
+    std::string inflated(const std::string& project) {
+        const std::string xml = project + ".xml";
+        const QvResult result = prprojXMLConverter::convertPrprojToXML(project, xml);
+        EXPECT_FALSE(result.isError) << result.messageText();
+        return readFile(xml);
+    }
+
+    // The "-getProjectInfos" report of a project, through the real program.
+    std::string analysis(const std::string& project) {
+        const std::string result = project + ".infos.json";
+        writeFile(path("options.json"),
+                  "{\"projectPath\": \"" + project + "\", \"projectInfosResultPath\": \"" + result +
+                      "\", \"binInfosResultPath\": \"" + project + ".bins.json\", " +
+                      "\"sequenceTreeInfosResultPath\": \"" + project + ".tree.json\", " +
+                      "\"onlyUsedElements\": true, \"fromSeqList\": false, \"seqList\": [], "
+                      "\"nestedSeqEntirelyUsed\": false, \"multicamEntirelyUsed\": false, "
+                      "\"getNestedSequencesInfos\": true, \"commandID\": \"t\", \"fillPrProIDs\": false}");
+        const dmtest::ProcessOutput output =
+            dmtest::runProcess(DM_DESKTOP_EXE, {"-getProjectInfos", path("options.json")}, home.path());
+        EXPECT_EQ(output.exitCode, 0) << output.err;
+        return readFile(result);
+    }
+};
+
+std::string replaceAction(const std::string& from, const std::string& to) {
+    return "{\"action\": \"replaceMediaPath\", \"projectItemID\": \"noProjectItem\", \"isFileProjectItem\": "
+           "false, \"input_file\": \"" +
+           from + "\", \"output_file\": \"" + to + "\"}";
+}
+
+bool onlyProgressLines(const std::string& out) {
+    std::istringstream lines(out);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        if (line.rfind("<<{\"progress\":", 0) != 0 || line.substr(line.size() - 3) != "}>>")
+            return false;
+    return count > 10;
+}
+
+// Every JSON string that is exactly `from` becomes `to`; longer texts holding it (peak files) stay.
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+    const std::string quotedFrom = "\"" + from + "\"";
+    const std::string quotedTo = "\"" + to + "\"";
+    for (size_t at = text.find(quotedFrom); at != std::string::npos;
+         at = text.find(quotedFrom, at + quotedTo.size()))
+        text.replace(at, quotedFrom.size(), quotedTo);
+    return text;
+}
+
+TEST_F(ReplaceMediaAndFixPrprojCommand, RefusedCommandLines) {
+    std::filesystem::copy_file(kFixture, path("in.prproj"));
+    std::filesystem::create_hard_link(path("in.prproj"), path("link.prproj"));
+    writeFile(path("broken.json"), "{\"k\": [");
+    writeFile(path("actions.json"), "{\"k\": []}");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{path("in.prproj"), path("out.prproj"), path("actions.json")},
+         2,
+         "Impossible to call command_replaceMediaAndFixPrproj with less than 5 parameters"},
+        {{path("none.prproj"), path("out.prproj"), path("actions.json"), path("result.json")},
+         1,
+         "Prproj File Input does not exist"},
+        {{path("in.prproj"), path("out.prproj"), path("broken.json"), path("result.json")},
+         1,
+         "Error Reading Json : Error JSON Syntax"},
+        {{path("in.prproj"), path("out.prproj"), path("none.json"), path("result.json")},
+         1,
+         "Error Reading Json : Not Found"},
+        {{path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json"), "test"},
+         1,
+         "Impossible to open in XML Stream"},
+        {{path("in.prproj"), path("in.prproj"), path("actions.json"), path("result.json")},
+         1,
+         "Output project must not be the input project : " + path("in.prproj")},
+        {{path("in.prproj"), path("link.prproj"), path("actions.json"), path("result.json")},
+         1,
+         "Output project must not be the input project : " + path("link.prproj")},
+        {{path("in.prproj"), path("out.prproj"), path("actions.json"), path("in.prproj")},
+         1,
+         "Result file must not be the input project : " + path("in.prproj")},
+    };
+    for (const auto& c : cases) {
+        const dmtest::ProcessOutput output = run(c.args);
+        EXPECT_EQ(output.exitCode, c.exitCode) << c.err;
+        EXPECT_EQ(output.err, c.err);
+        EXPECT_EQ(output.out, "") << c.err;
+    }
+    EXPECT_EQ(readFile(path("in.prproj")), readFile(kFixture));
+    EXPECT_FALSE(exists(path("out.prproj")));
+    EXPECT_FALSE(exists(path("result.json")));
+}
+
+TEST_F(ReplaceMediaAndFixPrprojCommand, AnEmptyActionFileWritesNothing) {
+    const dmtest::ProcessOutput output = rewrite("{}");
+
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(output.err, "");
+    EXPECT_FALSE(exists(path("out.prproj")));
+    EXPECT_FALSE(exists(path("result.json")));
+}
+
+TEST_F(ReplaceMediaAndFixPrprojCommand, AKeyWithoutActionsCopiesTheProjectUnchanged) {
+    const dmtest::ProcessOutput output = rewrite("{\"k\": []}");
+
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    EXPECT_TRUE(onlyProgressLines(output.out)) << output.out;
+    EXPECT_EQ(inflated(path("out.prproj")), inflated(kFixture));
+    EXPECT_EQ(readFile(path("result.json")), "{\n    \"k\": []\n}");
+}
+
+TEST_F(ReplaceMediaAndFixPrprojCommand, RemovingTheMediaHistoryAloneReportsItsGlobalSuccess) {
+    const dmtest::ProcessOutput output = rewrite("{\"k\": [{\"action\": \"removeMediaHistory\"}]}");
+
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(readFile(path("result.json")), "{\n    \"k\": [],\n    \"global\": [\n        {\n"
+                                             "            \"action\": \"removeMediaHistory\",\n"
+                                             "            \"success\": true\n        }\n    ]\n}");
+    EXPECT_TRUE(exists(path("out.prproj")));
+}
+
+TEST_F(ReplaceMediaAndFixPrprojCommand, AResultFileThatCannotBeWrittenFailsTheRun) {
+    std::filesystem::copy_file(kFixture, path("in.prproj"));
+    writeFile(path("actions.json"), "{\"k\": []}");
+
+    const dmtest::ProcessOutput output =
+        run({path("in.prproj"), path("out.prproj"), path("actions.json"), path("missing/result.json")});
+
+    EXPECT_EQ(output.exitCode, 1);
+    EXPECT_EQ(output.err, "Impossible to write JSON Result File : Error Writing");
+    EXPECT_FALSE(exists(path("out.prproj")));
+}
+
+// A keyframe whose time is no number cannot be shifted: the rewrite throws.
+TEST_F(ReplaceMediaAndFixPrprojCommand, AnExceptionOfTheRewriteEndsTheRunWithItsMessage) {
+    const std::string xml = "<PremiereData Version=\"3\">\n"
+                            "\t<VideoComponentParam ObjectID=\"kv\" ClassID=\"c\" Version=\"1\">\n"
+                            "\t\t<Keyframes>5,1.,0;x,1.,0</Keyframes>\n"
+                            "\t</VideoComponentParam>\n"
+                            "\t<VideoFilterComponent ObjectID=\"fx\" ClassID=\"c\" Version=\"1\">\n"
+                            "\t\t<Component Version=\"7\">\n\t\t<Params Version=\"1\">\n"
+                            "\t\t<Param Index=\"0\" ObjectRef=\"kv\"/>\n\t\t</Params>\n\t\t</Component>\n"
+                            "\t</VideoFilterComponent>\n"
+                            "\t<VideoComponentChain ObjectID=\"chain\" ClassID=\"c\" Version=\"1\">\n"
+                            "\t\t<ComponentChain Version=\"3\">\n\t\t<Components Version=\"1\">\n"
+                            "\t\t<Component Index=\"0\" ObjectRef=\"fx\"/>\n"
+                            "\t\t</Components>\n\t\t</ComponentChain>\n"
+                            "\t</VideoComponentChain>\n"
+                            "\t<MasterClip ObjectUID=\"mc\" ClassID=\"c\" Version=\"1\">\n"
+                            "\t\t<VideoComponentChain ObjectRef=\"chain\"/>\n"
+                            "\t</MasterClip>\n"
+                            "\t<ClipProjectItem ObjectUID=\"item\" ClassID=\"c\" Version=\"1\">\n"
+                            "\t\t<MasterClip ObjectURef=\"mc\"/>\n"
+                            "\t</ClipProjectItem>\n"
+                            "</PremiereData>\n";
+    writeFile(path("in.xml"), xml);
+    ASSERT_FALSE(prprojXMLConverter::convertXMLToPrproj(path("in.xml"), path("in.prproj")).isError);
+    writeFile(
+        path("actions.json"),
+        "{\"k\": [{\"action\": \"fixKeyFrames_projectItem\", \"itemID\": \"item\", \"ticksShift\": 5}]}");
+
+    const dmtest::ProcessOutput output =
+        run({path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json")});
+
+    EXPECT_EQ(output.exitCode, 1);
+    EXPECT_EQ(output.err, "First element in keyframe is not number for keyframe ID kv");
+    EXPECT_FALSE(exists(path("out.prproj")));
+    EXPECT_FALSE(exists(path("result.json")));
+}
+
+TEST_F(ReplaceMediaAndFixPrprojCommand, ReplacingEveryMediumKeepsTheUsedRangesAndEchoesEachOutcome) {
+    const std::string teaser = "/Trimmed/1. TEASER.mp4";
+    const std::string overture = "/Trimmed/Obertura 1.wav";
+    const dmtest::ProcessOutput output = rewrite(
+        "{\"media\": [" + replaceAction(kTeaser, teaser) + ", " + replaceAction(kOvertureAudio, overture) +
+        ", " + replaceAction("/Users/nobody/missing.mov", "/Trimmed/missing.mov") + "]}");
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    const auto echo = [](const std::string& from, const std::string& to, bool success) {
+        return "        {\n            \"action\": \"replaceMediaPath\",\n"
+               "            \"projectItemID\": \"noProjectItem\",\n"
+               "            \"input_file\": \"" +
+               from + "\",\n            \"output_file\": \"" + to +
+               "\",\n            \"success\": " + (success ? "true" : "false") + "\n        }";
+    };
+    EXPECT_EQ(readFile(path("result.json")),
+              "{\n    \"media\": [\n" + echo(kTeaser, teaser, true) + ",\n" +
+                  echo(kOvertureAudio, overture, true) + ",\n" +
+                  echo("/Users/nobody/missing.mov", "/Trimmed/missing.mov", false) + "\n    ]\n}");
+
+    const std::string before = analysis(path("in.prproj"));
+    const std::string after = analysis(path("out.prproj"));
+    ASSERT_NE(before.find(kTeaser), std::string::npos);
+    EXPECT_EQ(after, replacedAll(replacedAll(before, kTeaser, teaser), kOvertureAudio, overture));
+}
+
+} // namespace
