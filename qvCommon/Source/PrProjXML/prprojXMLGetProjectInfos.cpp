@@ -20,19 +20,6 @@
 
 namespace {
 
-// The list order is the precedence between families: the first processor that claims a line keeps it.
-std::vector<XML_TAG_PROCESSED> allTagProcessors(const std::shared_ptr<ProjectInfosXML>& project) {
-    std::vector<XML_TAG_PROCESSED> processors;
-    prprojXML::addAllComponentInfosToList(project, processors);
-    prprojXML::addAllClipInfosToList(project, processors);
-    prprojXML::addAllMediaInfosToList(project, processors);
-    prprojXML::addAllProjectItemInfosToList(project, processors);
-    prprojXML::addAllSourceInfosToList(project, processors);
-    prprojXML::addAllSequenceInfosToList(project, processors);
-    prprojXML::addAllMarkersInfosToList(project, processors);
-    return processors;
-}
-
 float fileSize(std::ifstream& input) {
     input.seekg(0, std::ios::end);
     const std::streamoff size = input.tellg();
@@ -41,7 +28,8 @@ float fileSize(std::ifstream& input) {
 }
 
 QvResult readProject(std::ifstream& input, float totalSize, const std::shared_ptr<ProjectInfosXML>& project) {
-    std::vector<XML_TAG_PROCESSED> processors = allTagProcessors(project);
+    std::vector<XML_TAG_PROCESSED> processors;
+    prprojXMLGetProjectInfos::addAllTagProcessorsToList(project, processors);
     std::ofstream noOutput;
     ProgressLinePrinter printer(std::cout);
     return processPrProjXMLFile(input, totalSize, noOutput, processors,
@@ -51,6 +39,17 @@ QvResult readProject(std::ifstream& input, float totalSize, const std::shared_pt
 } // namespace
 
 namespace prprojXMLGetProjectInfos {
+
+void addAllTagProcessorsToList(const std::shared_ptr<ProjectInfosXML>& project,
+                               std::vector<XML_TAG_PROCESSED>& list) {
+    prprojXML::addAllComponentInfosToList(project, list);
+    prprojXML::addAllClipInfosToList(project, list);
+    prprojXML::addAllMediaInfosToList(project, list);
+    prprojXML::addAllProjectItemInfosToList(project, list);
+    prprojXML::addAllSourceInfosToList(project, list);
+    prprojXML::addAllSequenceInfosToList(project, list);
+    prprojXML::addAllMarkersInfosToList(project, list);
+}
 
 QvResult fillJsonWithAllProjectInfos(const qvUtf8String& xmlPath, ProjectInfos& infos) {
     QV_LOG(QV_LOG_INFO, "Opening In XML Stream");

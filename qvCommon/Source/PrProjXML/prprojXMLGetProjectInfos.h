@@ -1,10 +1,19 @@
 #pragma once
 
 #include "PrProjXML/ProjectInfos.h"
+#include "PrProjXML/XML_TAG_PROCESSED.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QvResult.h"
 
+#include <memory>
+#include <vector>
+
 namespace prprojXMLGetProjectInfos {
+
+// Appends the readers of every tag family. The list order is the precedence between families: the
+// first processor that claims a line keeps it.
+void addAllTagProcessorsToList(const std::shared_ptr<ProjectInfosXML>& project,
+                               std::vector<XML_TAG_PROCESSED>& list);
 
 // Reads the plain project XML at `xmlPath` once, line by line, through every tag family, then builds
 // and post-processes the analysis into `infos` (only its fillPrProIDs option is read here). Prints

@@ -2,13 +2,7 @@
 
 #include "PrProjXML/ProjectInfos.h"
 #include "PrProjXML/ProjectInfosXML.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_MarkersInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_MediaInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ProjectItemInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
+#include "PrProjXML/prprojXMLGetProjectInfos.h"
 #include "XML_Parsing/XMLSnippet.h"
 
 #include <cstdint>
@@ -22,17 +16,6 @@ namespace dmtest {
 
 constexpr int64_t kTicksPerSecond = 254016000000;
 
-// The analysis pass's order of the families.
-inline void addAllFamilies(std::shared_ptr<ProjectInfosXML> project, std::vector<XML_TAG_PROCESSED>& list) {
-    prprojXML::addAllComponentInfosToList(project, list);
-    prprojXML::addAllClipInfosToList(project, list);
-    prprojXML::addAllMediaInfosToList(project, list);
-    prprojXML::addAllProjectItemInfosToList(project, list);
-    prprojXML::addAllSourceInfosToList(project, list);
-    prprojXML::addAllSequenceInfosToList(project, list);
-    prprojXML::addAllMarkersInfosToList(project, list);
-}
-
 struct Analysis {
     std::shared_ptr<ProjectInfosXML> index;
     ProjectInfos infos;
@@ -40,7 +23,7 @@ struct Analysis {
 
     // Streams `xml` and builds the analysis from it; exceptions of the build leave the constructor.
     explicit Analysis(const std::string& xml, bool fillPrProIDs = true)
-        : index(readWith(addAllFamilies, xml, fillPrProIDs)) {
+        : index(readWith(prprojXMLGetProjectInfos::addAllTagProcessorsToList, xml, fillPrProIDs)) {
         result = index->fillProjectInfos(infos);
     }
 

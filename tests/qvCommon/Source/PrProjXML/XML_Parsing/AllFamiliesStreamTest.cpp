@@ -21,14 +21,8 @@
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TransitionTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/VideoStreamXMLInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_MarkersInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_MediaInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ProjectItemInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
 #include "PrProjXML/prprojXMLConverter.h"
+#include "PrProjXML/prprojXMLGetProjectInfos.h"
 #include "XMLSnippet.h"
 #include "support/ProjectGenerator.h"
 
@@ -48,17 +42,6 @@ using testing::IsEmpty;
 namespace {
 
 using dmtest::readFile;
-
-// The analysis pass's order of the families.
-void addAllFamilies(std::shared_ptr<ProjectInfosXML> project, std::vector<XML_TAG_PROCESSED>& list) {
-    prprojXML::addAllComponentInfosToList(project, list);
-    prprojXML::addAllClipInfosToList(project, list);
-    prprojXML::addAllMediaInfosToList(project, list);
-    prprojXML::addAllProjectItemInfosToList(project, list);
-    prprojXML::addAllSourceInfosToList(project, list);
-    prprojXML::addAllSequenceInfosToList(project, list);
-    prprojXML::addAllMarkersInfosToList(project, list);
-}
 
 struct MapKinds {
     const char* name;
@@ -259,7 +242,7 @@ std::shared_ptr<ProjectInfosXML> streamAllFamilies(const std::string& xmlPath, s
     auto project = std::make_shared<ProjectInfosXML>();
     project->fillPrProIDs = true;
     std::vector<XML_TAG_PROCESSED> list;
-    addAllFamilies(project, list);
+    prprojXMLGetProjectInfos::addAllTagProcessorsToList(project, list);
     EXPECT_EQ(list.size(), 49u);
     std::ifstream input(xmlPath, std::ios::binary);
     std::ofstream output;
