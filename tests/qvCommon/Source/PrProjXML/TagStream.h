@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,30 @@ inline std::shared_ptr<ProjectInfosXML> streamTagFamilies(const std::string& xml
         processPrProjXMLFile(input, static_cast<float>(xml.size()), noOutput, processors, [](float) {});
     EXPECT_FALSE(result.isError) << result.messageText();
     return project;
+}
+
+// Streams an XML text through `processors` into an output file, as a rewriting pass does, and returns
+// what was written.
+inline std::string rewriteThrough(std::vector<XML_TAG_PROCESSED>& processors, const std::string& xml) {
+    TempDir dir;
+    std::ofstream(dir.file("in.xml"), std::ios::binary) << xml;
+    std::ifstream input(dir.file("in.xml"), std::ios::binary);
+    {
+        std::ofstream output(dir.file("out.xml"), std::ios::binary);
+        const QvResult result =
+            processPrProjXMLFile(input, static_cast<float>(xml.size()), output, processors, [](float) {});
+        EXPECT_FALSE(result.isError) << result.messageText();
+    }
+    std::ifstream written(dir.file("out.xml"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+}
+
+// A processor row with the markers every fix processor uses: "<Element " to "</Element>", the id
+// between `idAttribute="` and a double quote followed by a blank.
+inline XML_TAG_PROCESSED fixRow(const std::string& element, const std::string& idAttribute, int type,
+                                XML_TAG_PROCESSED::Callback callback) {
+    return XML_TAG_PROCESSED(nullptr, type, "<" + element + " ", "</" + element + ">", idAttribute + "=\"",
+                             "\" ", std::move(callback));
 }
 
 // The record of `id` in `map`, viewed as its class; null when the map has no such id.

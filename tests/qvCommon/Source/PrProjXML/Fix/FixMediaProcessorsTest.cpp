@@ -1,10 +1,10 @@
 #include "PrProjXML/Fix/FixMediaProcessors.h"
 
 #include "../AnalysisFixture.h"
+#include "../TagStream.h"
 #include "PrProjXML/Fix/HardSubClipFixAction.h"
 #include "PrProjXML/Fix/ReplaceAction.h"
 #include "PrProjXML/Fix/SubClipFixAction.h"
-#include "support/FileContent.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ std::vector<XML_TAG_PROCESSED> mediaRows(FixProject& fix) {
     std::vector<XML_TAG_PROCESSED> rows;
     const auto add = [&rows](const std::string& element, const std::string& idAttribute, int type,
                              XML_TAG_PROCESSED::Callback callback) {
-        rows.emplace_back(nullptr, type, "<" + element + " ", "</" + element + ">", idAttribute + "=\"",
-                          "\" ", std::move(callback));
+        rows.push_back(dmtest::fixRow(element, idAttribute, type, std::move(callback)));
     };
     add("Media", "ObjectUID", 0, fixMediaTag(fix));
     add("FileProjectItem", "ObjectUID", 0, fixFileProjectItemTag(fix));
@@ -40,15 +39,8 @@ protected:
     // The second pass over `body`: the rewritten text.
     std::string rewrite(const std::string& body) {
         const std::string xml = "<PremiereData Version=\"3\">\n" + body + "</PremiereData>";
-        writeFile(dir.file("in.xml"), xml);
         std::vector<XML_TAG_PROCESSED> rows = mediaRows(fix);
-        std::ifstream input(dir.file("in.xml"), std::ios::binary);
-        std::ofstream output(dir.file("out.xml"), std::ios::binary);
-        const QvResult result =
-            processPrProjXMLFile(input, static_cast<float>(xml.size()), output, rows, [](float) {});
-        output.close();
-        EXPECT_FALSE(result.isError) << result.messageText();
-        const std::string text = readFile(dir.file("out.xml"));
+        const std::string text = dmtest::rewriteThrough(rows, xml);
         const std::string head = "<PremiereData Version=\"3\">\n";
         const std::string tail = "</PremiereData>\n";
         EXPECT_EQ(text.substr(0, head.size()), head);
@@ -79,7 +71,6 @@ protected:
 
     bool globalSuccess(size_t index) const { return fix.globalActions->at(index)->success; }
 
-    TempDir dir;
     FixProject fix;
 };
 

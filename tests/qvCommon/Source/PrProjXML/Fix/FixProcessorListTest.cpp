@@ -2,7 +2,6 @@
 
 #include "../TagStream.h"
 #include "PrProjXML/Fix/UnMergeAction.h"
-#include "support/FileContent.h"
 
 #include <gtest/gtest.h>
 
@@ -126,20 +125,6 @@ TEST(FixProcessorList, EverythingAskedGivesTheFullListInPrecedenceOrder) {
         EXPECT_EQ(processor.idEnd, "\" ") << processor.beginTag.Str();
 }
 
-// Streams `xml` through the list, as the second pass does, and returns what it writes.
-std::string rewriteWith(std::vector<XML_TAG_PROCESSED>& list, const std::string& xml) {
-    TempDir dir;
-    writeFile(dir.file("in.xml"), xml);
-    std::ifstream input(dir.file("in.xml"), std::ios::binary);
-    {
-        std::ofstream output(dir.file("out.xml"), std::ios::binary);
-        const QvResult result =
-            processPrProjXMLFile(input, static_cast<float>(xml.size()), output, list, [](float) {});
-        EXPECT_FALSE(result.isError) << result.messageText();
-    }
-    return readFile(dir.file("out.xml"));
-}
-
 std::string masterClip(const std::string& uid, const std::string& name) {
     return "\t<MasterClip ObjectUID=\"" + uid +
            "\" ClassID=\"c\" Version=\"1\">\n"
@@ -164,8 +149,8 @@ TEST(FixProcessorList, UnMergingAndRemovingProductionReferencesBothReachMasterCl
     auto list = buildFixProcessorList(std::make_shared<ProjectInfosXML>(), fix);
 
     const std::string output =
-        rewriteWith(list, "<PremiereData Version=\"3\">\n" + masterClip("merged", "Merged 1") +
-                              masterClip("plain", "Plain") + "</PremiereData>\n");
+        dmtest::rewriteThrough(list, "<PremiereData Version=\"3\">\n" + masterClip("merged", "Merged 1") +
+                                         masterClip("plain", "Plain") + "</PremiereData>\n");
 
     EXPECT_EQ(output, "<PremiereData Version=\"3\">\n"
                       "\t<MasterClip ObjectUID=\"merged\" ClassID=\"c\" Version=\"1\">\n"

@@ -1,19 +1,16 @@
 #include "PrProjXML/Fix/FixTimeProcessors.h"
 
 #include "../LogCapture.h"
+#include "../TagStream.h"
 #include "PrProjXML/Fix/HoldFrameFixAction.h"
 #include "PrProjXML/Fix/KeyframesFixAction.h"
 #include "PrProjXML/Fix/MarkersFixAction.h"
 #include "PrProjXML/Fix/SetSeqTrackOrderAction.h"
 #include "PrProjXML/Fix/SetTrackItemInfosAction.h"
-#include "PrProjXML/processPrProjXMLFile.h"
-#include "support/FileContent.h"
-#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,28 +26,22 @@ namespace {
 // directly by XML id as the planners would bind them.
 class FixTimeProcessorsTest : public testing::Test {
 protected:
-    static XML_TAG_PROCESSED row(const std::string& element, const std::string& idAttribute, int type,
-                                 XML_TAG_PROCESSED::Callback callback) {
-        return XML_TAG_PROCESSED(nullptr, type, "<" + element + " ", "</" + element + ">",
-                                 idAttribute + "=\"", "\" ", std::move(callback));
-    }
-
     std::vector<XML_TAG_PROCESSED> keyframeRows() {
-        return {row("VideoComponentParam", "ObjectID", 0, fixComponentParamTag(fix)),
-                row("AudioComponentParam", "ObjectID", 1, fixComponentParamTag(fix))};
+        return {dmtest::fixRow("VideoComponentParam", "ObjectID", 0, fixComponentParamTag(fix)),
+                dmtest::fixRow("AudioComponentParam", "ObjectID", 1, fixComponentParamTag(fix))};
     }
 
     std::vector<XML_TAG_PROCESSED> clipRows() {
-        return {row("VideoClip", "ObjectID", 0, fixClipTag(fix)),
-                row("AudioClip", "ObjectID", 1, fixClipTag(fix))};
+        return {dmtest::fixRow("VideoClip", "ObjectID", 0, fixClipTag(fix)),
+                dmtest::fixRow("AudioClip", "ObjectID", 1, fixClipTag(fix))};
     }
 
     std::vector<XML_TAG_PROCESSED> trackRows() {
         auto buffer = std::make_shared<std::vector<qvUtf8String>>();
-        return {row("VideoTrackGroup", "ObjectID", 0, fixTrackGroupTag(fix, buffer)),
-                row("AudioTrackGroup", "ObjectID", 1, fixTrackGroupTag(fix, buffer)),
-                row("VideoClipTrack", "ObjectUID", 0, fixClipTrackTag(fix)),
-                row("AudioClipTrack", "ObjectUID", 1, fixClipTrackTag(fix))};
+        return {dmtest::fixRow("VideoTrackGroup", "ObjectID", 0, fixTrackGroupTag(fix, buffer)),
+                dmtest::fixRow("AudioTrackGroup", "ObjectID", 1, fixTrackGroupTag(fix, buffer)),
+                dmtest::fixRow("VideoClipTrack", "ObjectUID", 0, fixClipTrackTag(fix)),
+                dmtest::fixRow("AudioClipTrack", "ObjectUID", 1, fixClipTrackTag(fix))};
     }
 
     template <typename Action>
@@ -67,14 +58,7 @@ protected:
 
     std::string rewrite(const std::string& body, std::vector<XML_TAG_PROCESSED> processors) {
         const std::string xml = "<PremiereData Version=\"3\">\n" + body + "</PremiereData>\n";
-        dmtest::writeFile(dir.file("in.xml"), xml);
-        std::ifstream input(dir.file("in.xml"), std::ios::binary);
-        std::ofstream output(dir.file("out.xml"), std::ios::binary);
-        const QvResult result =
-            processPrProjXMLFile(input, static_cast<float>(xml.size()), output, processors, [](float) {});
-        output.close();
-        EXPECT_FALSE(result.isError) << result.messageText();
-        const std::string written = dmtest::readFile(dir.file("out.xml"));
+        const std::string written = dmtest::rewriteThrough(processors, xml);
         const std::string head = "<PremiereData Version=\"3\">\n";
         const std::string tail = "</PremiereData>\n";
         EXPECT_EQ(written.substr(0, head.size()), head);
@@ -82,7 +66,6 @@ protected:
     }
 
     FixProject fix;
-    dmtest::TempDir dir;
 };
 
 std::string element(const std::string& name, const std::string& idAttribute, const std::string& id,
@@ -113,7 +96,7 @@ TEST_F(FixTimeProcessorsTest, MarkerStartIsShiftedWithSixDecimalsOnlyForBoundMar
     LogCapture log(QV_LOG_ERR);
 
     const std::string out = rewrite(marker("m1", "1000") + marker("m2", "1000") + marker("m3", "1e"),
-                                    {row("Marker", "ObjectID", 3, fixMarkerTag(fix))});
+                                    {dmtest::fixRow("Marker", "ObjectID", 3, fixMarkerTag(fix))});
 
     EXPECT_EQ(out, marker("m1", "750.000000") + marker("m2", "1000") + marker("m3", "1e"));
     EXPECT_TRUE(shifted->success);

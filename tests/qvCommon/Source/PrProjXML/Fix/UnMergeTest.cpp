@@ -1,15 +1,14 @@
 #include "PrProjXML/Fix/UnMerge.h"
 
 #include "../MergedClipXML.h"
+#include "../TagStream.h"
 #include "PlannerFixture.h"
 #include "PrProjXML/Fix/FixActionMapping.h"
 #include "PrProjXML/Fix/UnMergeAction.h"
-#include "support/FileContent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,19 +35,6 @@ std::string twoMergedClipsBody() {
 
 std::string projectXml(const std::string& body) {
     return "<PremiereData Version=\"3\">\n" + body + "</PremiereData>\n";
-}
-
-// The given XML streamed through `processors` into an output file, as the second rewrite pass does.
-std::string rewrite(const std::string& xml, std::vector<XML_TAG_PROCESSED>& processors) {
-    TempDir dir;
-    writeFile(dir.file("in.xml"), xml);
-    std::ifstream input(dir.file("in.xml"), std::ios::binary);
-    std::ofstream output(dir.file("out.xml"), std::ios::binary);
-    const QvResult result =
-        processPrProjXMLFile(input, static_cast<float>(xml.size()), output, processors, [](float) {});
-    EXPECT_FALSE(result.isError) << result.messageText();
-    output.close();
-    return readFile(dir.file("out.xml"));
 }
 
 // `text` with every occurrence of each `from` replaced; each must occur exactly `count` times.
@@ -184,7 +170,7 @@ std::string rewriteTwoMergedClips(FixProject& fix) {
     plan(project, fix);
     std::vector<XML_TAG_PROCESSED> processors;
     EXPECT_FALSE(UnMerge_addProcessActionsToList(project.index, fix, processors).isError);
-    return rewrite(projectXml(twoMergedClipsBody()), processors);
+    return dmtest::rewriteThrough(processors, projectXml(twoMergedClipsBody()));
 }
 
 TEST(UnMerge, RewriteUnMergesTheRequestedMergedClipOnly) {
@@ -223,7 +209,7 @@ TEST(UnMerge, UnMergeClipsAllWithoutMergedClipsChangesNothingAndSucceeds) {
     EXPECT_FALSE(fix.actionKindPresent[unMergeClips]);
     EXPECT_TRUE(fix.globalActions->at(FixProject::kUnMergeClipsAll)->success);
     ASSERT_EQ(processors.size(), 3u);
-    EXPECT_EQ(rewrite(projectXml(body), processors), projectXml(body));
+    EXPECT_EQ(dmtest::rewriteThrough(processors, projectXml(body)), projectXml(body));
 }
 
 } // namespace
