@@ -32,7 +32,7 @@ void logAndThrow(const qvUtf8String& logged, const qvUtf8String& thrown) {
 void linkProjectItem(TrackItemInfos& target, const std::shared_ptr<TrackItemInfos>& item,
                      const std::shared_ptr<ProjectItemInfos>& projectItem) {
     target.projectItem_ref = projectItem;
-    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, item);
+    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, projectItem->trackItemPositions, item);
 }
 
 // The master clip behind one clip track item of the remix sequence, when every link holds.

@@ -47,10 +47,10 @@ void addOneBin(QV_JSON& json, const BinInfos& bin, rapidjson::Value& bins) {
         json.addStringUTF8ToObject(object, "binObjectId", parent->objectId);
         json.addStringUTF8ToObject(object, "binIndex", decimal(index));
     }
-    std::vector<qvUtf8String> children;
+    UniqueTextList children;
     for (const std::shared_ptr<BinRelativeInfos>& child : bin.children)
-        pushBackUniqueText(children, childObjectId(*child, bin));
-    addListIfAny(json, object, "itemObjectIdList", children);
+        children.add(childObjectId(*child, bin));
+    addListIfAny(json, object, "itemObjectIdList", children.items());
     addTrueFlag(json, object, "isRootBin", bin.isRootBin);
     addTrueFlag(json, object, "isSmartBin", bin.isSmartBin);
     json.addObjectToObject(bins, bin.objectId, object);
@@ -89,11 +89,11 @@ void addBinPlace(QV_JSON& json, rapidjson::Value& object, const ProjectItemInfos
 }
 
 void addUsedGraphicRefs(QV_JSON& json, rapidjson::Value& object, const ProjectItemInfos& item) {
-    std::vector<qvUtf8String> keys;
+    UniqueTextList keys;
     for (const std::weak_ptr<TrackItemInfos>& entry : item.graphicTrackItemRefs)
         if (const std::shared_ptr<TrackItemInfos> trackItem = entry.lock(); trackItem && trackItem->isUsed)
-            pushBackUniqueText(keys, trackItem->referenceKey());
-    addListIfAny(json, object, "graphicTrackItemRefs", keys);
+            keys.add(trackItem->referenceKey());
+    addListIfAny(json, object, "graphicTrackItemRefs", keys.items());
 }
 
 void addSubclipAndFootage(QV_JSON& json, rapidjson::Value& object, const ProjectItemInfos& item) {
@@ -129,14 +129,14 @@ void addEffectLists(QV_JSON& json, rapidjson::Value& object, const ProjectItemIn
 }
 
 void addShownTrackItems(QV_JSON& json, rapidjson::Value& object, const ProjectItemInfos& item) {
-    std::vector<qvUtf8String> keys;
+    UniqueTextList keys;
     for (const std::weak_ptr<TrackItemInfos>& entry : item.trackItems) {
         const std::shared_ptr<TrackItemInfos> trackItem = entry.lock();
         if (trackItem && trackItem->isUsed && !trackItem->isMergedClipComponent &&
             !trackItem->isAEgraphicRefComponent)
-            pushBackUniqueText(keys, trackItem->referenceKey());
+            keys.add(trackItem->referenceKey());
     }
-    addListIfAny(json, object, "trackItemNodeIdList", keys);
+    addListIfAny(json, object, "trackItemNodeIdList", keys.items());
 }
 
 void fillProjectItemJson(QV_JSON& json, rapidjson::Value& object, const ProjectItemInfos& item) {

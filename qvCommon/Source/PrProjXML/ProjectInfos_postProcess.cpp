@@ -33,7 +33,9 @@ void addGraphicRefsOfEffect(const EffectInfos& effect, const std::shared_ptr<Tra
     }
     for (const std::weak_ptr<ProjectItemInfos>& dependency : effect.projectItemDeps)
         if (const std::shared_ptr<ProjectItemInfos> projectItem = dependency.lock())
-            pushBackUniqueWeakPtr(projectItem->graphicTrackItemRefs, std::weak_ptr<TrackItemInfos>(item));
+            pushBackUniqueWeakPtr(projectItem->graphicTrackItemRefs,
+                                  projectItem->graphicTrackItemRefPositions,
+                                  std::weak_ptr<TrackItemInfos>(item));
 }
 
 // Ticks that are not positive give no rate: dividing by them means nothing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrProjXML/EffectInfos.h"
+#include "PrProjXML/pushBackUniqueWeakPtr.h"
 #include "String/qvUtf8String.h"
 
 #include <cstdint>
@@ -35,6 +36,7 @@ struct ProjectItemInfos {
     bool isPreset = false;
     std::weak_ptr<SequenceInfos> sequence;
     std::vector<std::weak_ptr<TrackItemInfos>> graphicTrackItemRefs;
+    WeakPtrPositions<TrackItemInfos> graphicTrackItemRefPositions;
     bool hasKeyFrames = false;
     bool hasMarkers = false;
     std::vector<EffectInfos> effects;
@@ -46,6 +48,7 @@ struct ProjectItemInfos {
     int64_t footageInterpretationFrameRateTicks = 0;
     std::weak_ptr<MediaInfos> proxyMedia;
     std::vector<std::weak_ptr<TrackItemInfos>> trackItems;
+    WeakPtrPositions<TrackItemInfos> trackItemPositions;
     bool isUsed = false;
 
     // The name the results use for the item: its node id when there is one, else its object id.

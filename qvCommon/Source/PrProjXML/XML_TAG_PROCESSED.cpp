@@ -20,7 +20,11 @@ XML_TAG_PROCESSED::XML_TAG_PROCESSED(std::shared_ptr<ProjectInfosXML> projectInf
       idEnd(std::move(idEnd)), callback(std::move(callback)), projectInfosXML(std::move(projectInfosXML)) {}
 
 bool XML_TAG_PROCESSED::update(qvUtf8String& line, bool& removeLine) {
-    if (isBeginLine(line)) {
+    return update(line, removeLine, isBeginLine(line));
+}
+
+bool XML_TAG_PROCESSED::update(qvUtf8String& line, bool& removeLine, bool beginLine) {
+    if (beginLine) {
         const qvUtf8String id = prprojXMLTools::getStringBetween(line, idStart, idEnd);
         // A begin line without an id is claimed but changes nothing: an open element stays open.
         if (id.Size() != 0)

@@ -20,6 +20,8 @@ public:
 
     // True when this processor claims the line.
     bool update(qvUtf8String& line, bool& removeLine);
+    // The same, for a caller that already knows whether the line is a begin line of this element.
+    bool update(qvUtf8String& line, bool& removeLine, bool beginLine);
 
     int type;
     bool inside = false;

@@ -7,7 +7,10 @@
 #include "Utils/qvLogging.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 // Appends `text` unless the list already holds the same bytes; the list keeps first-seen order.
@@ -32,6 +35,30 @@ inline void pushBackUniqueText(std::vector<qvUtf8String>& list, const qvUtf8Stri
     if (std::find(list.begin(), list.end(), text) == list.end())
         list.push_back(text);
 }
+
+// pushBackUniqueText for lists that can grow long (every track item showing one item): past a few
+// entries a set of the texts held is kept beside the list, so adding does not scan it.
+class UniqueTextList {
+public:
+    void add(const qvUtf8String& text) {
+        if (m_items.size() < kScanLimit) {
+            pushBackUniqueText(m_items, text);
+            return;
+        }
+        if (m_seen.empty())
+            for (const qvUtf8String& item : m_items)
+                m_seen.insert(item.Str());
+        if (m_seen.insert(text.Str()).second)
+            m_items.push_back(text);
+    }
+
+    const std::vector<qvUtf8String>& items() const { return m_items; }
+
+private:
+    static constexpr size_t kScanLimit = 16;
+    std::vector<qvUtf8String> m_items;
+    std::unordered_set<std::string> m_seen;
+};
 
 // A style item that lost its place in the bins is left out of every result.
 inline bool isDetachedParentStyle(const ProjectItemInfos& item) {

@@ -38,7 +38,7 @@ private:
         const std::shared_ptr<ProjectItemInfos> projectItem = item.projectItem_ref.lock();
         if (!projectItem)
             return;
-        pushBackUniqueWeakPtr(projectItem->graphicTrackItemRefs,
+        pushBackUniqueWeakPtr(projectItem->graphicTrackItemRefs, projectItem->graphicTrackItemRefPositions,
                               std::weak_ptr<TrackItemInfos>(m_graphicTrackItem));
         const std::shared_ptr<SequenceInfos> shown = projectItem->sequence.lock();
         if (shown && !projectItem->isMergedClip)

@@ -89,7 +89,7 @@ void addParentStyle(SequenceStepContext& context, const FilterComponentXMLInfos&
     const auto projectItem =
         context.infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(*style));
     pushBackUniqueWeakPtr<ProjectItemInfos>(effect.projectItemDeps, projectItem);
-    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, item);
+    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, projectItem->trackItemPositions, item);
 }
 
 // A bypassed effect still shows its sequences, so those stay graphic references.

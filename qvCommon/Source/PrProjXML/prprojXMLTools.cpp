@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <string_view>
 
 namespace prprojXMLTools {
 
@@ -58,24 +59,32 @@ void logProcessedPath(const char* text, const qvUtf8String& path) {
     g_logger.log(qvUtf8String(text) + path, QV_LOG_WARN, __FILE__, "processMediaPath");
 }
 
-} // namespace
-
-qvUtf8String getStringBetween(const qvUtf8String& text, const qvUtf8String& start, const qvUtf8String& end) {
-    const std::string& bytes = text.Str();
-    const size_t startPos = bytes.find(start.Str());
-    if (startPos == std::string::npos)
-        return qvUtf8String();
-    const size_t valuePos = startPos + start.Size();
-    const size_t endPos = bytes.find(end.Str(), valuePos);
-    if (endPos == std::string::npos)
-        return qvUtf8String();
-    qvUtf8String value(bytes.substr(valuePos, endPos - valuePos));
-    QV_LOG(QV_LOG_TRACE, "Found " << start << " : " << value);
-    return value;
+std::string_view bytesOf(const qvUtf8String& marker) {
+    return marker.Str();
 }
 
-bool checkTagSimpleValue(const qvUtf8String& line, const qvUtf8String& start, const qvUtf8String& end,
-                         qvUtf8String& out) {
+std::string_view bytesOf(const char* marker) {
+    return marker != nullptr ? std::string_view(marker) : std::string_view();
+}
+
+// The value between the first `start` and the first `end` after it; false when either is missing.
+template <typename Marker>
+bool findValueBetween(const qvUtf8String& text, const Marker& start, const Marker& end, qvUtf8String& value) {
+    const std::string& bytes = text.Str();
+    const std::string_view open = bytesOf(start);
+    const size_t startPos = bytes.find(open);
+    if (startPos == std::string::npos)
+        return false;
+    const size_t valuePos = startPos + open.size();
+    const size_t endPos = bytes.find(bytesOf(end), valuePos);
+    if (endPos == std::string::npos)
+        return false;
+    value = qvUtf8String(bytes.substr(valuePos, endPos - valuePos));
+    return true;
+}
+
+template <typename Marker>
+bool checkSimpleValue(const qvUtf8String& line, const Marker& start, const Marker& end, qvUtf8String& out) {
     qvUtf8String value = getStringBetween(line, start, end);
     if (value.Size() == 0)
         return false;
@@ -83,17 +92,18 @@ bool checkTagSimpleValue(const qvUtf8String& line, const qvUtf8String& start, co
     return true;
 }
 
-bool checkTagInt64(const qvUtf8String& line, const qvUtf8String& start, const qvUtf8String& end,
-                   int64_t& out) {
+template <typename Marker>
+bool checkInt64(const qvUtf8String& line, const Marker& start, const Marker& end, int64_t& out) {
     const qvUtf8String value = getStringBetween(line, start, end);
     if (value.Size() == 0)
         return false;
     if (!parseInt64(value, out))
-        logMalformedValue(start, "an int", line, __func__);
+        logMalformedValue(start, "an int", line, "checkTagInt64");
     return true;
 }
 
-bool checkTagBool(const qvUtf8String& line, const qvUtf8String& start, const qvUtf8String& end, bool& out) {
+template <typename Marker>
+bool checkBool(const qvUtf8String& line, const Marker& start, const Marker& end, bool& out) {
     const qvUtf8String value = getStringBetween(line, start, end);
     if (value.Size() == 0)
         return false;
@@ -102,8 +112,50 @@ bool checkTagBool(const qvUtf8String& line, const qvUtf8String& start, const qvU
     else if (value == "false")
         out = false;
     else
-        logMalformedValue(start, "a boolean", line, __func__);
+        logMalformedValue(start, "a boolean", line, "checkTagBool");
     return true;
+}
+
+} // namespace
+
+qvUtf8String getStringBetween(const qvUtf8String& text, const qvUtf8String& start, const qvUtf8String& end) {
+    qvUtf8String value;
+    if (findValueBetween(text, start, end, value))
+        QV_LOG(QV_LOG_TRACE, "Found " << start << " : " << value);
+    return value;
+}
+
+qvUtf8String getStringBetween(const qvUtf8String& text, const char* start, const char* end) {
+    qvUtf8String value;
+    if (findValueBetween(text, start, end, value))
+        QV_LOG(QV_LOG_TRACE, "Found " << start << " : " << value);
+    return value;
+}
+
+bool checkTagSimpleValue(const qvUtf8String& line, const qvUtf8String& start, const qvUtf8String& end,
+                         qvUtf8String& out) {
+    return checkSimpleValue(line, start, end, out);
+}
+
+bool checkTagSimpleValue(const qvUtf8String& line, const char* start, const char* end, qvUtf8String& out) {
+    return checkSimpleValue(line, start, end, out);
+}
+
+bool checkTagInt64(const qvUtf8String& line, const qvUtf8String& start, const qvUtf8String& end,
+                   int64_t& out) {
+    return checkInt64(line, start, end, out);
+}
+
+bool checkTagInt64(const qvUtf8String& line, const char* start, const char* end, int64_t& out) {
+    return checkInt64(line, start, end, out);
+}
+
+bool checkTagBool(const qvUtf8String& line, const qvUtf8String& start, const qvUtf8String& end, bool& out) {
+    return checkBool(line, start, end, out);
+}
+
+bool checkTagBool(const qvUtf8String& line, const char* start, const char* end, bool& out) {
+    return checkBool(line, start, end, out);
 }
 
 bool checkTagAddValueToVector(const qvUtf8String& line, const qvUtf8String& start, const qvUtf8String& end,

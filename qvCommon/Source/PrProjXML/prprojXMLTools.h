@@ -26,6 +26,12 @@ bool checkTagBool(const qvUtf8String& line, const qvUtf8String& start, const qvU
 bool checkTagAddValueToVector(const qvUtf8String& line, const qvUtf8String& start, const qvUtf8String& end,
                               std::vector<qvUtf8String>& values);
 
+// The same for literal markers, which the readers pass on every line: the markers are not copied.
+qvUtf8String getStringBetween(const qvUtf8String& text, const char* start, const char* end);
+bool checkTagSimpleValue(const qvUtf8String& line, const char* start, const char* end, qvUtf8String& out);
+bool checkTagInt64(const qvUtf8String& line, const char* start, const char* end, int64_t& out);
+bool checkTagBool(const qvUtf8String& line, const char* start, const char* end, bool& out);
+
 // True when at least one occurrence of `from` was replaced.
 bool ReplaceAll(qvUtf8String& text, const qvUtf8String& from, const qvUtf8String& to);
 

@@ -33,7 +33,7 @@ std::shared_ptr<ProjectItemInfos> projectItemOf(const SequenceBeingBuilt& sequen
 void linkProjectItem(const std::shared_ptr<TrackItemInfos>& item,
                      const std::shared_ptr<ProjectItemInfos>& projectItem) {
     item->projectItem_ref = projectItem;
-    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, item);
+    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, projectItem->trackItemPositions, item);
 }
 
 // The first item of a merged-clip sequence on a component master clip ties that master clip to the

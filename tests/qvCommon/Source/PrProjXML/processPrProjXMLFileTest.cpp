@@ -124,6 +124,29 @@ TEST_F(PassTest, FirstClaimWinsAndAnEarlierProcessorInterruptsALaterOne) {
     EXPECT_TRUE(twin.lines.empty());
 }
 
+TEST_F(PassTest, BeginMarkersCountAnywhereInTheLineWhateverTheirFirstByte) {
+    Recorder clip;
+    Recorder track;
+    std::vector<std::string> attributeLines;
+    std::vector<XML_TAG_PROCESSED> processors = {
+        clip.processor("AudioClip"), track.processor("AudioClipTrack"),
+        XML_TAG_PROCESSED(nullptr, 0, "Plain=\"", "</Q>", "Plain=\"", "\" ",
+                          [&attributeLines](std::shared_ptr<ProjectInfosXML>, int, qvUtf8String& line,
+                                            const qvUtf8String&, bool, int&,
+                                            bool&) { attributeLines.push_back(line.Str()); })};
+    const std::string xml = "\t<x/><AudioClipTrack ObjectID=\"1\" >\n"
+                            "\t<y><AudioClipTrack ObjectID=\"2\" >\n"
+                            "\t</AudioClipTrack>\n"
+                            "\t<AudioClip ObjectID=\"3\" >\n"
+                            "\t</AudioClip>\n"
+                            "\t<Q Plain=\"5\" >\n"
+                            "\t</Q>\n";
+    ASSERT_FALSE(run(xml, processors, false).isError);
+    EXPECT_THAT(track.lines, ElementsAre("\t<y><AudioClipTrack ObjectID=\"2\" >", "\t</AudioClipTrack>"));
+    EXPECT_THAT(clip.lines, ElementsAre("\t<AudioClip ObjectID=\"3\" >", "\t</AudioClip>"));
+    EXPECT_THAT(attributeLines, ElementsAre("\t<Q Plain=\"5\" >", "\t</Q>"));
+}
+
 TEST_F(PassTest, CallbacksEditAndDropLinesOfARewrite) {
     Recorder clip;
     clip.edit = [](qvUtf8String& line, bool& removeLine) {
