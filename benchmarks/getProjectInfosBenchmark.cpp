@@ -2,6 +2,7 @@
 // the analysis's peak memory. Usage: getProjectInfosBenchmark [megabytes of XML, default 256]
 // [work folder, default /tmp]
 
+#include "BenchmarkProcess.h"
 #include "LargeProjectShape.h"
 #include "PrProjXML/prprojXMLConverter.h"
 
@@ -13,55 +14,28 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr int kRuns = 3;
 
-struct ChildRun {
-    bool ok = false;
-    double seconds = 0;
-    long peakKilobytes = 0;
-};
+using dmbench::ChildRun;
 
 // Runs `argv` without a shell, standard output to /dev/null, with `environment`.
-ChildRun runChild(std::vector<std::string> argv, const std::vector<std::string>& environment) {
-    std::vector<char*> args;
-    for (std::string& arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
+ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
     std::vector<std::string> envCopy = environment;
     std::vector<char*> env;
     for (std::string& entry : envCopy)
         env.push_back(entry.data());
     env.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ChildRun run;
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKilobytes = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+    const pid_t pid = dmbench::spawn(argv, -1, devNull, env.data());
+    close(devNull);
+    return dmbench::waitFor(pid, start);
 }
 
 // The run of median time among kRuns; not ok when any run failed.
@@ -118,12 +92,11 @@ std::string writeOptions(const std::string& work) {
 int main(int argc, char** argv) {
     const int megabytes = argc > 1 ? std::atoi(argv[1]) : 256;
     const std::string folder = argc > 2 ? argv[2] : "/tmp";
-    std::string pattern = folder + "/getProjectInfosBenchmarkXXXXXX";
-    if (!mkdtemp(pattern.data())) {
+    const std::string work = dmbench::makeWorkFolder(folder, "getProjectInfosBenchmark");
+    if (work.empty()) {
         std::cerr << "Cannot create a work folder in " << folder << "\n";
         return 1;
     }
-    const std::string work = pattern;
     const uint64_t xmlSize = writeProject(work, megabytes);
     std::filesystem::create_directories(work + "/home");
     const std::vector<std::string> environment = environmentWithHome(work + "/home");

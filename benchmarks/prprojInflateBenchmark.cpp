@@ -1,6 +1,7 @@
 // Times the inflation of a large generated project by convertPrprojToXML against `gzip -dc` on the
 // same file. Usage: prprojInflateBenchmark [megabytes of XML, default 256] [work folder, default /tmp]
 
+#include "BenchmarkProcess.h"
 #include "PrProjXML/prprojXMLConverter.h"
 
 #include <algorithm>
@@ -12,12 +13,8 @@
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -197,34 +194,14 @@ uint64_t generateProject(const std::string& path, uint64_t minimumBytes) {
     return out ? generator.written() : 0;
 }
 
-template <typename Action>
-double bestSeconds(Action action) {
-    double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!action())
-            return -1;
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 // `gzip -dc input > output`, started without a shell.
 bool gunzipWithGzip(const std::string& input, const std::string& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::string program = "gzip";
-    std::string flags = "-dc";
-    std::string file = input;
-    char* argv[] = {program.data(), flags.data(), file.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "gzip", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+        return false;
+    const pid_t pid = dmbench::spawn({"gzip", "-dc", input}, -1, out);
+    close(out);
+    return dmbench::waitFor(pid).ok;
 }
 
 } // namespace
@@ -232,24 +209,27 @@ bool gunzipWithGzip(const std::string& input, const std::string& output) {
 int main(int argc, char** argv) {
     const uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
     const std::string folder = argc > 2 ? argv[2] : "/tmp";
-    char pattern[4096];
-    std::snprintf(pattern, sizeof pattern, "%s/prprojBenchmarkXXXXXX", folder.c_str());
-    if (!mkdtemp(pattern)) {
+    const std::string work = dmbench::makeWorkFolder(folder, "prprojBenchmark");
+    if (work.empty()) {
         std::cerr << "Cannot create a work folder in " << folder << "\n";
         return 1;
     }
-    const std::string work = pattern;
     const std::string xml = work + "/project.xml";
     const std::string project = work + "/project.prproj";
 
     const uint64_t size = generateProject(xml, megabytes * 1024 * 1024);
     const bool compressed = size > 0 && !prprojXMLConverter::convertXMLToPrproj(xml, project).isError;
-    const double ours = compressed ? bestSeconds([&] {
-        return !prprojXMLConverter::convertPrprojToXML(project, work + "/ours.xml").isError;
-    })
-                                   : -1;
+    const double ours =
+        compressed
+            ? dmbench::bestSeconds(
+                  kRuns,
+                  [&] {
+                      return !prprojXMLConverter::convertPrprojToXML(project, work + "/ours.xml").isError;
+                  })
+            : -1;
     const double gzip =
-        compressed ? bestSeconds([&] { return gunzipWithGzip(project, work + "/gzip.xml"); }) : -1;
+        compressed ? dmbench::bestSeconds(kRuns, [&] { return gunzipWithGzip(project, work + "/gzip.xml"); })
+                   : -1;
     const bool same = compressed && std::filesystem::file_size(work + "/ours.xml") == size &&
                       std::filesystem::file_size(work + "/gzip.xml") == size;
     const uint64_t gzSize = compressed ? std::filesystem::file_size(project) : 0;

@@ -3,12 +3,11 @@
 // project once. Usage: replaceMediaAndFixBenchmark [megabytes of XML, default 256] [work folder, default
 // /tmp]
 
+#include "BenchmarkProcess.h"
 #include "LargeProjectShape.h"
 #include "PrProjXML/prprojXMLConverter.h"
 #include "support/ProjectGenerator.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,13 +15,9 @@
 #include <fstream>
 #include <iostream>
 #include <set>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -69,39 +64,19 @@ std::string replaceActions(const std::set<std::string>& paths) {
     return json + (index == 0 ? "}" : "]}");
 }
 
-bool waitFor(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Starts `args` without a shell, with the given standard input and output (-1 keeps the parent's).
-pid_t spawn(std::vector<std::string> args, int input, int output, char** environment) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    if (output >= 0)
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+bool succeeded(pid_t pid) {
+    return dmbench::waitFor(pid).ok;
 }
 
 bool runRewrite(const std::string& work, const std::string& home) {
     std::string homeVariable = "HOME=" + home;
     char* environment[] = {homeVariable.data(), nullptr};
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t pid = spawn({DM_DESKTOP_EXE, "-replaceMediaAndFixPrproj", work + "/project.prproj",
-                             work + "/out.prproj", work + "/actions.json", work + "/result.json"},
-                            -1, devNull, environment);
+    const pid_t pid = dmbench::spawn({DM_DESKTOP_EXE, "-replaceMediaAndFixPrproj", work + "/project.prproj",
+                                      work + "/out.prproj", work + "/actions.json", work + "/result.json"},
+                                     -1, devNull, environment);
     close(devNull);
-    return pid > 0 && waitFor(pid);
+    return pid > 0 && succeeded(pid);
 }
 
 bool runGzipPipe(const std::string& project) {
@@ -109,26 +84,13 @@ bool runGzipPipe(const std::string& project) {
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return false;
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t inflate = spawn({"gzip", "-dc", project}, -1, pipeEnds[1], environ);
-    const pid_t deflate = spawn({"gzip", "-c"}, pipeEnds[0], devNull, environ);
+    const pid_t inflate = dmbench::spawn({"gzip", "-dc", project}, -1, pipeEnds[1], environ);
+    const pid_t deflate = dmbench::spawn({"gzip", "-c"}, pipeEnds[0], devNull, environ);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     close(devNull);
-    const bool inflated = inflate > 0 && waitFor(inflate);
-    return deflate > 0 && waitFor(deflate) && inflated;
-}
-
-template <typename Action>
-double bestSeconds(Action action) {
-    double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!action())
-            return -1;
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    const bool inflated = inflate > 0 && succeeded(inflate);
+    return deflate > 0 && succeeded(deflate) && inflated;
 }
 
 } // namespace
@@ -136,13 +98,11 @@ double bestSeconds(Action action) {
 int main(int argc, char** argv) {
     const int megabytes = argc > 1 ? std::atoi(argv[1]) : 256;
     const std::string folder = argc > 2 ? argv[2] : "/tmp";
-    char pattern[4096];
-    std::snprintf(pattern, sizeof pattern, "%s/replaceMediaAndFixBenchmarkXXXXXX", folder.c_str());
-    if (!mkdtemp(pattern)) {
+    const std::string work = dmbench::makeWorkFolder(folder, "replaceMediaAndFixBenchmark");
+    if (work.empty()) {
         std::cerr << "Cannot create a work folder in " << folder << "\n";
         return 1;
     }
-    const std::string work = pattern;
     const std::string home = work + "/home";
     const dmtest::ProjectGenerator generator(largeProjectShape(megabytes));
     const std::set<std::string> paths = mediaPaths(generator.xml());
@@ -150,8 +110,9 @@ int main(int argc, char** argv) {
         std::filesystem::create_directory(home) && writeText(work + "/project.xml", generator.xml()) &&
         writeText(work + "/actions.json", replaceActions(paths)) &&
         !prprojXMLConverter::convertXMLToPrproj(work + "/project.xml", work + "/project.prproj").isError;
-    const double ours = prepared ? bestSeconds([&] { return runRewrite(work, home); }) : -1;
-    const double gzip = prepared ? bestSeconds([&] { return runGzipPipe(work + "/project.prproj"); }) : -1;
+    const double ours = prepared ? dmbench::bestSeconds(kRuns, [&] { return runRewrite(work, home); }) : -1;
+    const double gzip =
+        prepared ? dmbench::bestSeconds(kRuns, [&] { return runGzipPipe(work + "/project.prproj"); }) : -1;
     const uintmax_t gzSize = prepared ? std::filesystem::file_size(work + "/project.prproj") : 0;
     std::filesystem::remove_all(work);
 

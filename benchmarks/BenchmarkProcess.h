@@ -1,0 +1,75 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+// Child processes, work folders and timing shared by the benchmark programs.
+namespace dmbench {
+
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// Starts `args` without a shell; `input` and `output` replace standard input and output when >= 0.
+inline pid_t spawn(std::vector<std::string> args, int input, int output, char** environment = environ) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for `pid`, started at `start`: ok when it exited with 0, with its wall time and peak memory.
+inline ChildRun waitFor(pid_t pid, std::chrono::steady_clock::time_point start = {}) {
+    ChildRun run;
+    int status = 0;
+    struct rusage usage {};
+    if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKilobytes = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// The shortest of `runs` timings of `action`; -1 when a run fails.
+template <typename Action>
+double bestSeconds(int runs, Action action) {
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!action())
+            return -1;
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// A new folder named after `prefix` inside `folder`; "" when it cannot be made.
+inline std::string makeWorkFolder(const std::string& folder, const std::string& prefix) {
+    std::string pattern = folder + "/" + prefix + "XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+} // namespace dmbench
