@@ -21,4 +21,5 @@ run_suite() {
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release -DDM_BUILD_TESTS=ON
 echo "== sanitized build =="
-run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DDM_SANITIZE=ON -DDM_BUILD_TESTS=ON
+# Line tables are all the sanitizer reports need, and they build faster than full debug info.
+run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDM_SANITIZE=ON -DDM_BUILD_TESTS=ON
