@@ -9,8 +9,6 @@
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/pushBackUniqueWeakPtr.h"
 
@@ -21,7 +19,6 @@ using prprojXMLAnalysis::validRef;
 namespace {
 
 constexpr int kRemixClipKind = 4;
-constexpr int kAudioTrackGroup = 2;
 constexpr const char* kFunction = "processRemixClipIfNeeded";
 
 void logAndThrow(const qvUtf8String& logged, const qvUtf8String& thrown) {
@@ -37,11 +34,8 @@ void linkProjectItem(TrackItemInfos& target, const std::shared_ptr<TrackItemInfo
 
 // The master clip behind one clip track item of the remix sequence, when every link holds.
 std::shared_ptr<MasterClipXMLInfos> masterClipOf(const ProjectInfosXML& index,
-                                                 const std::weak_ptr<ClipTrackItemXMLInfos>& ref) {
-    const auto clipItem = validRef(index, ref, true);
-    if (!clipItem)
-        return nullptr;
-    const auto subClip = validRef(index, clipItem->subClip, true);
+                                                 const ClipTrackItemXMLInfos& clipItem) {
+    const auto subClip = validRef(index, clipItem.subClip, true);
     return subClip ? validRef(index, subClip->masterClip, true) : nullptr;
 }
 
@@ -50,37 +44,26 @@ bool linkProjectItemFromRemixSequence(const ProjectInfosXML& index, const Sequen
                                       const ClipXMLInfos& clip, const std::shared_ptr<TrackItemInfos>& item,
                                       ProjectInfos& infos) {
     bool found = false;
-    for (const auto& groupRef : sequence.trackGroups) {
-        const auto group = validRef(index, groupRef, true);
-        if (!group || group->type != kAudioTrackGroup)
-            continue;
-        for (const auto& trackEntry : group->tracks) {
-            const auto track = validRef(index, trackEntry.second, true);
-            if (!track)
+    prprojXMLAnalysis::forEachAudioClipItem(index, sequence, [&](const ClipTrackItemXMLInfos& clipItem) {
+        const auto masterClip = masterClipOf(index, clipItem);
+        if (!masterClip)
+            return;
+        for (const auto& projectItemRef : masterClip->clipProjectItems) {
+            const auto projectItemXML = validRef(index, projectItemRef, true);
+            if (!projectItemXML)
                 continue;
-            for (const auto& clipEntry : track->clipItems) {
-                const auto masterClip = masterClipOf(index, clipEntry.second);
-                if (!masterClip)
-                    continue;
-                for (const auto& projectItemRef : masterClip->clipProjectItems) {
-                    const auto projectItemXML = validRef(index, projectItemRef, true);
-                    if (!projectItemXML)
-                        continue;
-                    const auto projectItem = infos.getOrCreateProjectItemInfos(
-                        prprojXMLAnalysis::clipProjectItemKey(*projectItemXML));
-                    const auto current = item->projectItem_ref.lock();
-                    if (current && current != projectItem) {
-                        const qvUtf8String message =
-                            qvUtf8String("Remix Clip ") + clip.id +
-                            " - Remix Sequence has clips with different Project Items !";
-                        logAndThrow(message, message);
-                    }
-                    linkProjectItem(*item, item, projectItem);
-                    found = true;
-                }
+            const auto projectItem =
+                infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(*projectItemXML));
+            const auto current = item->projectItem_ref.lock();
+            if (current && current != projectItem) {
+                const qvUtf8String message = qvUtf8String("Remix Clip ") + clip.id +
+                                             " - Remix Sequence has clips with different Project Items !";
+                logAndThrow(message, message);
             }
+            linkProjectItem(*item, item, projectItem);
+            found = true;
         }
-    }
+    });
     return found;
 }
 

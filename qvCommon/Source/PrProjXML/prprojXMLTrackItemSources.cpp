@@ -5,8 +5,6 @@
 #include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/pushBackUniqueWeakPtr.h"
 
@@ -18,7 +16,6 @@ using prprojXMLAnalysis::validRef;
 namespace {
 
 constexpr int kRemixClipKind = 4;
-constexpr int kAudioTrackGroup = 2;
 
 void recordError(const SequenceBeingBuilt& sequence, const qvUtf8String& message) {
     logAnalysis(QV_LOG_ERR, message);
@@ -230,21 +227,11 @@ void visitOriginalClipItem(const SequenceBeingBuilt& sequence, const std::shared
 
 void visitOriginalSequence(const SequenceBeingBuilt& sequence, const std::shared_ptr<TrackItemInfos>& item,
                            const SequenceXMLInfos& original) {
-    const ProjectInfosXML& index = sequence.context.index;
     bool mediumSet = false;
-    for (const auto& groupRef : original.trackGroups) {
-        const auto group = validRef(index, groupRef, true);
-        if (!group || group->type != kAudioTrackGroup)
-            continue;
-        for (const auto& trackEntry : group->tracks) {
-            const auto track = validRef(index, trackEntry.second, true);
-            if (!track)
-                continue;
-            for (const auto& clipEntry : track->clipItems)
-                if (const auto clipItem = validRef(index, clipEntry.second, true))
-                    visitOriginalClipItem(sequence, item, *clipItem, mediumSet);
-        }
-    }
+    prprojXMLAnalysis::forEachAudioClipItem(sequence.context.index, original,
+                                            [&](const ClipTrackItemXMLInfos& clipItem) {
+                                                visitOriginalClipItem(sequence, item, clipItem, mediumSet);
+                                            });
 }
 
 void followOriginalSequenceSource(const SequenceBeingBuilt& sequence,
