@@ -77,6 +77,13 @@ QvResult failure(const char* message) {
 
 } // namespace
 
+float inputSizeForProgress(std::ifstream& input) {
+    input.seekg(0, std::ios::end);
+    const std::streamoff size = input.tellg();
+    input.seekg(0, std::ios::beg);
+    return size > 0 ? static_cast<float>(size) : 0.0f;
+}
+
 QvResult processPrProjXMLFile(std::ifstream& input, float totalSize, std::ofstream& output,
                               std::vector<XML_TAG_PROCESSED>& processors,
                               const std::function<void(float)>& progress) {

@@ -12,6 +12,10 @@
 // by "\n"; with `output` closed it only reads. `progress` receives the share of the input read so far.
 // A read or write failure is an error; closing `output` (and checking that close) is the caller's.
 // Exceptions thrown by a callback leave the pass.
+// The size of `input` in bytes, the denominator of the progress fraction (0 when unknown); the stream
+// is left at its start.
+float inputSizeForProgress(std::ifstream& input);
+
 QvResult processPrProjXMLFile(std::ifstream& input, float totalSize, std::ofstream& output,
                               std::vector<XML_TAG_PROCESSED>& processors,
                               const std::function<void(float)>& progress);

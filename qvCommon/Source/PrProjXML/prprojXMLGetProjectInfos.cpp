@@ -20,13 +20,6 @@
 
 namespace {
 
-float fileSize(std::ifstream& input) {
-    input.seekg(0, std::ios::end);
-    const std::streamoff size = input.tellg();
-    input.seekg(0, std::ios::beg);
-    return size > 0 ? static_cast<float>(size) : 0.0f;
-}
-
 QvResult readProject(std::ifstream& input, float totalSize, const std::shared_ptr<ProjectInfosXML>& project) {
     std::vector<XML_TAG_PROCESSED> processors;
     prprojXMLGetProjectInfos::addAllTagProcessorsToList(project, processors);
@@ -61,7 +54,7 @@ QvResult fillJsonWithAllProjectInfos(const qvUtf8String& xmlPath, ProjectInfos& 
         QV_LOG(QV_LOG_ERR, message);
         return QvResult::error(message.Str());
     }
-    const float totalSize = fileSize(input);
+    const float totalSize = inputSizeForProgress(input);
     QV_LOG(QV_LOG_INFO, "XML is now opened");
 
     auto project = std::make_shared<ProjectInfosXML>();

@@ -100,19 +100,12 @@ QvResult planFixes(const std::shared_ptr<ProjectInfosXML>& project, FixProject& 
     return QvResult::success();
 }
 
-float fileSize(std::ifstream& input) {
-    input.seekg(0, std::ios::end);
-    const std::streamoff size = input.tellg();
-    input.seekg(0);
-    return size > 0 ? static_cast<float>(size) : 0.0f;
-}
-
 QvResult runPasses(std::ifstream& input, std::ofstream& output, FixProject& fix) {
     auto project = std::make_shared<ProjectInfosXML>();
     project->fillPrProIDs = true;
     std::vector<XML_TAG_PROCESSED> collectors = buildCollectorList(project);
     std::vector<XML_TAG_PROCESSED> fixers = buildFixProcessorList(project, fix);
-    const float totalSize = fileSize(input);
+    const float totalSize = inputSizeForProgress(input);
     ProgressLinePrinter printer(std::cout);
 
     std::ofstream noOutput;
