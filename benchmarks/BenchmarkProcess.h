@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -50,6 +51,23 @@ inline ChildRun waitFor(pid_t pid, std::chrono::steady_clock::time_point start =
     run.peakKilobytes = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
+}
+
+// Runs `args` with HOME set to `home` (the rest of the environment kept) and standard output to /dev/null.
+inline ChildRun runWithHome(const std::vector<std::string>& args, const std::string& home) {
+    std::vector<std::string> environment = {"HOME=" + home};
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string(*entry).rfind("HOME=", 0) != 0)
+            environment.emplace_back(*entry);
+    std::vector<char*> pointers;
+    for (std::string& entry : environment)
+        pointers.push_back(entry.data());
+    pointers.push_back(nullptr);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(args, -1, devNull, pointers.data());
+    close(devNull);
+    return waitFor(pid, start);
 }
 
 // The shortest of `runs` timings of `action`; -1 when a run fails.

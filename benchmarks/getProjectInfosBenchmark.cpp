@@ -4,18 +4,15 @@
 
 #include "BenchmarkProcess.h"
 #include "LargeProjectShape.h"
-#include "PrProjXML/prprojXMLConverter.h"
+#include "support/CommandJson.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,25 +21,11 @@ constexpr int kRuns = 3;
 
 using dmbench::ChildRun;
 
-// Runs `argv` without a shell, standard output to /dev/null, with `environment`.
-ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
-    std::vector<std::string> envCopy = environment;
-    std::vector<char*> env;
-    for (std::string& entry : envCopy)
-        env.push_back(entry.data());
-    env.push_back(nullptr);
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = dmbench::spawn(argv, -1, devNull, env.data());
-    close(devNull);
-    return dmbench::waitFor(pid, start);
-}
-
-// The run of median time among kRuns; not ok when any run failed.
-ChildRun medianRun(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+// The run of median time among kRuns, with HOME set to `home`; not ok when any run failed.
+ChildRun medianRun(const std::vector<std::string>& argv, const std::string& home) {
     std::vector<ChildRun> runs;
     for (int i = 0; i < kRuns; ++i) {
-        runs.push_back(runChild(argv, environment));
+        runs.push_back(dmbench::runWithHome(argv, home));
         if (!runs.back().ok)
             return runs.back();
     }
@@ -51,40 +34,13 @@ ChildRun medianRun(const std::vector<std::string>& argv, const std::vector<std::
     return runs[runs.size() / 2];
 }
 
-std::vector<std::string> environmentWithHome(const std::string& home) {
-    std::vector<std::string> environment = {"HOME=" + home};
-    for (char** entry = environ; *entry; ++entry)
-        if (std::string(*entry).rfind("HOME=", 0) != 0)
-            environment.emplace_back(*entry);
-    return environment;
-}
-
-// Writes the project's XML, compresses it and removes the XML; the XML's size, 0 on failure.
-uint64_t writeProject(const std::string& work, int megabytes) {
-    const std::string xml = work + "/project.xml";
-    {
-        const dmtest::ProjectGenerator generator(largeProjectShape(megabytes));
-        std::ofstream out(xml, std::ios::binary);
-        out << generator.xml();
-        if (!out.flush())
-            return 0;
-    }
-    const uint64_t size = std::filesystem::file_size(xml);
-    const bool compressed = !prprojXMLConverter::convertXMLToPrproj(xml, work + "/project.prproj").isError;
-    std::filesystem::remove(xml);
-    return compressed ? size : 0;
-}
-
+// The options file of the analysis; "" when it cannot be written.
 std::string writeOptions(const std::string& work) {
+    dmtest::OptionValues options = dmtest::projectInfosOptions(work + "/project.prproj", work + "/infos.json",
+                                                               work + "/bins.json", work + "/tree.json");
+    options["commandID"] = dmtest::quoted("benchmark");
     const std::string path = work + "/options.json";
-    std::ofstream(path)
-        << "{\"projectPath\": \"" << work << "/project.prproj\", \"projectInfosResultPath\": \"" << work
-        << "/infos.json\", \"binInfosResultPath\": \"" << work
-        << "/bins.json\", \"sequenceTreeInfosResultPath\": \"" << work
-        << "/tree.json\", \"onlyUsedElements\": false, \"fromSeqList\": false, \"seqList\": [], "
-           "\"nestedSeqEntirelyUsed\": false, \"multicamEntirelyUsed\": false, "
-           "\"getNestedSequencesInfos\": true, \"commandID\": \"benchmark\", \"fillPrProIDs\": true}";
-    return path;
+    return writeText(path, dmtest::optionsText(options)) ? path : std::string();
 }
 
 } // namespace
@@ -97,14 +53,12 @@ int main(int argc, char** argv) {
         std::cerr << "Cannot create a work folder in " << folder << "\n";
         return 1;
     }
-    const uint64_t xmlSize = writeProject(work, megabytes);
-    std::filesystem::create_directories(work + "/home");
-    const std::vector<std::string> environment = environmentWithHome(work + "/home");
-    const ChildRun gzip =
-        xmlSize ? medianRun({"gzip", "-dc", work + "/project.prproj"}, environment) : ChildRun{};
+    const uint64_t xmlSize = writeLargeProject(work, megabytes).size();
+    const std::string home = work + "/home";
+    std::filesystem::create_directories(home);
+    const ChildRun gzip = xmlSize ? medianRun({"gzip", "-dc", work + "/project.prproj"}, home) : ChildRun{};
     const ChildRun analysis =
-        gzip.ok ? medianRun({DM_DESKTOP_EXE, "-getProjectInfos", writeOptions(work)}, environment)
-                : ChildRun{};
+        gzip.ok ? medianRun({DM_DESKTOP_EXE, "-getProjectInfos", writeOptions(work)}, home) : ChildRun{};
     const uint64_t gzSize = xmlSize ? std::filesystem::file_size(work + "/project.prproj") : 0;
     std::filesystem::remove_all(work);
 

@@ -5,14 +5,12 @@
 
 #include "BenchmarkProcess.h"
 #include "LargeProjectShape.h"
-#include "PrProjXML/prprojXMLConverter.h"
-#include "support/ProjectGenerator.h"
+#include "support/CommandJson.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
@@ -25,13 +23,6 @@ constexpr int kRuns = 3;
 // The fix-action file takes at most 10000 actions per key.
 constexpr size_t kActionsPerKey = 5000;
 
-bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
-
 std::set<std::string> mediaPaths(const std::string& xml) {
     const std::string open = "<FilePath>";
     const std::string close = "</FilePath>";
@@ -43,12 +34,6 @@ std::set<std::string> mediaPaths(const std::string& xml) {
     return paths;
 }
 
-std::string replaceAction(const std::string& path) {
-    return "{\"action\": \"replaceMediaPath\", \"projectItemID\": \"noProjectItem\", \"isFileProjectItem\": "
-           "false, \"input_file\": \"" +
-           path + "\", \"output_file\": \"/Trimmed" + path + "\"}";
-}
-
 std::string replaceActions(const std::set<std::string>& paths) {
     std::string json = "{";
     size_t index = 0;
@@ -58,25 +43,17 @@ std::string replaceActions(const std::set<std::string>& paths) {
                 (index == 0 ? "\"media" : "], \"media") + std::to_string(index / kActionsPerKey) + "\": [";
         else
             json += ", ";
-        json += replaceAction(path);
+        json += dmtest::replaceAction(path, "/Trimmed" + path);
         ++index;
     }
     return json + (index == 0 ? "}" : "]}");
 }
 
-bool succeeded(pid_t pid) {
-    return dmbench::waitFor(pid).ok;
-}
-
 bool runRewrite(const std::string& work, const std::string& home) {
-    std::string homeVariable = "HOME=" + home;
-    char* environment[] = {homeVariable.data(), nullptr};
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t pid = dmbench::spawn({DM_DESKTOP_EXE, "-replaceMediaAndFixPrproj", work + "/project.prproj",
-                                      work + "/out.prproj", work + "/actions.json", work + "/result.json"},
-                                     -1, devNull, environment);
-    close(devNull);
-    return pid > 0 && succeeded(pid);
+    const std::vector<std::string> args = {DM_DESKTOP_EXE,           "-replaceMediaAndFixPrproj",
+                                           work + "/project.prproj", work + "/out.prproj",
+                                           work + "/actions.json",   work + "/result.json"};
+    return dmbench::runWithHome(args, home).ok;
 }
 
 bool runGzipPipe(const std::string& project) {
@@ -89,8 +66,8 @@ bool runGzipPipe(const std::string& project) {
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     close(devNull);
-    const bool inflated = inflate > 0 && succeeded(inflate);
-    return deflate > 0 && succeeded(deflate) && inflated;
+    const bool inflated = dmbench::waitFor(inflate).ok;
+    return dmbench::waitFor(deflate).ok && inflated;
 }
 
 } // namespace
@@ -104,12 +81,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string home = work + "/home";
-    const dmtest::ProjectGenerator generator(largeProjectShape(megabytes));
-    const std::set<std::string> paths = mediaPaths(generator.xml());
-    const bool prepared =
-        std::filesystem::create_directory(home) && writeText(work + "/project.xml", generator.xml()) &&
-        writeText(work + "/actions.json", replaceActions(paths)) &&
-        !prprojXMLConverter::convertXMLToPrproj(work + "/project.xml", work + "/project.prproj").isError;
+    const std::string xml = writeLargeProject(work, megabytes);
+    const std::set<std::string> paths = mediaPaths(xml);
+    const bool prepared = !xml.empty() && std::filesystem::create_directory(home) &&
+                          writeText(work + "/actions.json", replaceActions(paths));
     const double ours = prepared ? dmbench::bestSeconds(kRuns, [&] { return runRewrite(work, home); }) : -1;
     const double gzip =
         prepared ? dmbench::bestSeconds(kRuns, [&] { return runGzipPipe(work + "/project.prproj"); }) : -1;
@@ -120,8 +95,8 @@ int main(int argc, char** argv) {
         std::cerr << "Benchmark failed (generation, compression, rewrite or gzip)\n";
         return 1;
     }
-    std::printf("XML: %.1f MB, gzip: %.1f MB, %zu media replaced, best of %d runs\n",
-                generator.xml().size() / 1048576.0, gzSize / 1048576.0, paths.size(), kRuns);
+    std::printf("XML: %.1f MB, gzip: %.1f MB, %zu media replaced, best of %d runs\n", xml.size() / 1048576.0,
+                gzSize / 1048576.0, paths.size(), kRuns);
     std::printf(
         "-replaceMediaAndFixPrproj: %.3f s\ngzip -dc | gzip -c:        %.3f s\nratio:                     "
         "%.2fx (goal at most 1.5x)\n",

@@ -49,16 +49,12 @@ Mode modeOf(const std::vector<qvUtf8String>& args) {
     return args[2] == "test2" ? Mode::test2 : Mode::normal;
 }
 
-qvUtf8String inCacheFolder(const qvUtf8String& cacheFolder, const qvUtf8String& name) {
-    return cacheFolder + qvUtf8Path::GetEnvSlashChar() + name;
-}
-
 qvUtf8String optionsPathFor(Mode mode, const qvUtf8String& argument, const qvUtf8String& cacheFolder) {
     switch (mode) {
     case Mode::test:
-        return inCacheFolder(cacheFolder, "projectInfos_Options.json");
+        return qvUtf8Path::Join(cacheFolder, "projectInfos_Options.json");
     case Mode::test2:
-        return inCacheFolder(cacheFolder, "projectInfos_Options_ForControl.json");
+        return qvUtf8Path::Join(cacheFolder, "projectInfos_Options_ForControl.json");
     default:
         return argument;
     }
@@ -66,7 +62,7 @@ qvUtf8String optionsPathFor(Mode mode, const qvUtf8String& argument, const qvUtf
 
 // The id comes from the panel's options file: it must not lead the file out of the cache folder.
 qvUtf8String temporaryXMLPath(const qvUtf8String& cacheFolder, const qvUtf8String& commandID) {
-    return inCacheFolder(
+    return qvUtf8Path::Join(
         cacheFolder, "prprojXMLTemp_" + qvFileSystem::sanitizeFileOrFolderNameForWindows(commandID) + ".xml");
 }
 

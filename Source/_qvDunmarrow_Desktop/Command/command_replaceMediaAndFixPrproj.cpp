@@ -10,7 +10,6 @@
 #include "PrProjXML/prprojXMLConverter.h"
 #include "Utils/qvLogging.h"
 
-#include <algorithm>
 #include <clocale>
 #include <exception>
 #include <iostream>
@@ -72,17 +71,12 @@ bool removeOldFile(const qvUtf8String& path, const char* errorText, const char* 
     return true;
 }
 
-bool isNothingToDo(const FixProject& fix) {
-    return fix.groupKeyToActions.empty() &&
-           std::none_of(fix.globalActionRequested.begin(), fix.globalActionRequested.end(),
-                        [](bool requested) { return requested; });
-}
-
 // Reading the actions through converting back; the first failing step's result ends the run.
 QvResult rewrite(const RewriteFiles& files, FixProject& fix) {
     logLine(QV_LOG_INFO, "Reading Replace and Fix Json");
     QvResult status = readJSONReplaceAndFixActions(files.actions, fix);
-    if (status.isError || isNothingToDo(fix))
+    // Global actions are read inside a key, so no key means nothing at all to do.
+    if (status.isError || fix.groupKeyToActions.empty())
         return status;
     if (!files.testMode) {
         logLine(QV_LOG_INFO, "Converting PrProj to XML");
@@ -144,11 +138,10 @@ int command_replaceMediaAndFixPrproj(const std::vector<qvUtf8String>& args) {
     qvUtf8String cacheFolder;
     if (qvFileSystem::getOrCreateProductCacheFolder(cacheFolder).isError)
         return fail("Impossible to get QV AppData Folder", kStepFailed);
-    const qvUtf8String slash(qvUtf8Path::GetEnvSlashChar());
-    files.extractedXml = cacheFolder + slash + kExtractedXmlName;
-    files.correctedXml = cacheFolder + slash + kCorrectedXmlName;
+    files.extractedXml = qvUtf8Path::Join(cacheFolder, kExtractedXmlName);
+    files.correctedXml = qvUtf8Path::Join(cacheFolder, kCorrectedXmlName);
 
-    qvFileLock lock(cacheFolder + slash + kLockFileName);
+    qvFileLock lock(qvUtf8Path::Join(cacheFolder, kLockFileName));
     const QvResult locked = lock.lock();
     if (locked.isError)
         return failStep(locked.messageText());

@@ -1,6 +1,7 @@
 #include "BRAW_Debug_Options.h"
 
 #include "qvConfig/QvConfig.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <csignal>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/resource.h>
 
 namespace {
@@ -31,14 +31,9 @@ protected:
 
     void writeIni(const std::string& text) const {
         fs::create_directories(productFolder());
-        std::ofstream(iniPath(), std::ios::binary) << text;
+        dmtest::writeFile(iniPath(), text);
     }
-    std::string readIni() const {
-        std::ifstream in(iniPath(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string readIni() const { return dmtest::readFile(iniPath()); }
     BRAWDebugOptions loaded(const std::string& text) const {
         writeIni(text);
         BRAWDebugOptions options;

@@ -2,6 +2,7 @@
 
 #include "Source/_qvDunmarrow_Desktop/PngTestImages.h"
 #include "Utils/qvLogging.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,7 @@
 
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using dmtest::readFile;
 
 struct Outcome {
     int result = 0;
@@ -45,7 +43,7 @@ protected:
 
     rapidjson::Document readOutput() {
         rapidjson::Document doc;
-        doc.Parse(readText(m_output).c_str());
+        doc.Parse(readFile(m_output).c_str());
         return doc;
     }
 
@@ -138,11 +136,11 @@ TEST_F(CommandComparePngTest, InputWithoutMembersGivesAnEmptyObject) {
     for (const std::string input : {"not json", "[1, 2]", "\"text\""}) {
         const Outcome outcome = runOn(input);
         EXPECT_EQ(outcome.result, 0) << input;
-        EXPECT_EQ(readText(m_output), "{}") << input;
+        EXPECT_EQ(readFile(m_output), "{}") << input;
     }
     const Outcome unreadable = run({"-snapshotsComparison", m_dir.file("absent.json"), m_output});
     EXPECT_EQ(unreadable.result, 0);
-    EXPECT_EQ(readText(m_output), "{}");
+    EXPECT_EQ(readFile(m_output), "{}");
 }
 
 TEST_F(CommandComparePngTest, UnwritableOutputIsReported) {
@@ -161,7 +159,7 @@ TEST_F(CommandComparePngTest, LogLinesNameTheHandler) {
     g_logger.activateFileLogging(QV_LOG_INFO, "Dunmarrow_snapshotsComparison.log",
                                  QV_APP_ENUM(QV_APP_DESKTOP), "2.3.3", nullptr, true);
     runOn(R"({"seq": [{"snapshot1_filepath": "a.png", "snapshot2_filepath": "b.png"}]})");
-    const std::string log = readText(g_logger.getLogFilePath().Str());
+    const std::string log = readFile(g_logger.getLogFilePath().Str());
     g_logger.desactivateFileLogging();
 
     for (const std::string message :

@@ -1,5 +1,6 @@
 #include "PrProjXML/prprojXMLConverter.h"
 #include "qvCommon/Source/PrProjXML/NestedProjectXML.h"
+#include "support/CommandJson.h"
 #include "support/FileContent.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
@@ -10,7 +11,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,35 +20,9 @@ using dmtest::writeFile;
 
 namespace {
 
-using Options = std::map<std::string, std::string>;
-
-const char* const kOptionKeys[] = {"projectPath",
-                                   "projectInfosResultPath",
-                                   "binInfosResultPath",
-                                   "sequenceTreeInfosResultPath",
-                                   "onlyUsedElements",
-                                   "fromSeqList",
-                                   "seqList",
-                                   "nestedSeqEntirelyUsed",
-                                   "multicamEntirelyUsed",
-                                   "getNestedSequencesInfos",
-                                   "commandID",
-                                   "fillPrProIDs"};
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-// An options file with the keys in the panel's order; `values` holds JSON texts, a key it lacks is left out.
-std::string optionsText(const Options& values) {
-    std::string text;
-    for (const char* key : kOptionKeys) {
-        const auto found = values.find(key);
-        if (found != values.end())
-            text += (text.empty() ? "{" : ", ") + quoted(key) + ": " + found->second;
-    }
-    return text + "}";
-}
+using Options = dmtest::OptionValues;
+using dmtest::optionsText;
+using dmtest::quoted;
 
 std::vector<std::string> memberNames(const rapidjson::Value& object) {
     std::vector<std::string> names;
@@ -82,18 +56,8 @@ public:
 
     // Options over `project` with results "<prefix>infos.json", "<prefix>bins.json" and "<prefix>tree.json".
     Options options(const std::string& project, const std::string& prefix = "") const {
-        return {{"projectPath", quoted(project)},
-                {"projectInfosResultPath", quoted(path(prefix + "infos.json"))},
-                {"binInfosResultPath", quoted(path(prefix + "bins.json"))},
-                {"sequenceTreeInfosResultPath", quoted(path(prefix + "tree.json"))},
-                {"onlyUsedElements", "false"},
-                {"fromSeqList", "false"},
-                {"seqList", "[]"},
-                {"nestedSeqEntirelyUsed", "false"},
-                {"multicamEntirelyUsed", "false"},
-                {"getNestedSequencesInfos", "true"},
-                {"commandID", quoted("run")},
-                {"fillPrProIDs", "true"}};
+        return dmtest::projectInfosOptions(project, path(prefix + "infos.json"), path(prefix + "bins.json"),
+                                           path(prefix + "tree.json"));
     }
 
     std::string writeOptions(const Options& values, const std::string& name = "options.json") const {

@@ -1,4 +1,5 @@
 #include "PrProjXML/prprojXMLConverter.h"
+#include "support/CommandJson.h"
 #include "support/FileContent.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using dmtest::readFile;
+using dmtest::replaceAction;
 using dmtest::writeFile;
 
 const std::string kFixture = DM_SHARED_FIXTURES_DIR "/prproj/small-real-project.prproj";
@@ -58,25 +60,18 @@ protected:
     // The "-getProjectInfos" report of a project, through the real program.
     std::string analysis(const std::string& project) {
         const std::string result = project + ".infos.json";
-        writeFile(path("options.json"),
-                  "{\"projectPath\": \"" + project + "\", \"projectInfosResultPath\": \"" + result +
-                      "\", \"binInfosResultPath\": \"" + project + ".bins.json\", " +
-                      "\"sequenceTreeInfosResultPath\": \"" + project + ".tree.json\", " +
-                      "\"onlyUsedElements\": true, \"fromSeqList\": false, \"seqList\": [], "
-                      "\"nestedSeqEntirelyUsed\": false, \"multicamEntirelyUsed\": false, "
-                      "\"getNestedSequencesInfos\": true, \"commandID\": \"t\", \"fillPrProIDs\": false}");
+        dmtest::OptionValues options =
+            dmtest::projectInfosOptions(project, result, project + ".bins.json", project + ".tree.json");
+        options["onlyUsedElements"] = "true";
+        options["commandID"] = dmtest::quoted("t");
+        options["fillPrProIDs"] = "false";
+        writeFile(path("options.json"), dmtest::optionsText(options));
         const dmtest::ProcessOutput output =
             dmtest::runProcess(DM_DESKTOP_EXE, {"-getProjectInfos", path("options.json")}, home.path());
         EXPECT_EQ(output.exitCode, 0) << output.err;
         return readFile(result);
     }
 };
-
-std::string replaceAction(const std::string& from, const std::string& to) {
-    return "{\"action\": \"replaceMediaPath\", \"projectItemID\": \"noProjectItem\", \"isFileProjectItem\": "
-           "false, \"input_file\": \"" +
-           from + "\", \"output_file\": \"" + to + "\"}";
-}
 
 bool onlyProgressLines(const std::string& out) {
     std::istringstream lines(out);

@@ -1,13 +1,13 @@
 #include "FileSystem/qvAtomicFileWriter.h"
 
 #include "FileSystem/qvFileSystem.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 
@@ -15,12 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using dmtest::readFile;
 
 // Lowers the process's file size limit so that writes past it fail with EFBIG, as on a full disk.
 class FileSizeLimit {

@@ -1,13 +1,13 @@
 #include "FileSystem/qvFileSystem.h"
 
 #include "Platform/qvDesktopOpener.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,17 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using dmtest::readFile;
+using dmtest::writeFile;
 
 std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;

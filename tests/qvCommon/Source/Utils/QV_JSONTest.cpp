@@ -1,30 +1,21 @@
 #include "Utils/QV_JSON.h"
 
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <sys/resource.h>
 
 using namespace std::string_literals;
 
 namespace {
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using dmtest::readFile;
+using dmtest::writeFile;
 
 size_t entryCount(const std::string& folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
@@ -60,7 +51,7 @@ TEST(QvJsonRead, FileOutcomes) {
     };
     for (const auto& c : cases) {
         if (c.content != nullptr) {
-            writeBytes(dir.file(c.name), c.content);
+            writeFile(dir.file(c.name), c.content);
         }
         QV_JSON json;
         EXPECT_EQ(json.readJSONFile(qvUtf8String(dir.file(c.name))), c.expected) << c.name;
@@ -70,7 +61,7 @@ TEST(QvJsonRead, FileOutcomes) {
 TEST(QvJsonRead, RawControlBytesAreDroppedAndTextAfterNulIsIgnored) {
     dmtest::TempDir dir;
     const std::string path = dir.file("raw.json");
-    writeBytes(path, "{\"s\": \"a\tb\r\nc\",\n\"e\": \"x\\ty\"}\0garbage"s);
+    writeFile(path, "{\"s\": \"a\tb\r\nc\",\n\"e\": \"x\\ty\"}\0garbage"s);
     QV_JSON json;
     ASSERT_EQ(json.readJSONFile(qvUtf8String(path)), QV_JSON_NO_ERROR);
     qvUtf8String value;
@@ -402,7 +393,7 @@ TEST(QvJsonWrite, PrettyOutputIsExact) {
                                  "    ],\n"
                                  "    \"int\": 8\n"
                                  "}";
-    EXPECT_EQ(readBytes(path), expected);
+    EXPECT_EQ(readFile(path), expected);
     EXPECT_EQ(json.generateJsonFinalString(),
               R"({"nested":{"path":"/a/b \"q\" \\ \u0001","float":0.10000000149011612,"double":3.0,)"
               R"("emptyObject":{}},"list":[[-1,9223372036854775807],[]],"flag":false,"int":-7,)"
@@ -416,7 +407,7 @@ TEST(QvJsonWrite, EmptyRootsAndReadBack) {
     QV_JSON json;
     json.initEmptyJSON(false);
     ASSERT_EQ(json.writeJSONFile(qvUtf8String(path)), QV_JSON_NO_ERROR);
-    EXPECT_EQ(readBytes(path), "[]");
+    EXPECT_EQ(readFile(path), "[]");
 
     json.initEmptyJSON(true);
     json.addDoubleToObject(json, "d", 0.1);
@@ -444,11 +435,11 @@ TEST(QvJsonWrite, FailuresLeaveNoFileBehind) {
     EXPECT_EQ(entryCount(dir.path()), 0u);
 
     const std::string path = dir.file("out.json");
-    writeBytes(path, "previous");
+    writeFile(path, "previous");
     json.addDoubleToObject(json, "nan", std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(json.writeJSONFile(qvUtf8String(path)), QV_JSON_ERROR_WRITING);
     EXPECT_EQ(json.generateJsonFinalString(), "");
-    EXPECT_EQ(readBytes(path), "previous");
+    EXPECT_EQ(readFile(path), "previous");
     EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
@@ -456,7 +447,7 @@ TEST(QvJsonWrite, FailuresLeaveNoFileBehind) {
 TEST(QvJsonWrite, ShortWriteKeepsPreviousFile) {
     dmtest::TempDir dir;
     const std::string path = dir.file("out.json");
-    writeBytes(path, "previous");
+    writeFile(path, "previous");
     QV_JSON json;
     json.initEmptyJSON(true);
     json.addStringToObject(json, "long", std::string(100000, 'x'));
@@ -472,11 +463,11 @@ TEST(QvJsonWrite, ShortWriteKeepsPreviousFile) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(result, QV_JSON_ERROR_WRITING);
-    EXPECT_EQ(readBytes(path), "previous");
+    EXPECT_EQ(readFile(path), "previous");
     EXPECT_EQ(entryCount(dir.path()), 1u);
 
     ASSERT_EQ(json.writeJSONFile(qvUtf8String(path)), QV_JSON_NO_ERROR);
-    EXPECT_EQ(readBytes(path), "{\n    \"long\": \"" + std::string(100000, 'x') + "\"\n}");
+    EXPECT_EQ(readFile(path), "{\n    \"long\": \"" + std::string(100000, 'x') + "\"\n}");
     EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
