@@ -1,19 +1,11 @@
 #include "PrProjXML/ProjectInfosXML.h"
 
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "Utils/qvLogging.h"
 
 #include <array>
 
-namespace {
-
-// The index's lines keep the source name the log readers know, whatever this file is called.
-constexpr const char* kLogSource = "prprojXML_ProjectInfosXML";
-
-void logLine(QV_LOG_LVL level, const qvUtf8String& message, const char* function) {
-    g_logger.log(message, level, kLogSource, function);
-}
-
-} // namespace
+using prprojXMLAnalysis::logAnalysis;
 
 bool ProjectInfosXML::isRefValid(std::weak_ptr<TagXMLInfos> ref, bool logIt) const {
     const std::shared_ptr<TagXMLInfos> target = ref.lock();
@@ -22,9 +14,9 @@ bool ProjectInfosXML::isRefValid(std::weak_ptr<TagXMLInfos> ref, bool logIt) con
     if (!logIt || !g_logger.isLoggingActivated(QV_LOG_ERR))
         return false;
     if (target)
-        logLine(QV_LOG_ERR, qvUtf8String("Reference not Initialized : ") + target->id, "isRefValid");
+        logAnalysis(QV_LOG_ERR, qvUtf8String("Reference not Initialized : ") + target->id, "isRefValid");
     else
-        logLine(QV_LOG_ERR, "Reference not valid ! Ref Never Set and expired", "isRefValid");
+        logAnalysis(QV_LOG_ERR, "Reference not valid ! Ref Never Set and expired", "isRefValid");
     return false;
 }
 
@@ -35,7 +27,8 @@ bool ProjectInfosXML::isIdInMap(const TagXMLInfosMap& map, const qvUtf8String& i
     if (map.count(id) != 0)
         return true;
     if (logIt && g_logger.isLoggingActivated(QV_LOG_ERR))
-        logLine(QV_LOG_ERR, qvUtf8String(" Map ") + mapName + " does not contain id : " + id, "isIdInMap");
+        logAnalysis(QV_LOG_ERR, qvUtf8String(" Map ") + mapName + " does not contain id : " + id,
+                    "isIdInMap");
     return false;
 }
 
@@ -65,12 +58,12 @@ void ProjectInfosXML::log() const {
 void ProjectInfosXML::logXMLTagInfos(const qvUtf8String& mapName, const TagXMLInfosMap& map) const {
     const bool trace = g_logger.isLoggingActivated(QV_LOG_TRACE);
     if (trace) {
-        logLine(QV_LOG_TRACE, "", "logXMLTagInfos");
-        logLine(QV_LOG_TRACE, qvUtf8String("Map : ") + mapName, "logXMLTagInfos");
+        logAnalysis(QV_LOG_TRACE, "", "logXMLTagInfos");
+        logAnalysis(QV_LOG_TRACE, qvUtf8String("Map : ") + mapName, "logXMLTagInfos");
     }
     for (const auto& [key, record] : map) {
         if (trace)
-            logLine(QV_LOG_TRACE, qvUtf8String("  - ") + key + " : ", "logXMLTagInfos");
+            logAnalysis(QV_LOG_TRACE, qvUtf8String("  - ") + key + " : ", "logXMLTagInfos");
         if (record)
             record->log();
     }

@@ -4,7 +4,6 @@
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
-#include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
@@ -14,6 +13,7 @@
 
 #include <stdexcept>
 
+using prprojXMLAnalysis::linkProjectItem;
 using prprojXMLAnalysis::validRef;
 
 namespace {
@@ -26,26 +26,13 @@ void logAndThrow(const qvUtf8String& logged, const qvUtf8String& thrown) {
     throw std::runtime_error(thrown.Str());
 }
 
-void linkProjectItem(TrackItemInfos& target, const std::shared_ptr<TrackItemInfos>& item,
-                     const std::shared_ptr<ProjectItemInfos>& projectItem) {
-    target.projectItem_ref = projectItem;
-    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, projectItem->trackItemPositions, item);
-}
-
-// The master clip behind one clip track item of the remix sequence, when every link holds.
-std::shared_ptr<MasterClipXMLInfos> masterClipOf(const ProjectInfosXML& index,
-                                                 const ClipTrackItemXMLInfos& clipItem) {
-    const auto subClip = validRef(index, clipItem.subClip, true);
-    return subClip ? validRef(index, subClip->masterClip, true) : nullptr;
-}
-
 // Every audio clip of the remix sequence must come from one project item; true when one was found.
 bool linkProjectItemFromRemixSequence(const ProjectInfosXML& index, const SequenceXMLInfos& sequence,
                                       const ClipXMLInfos& clip, const std::shared_ptr<TrackItemInfos>& item,
                                       ProjectInfos& infos) {
     bool found = false;
     prprojXMLAnalysis::forEachAudioClipItem(index, sequence, [&](const ClipTrackItemXMLInfos& clipItem) {
-        const auto masterClip = masterClipOf(index, clipItem);
+        const auto masterClip = prprojXMLAnalysis::masterClipOf(index, clipItem);
         if (!masterClip)
             return;
         for (const auto& projectItemRef : masterClip->clipProjectItems) {
@@ -53,14 +40,14 @@ bool linkProjectItemFromRemixSequence(const ProjectInfosXML& index, const Sequen
             if (!projectItemXML)
                 continue;
             const auto projectItem =
-                infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(*projectItemXML));
+                infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::projectItemKey(*projectItemXML));
             const auto current = item->projectItem_ref.lock();
             if (current && current != projectItem) {
                 const qvUtf8String message = qvUtf8String("Remix Clip ") + clip.id +
                                              " - Remix Sequence has clips with different Project Items !";
                 logAndThrow(message, message);
             }
-            linkProjectItem(*item, item, projectItem);
+            linkProjectItem(item, projectItem);
             found = true;
         }
     });
@@ -74,8 +61,7 @@ void linkFirstMedium(const ProjectInfosXML& index, const MasterClipXMLInfos& mas
         const auto clip = validRef(index, clipRef, true);
         if (!clip)
             continue;
-        const auto source = validRef(index, clip->mediaSource, false);
-        const auto media = source ? validRef(index, source->media, true) : nullptr;
+        const auto media = prprojXMLAnalysis::mediaOfClip(index, *clip);
         if (!media)
             continue;
         const auto medium = infos.getOrCreateMediaInfos(media->filePath);
@@ -113,9 +99,8 @@ void linkFromOriginalChildClip(const ProjectInfosXML& index, const ClipXMLInfos&
     if (!projectItemXML)
         logAndThrow(qvUtf8String("projectItemObjectID is not in List ! ") + mapped->second,
                     qvUtf8String("projectItemObjectID is not in List !") + mapped->second);
-    linkProjectItem(
-        *item, item,
-        infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(*projectItemXML)));
+    linkProjectItem(item,
+                    infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::projectItemKey(*projectItemXML)));
 }
 
 } // namespace

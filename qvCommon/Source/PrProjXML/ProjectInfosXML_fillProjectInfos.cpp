@@ -1,4 +1,5 @@
 #include "PrProjXML/ProjectInfos.h"
+#include "FileSystem/qvFileSystem.h"
 #include "PrProjXML/ComponentParamXMLInfos.h"
 #include "PrProjXML/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/AudioStreamXMLInfos.h"
@@ -15,16 +16,21 @@
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/VideoStreamXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/prprojXMLSequenceStep.h"
 #include "PrProjXML/prprojXMLTools.h"
 #include "PrProjXML/pushBackUniqueWeakPtr.h"
 #include "Utils/qvLogging.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+using prprojXMLAnalysis::logAnalysis;
+using prprojXMLAnalysis::validRef;
 
 namespace {
 
@@ -33,46 +39,12 @@ const std::vector<qvUtf8String> imageSequenceExt = {"psd", "prtl", "gif", "bmp",
                                                     "dng", "nef",  "orf", "jpg", "jpeg", "png",
                                                     "tif", "tiff", "dpx", "ari"};
 
-// The builder's lines keep the source and function names the log readers know.
-constexpr const char* kLogSource = "prprojXML_ProjectInfosXML";
+// The builder's lines keep the function name the log readers know.
 constexpr const char* kLogFunction = "fillProjectInfos";
-
-void logLine(QV_LOG_LVL level, const qvUtf8String& message, const char* function = kLogFunction) {
-    if (g_logger.isLoggingActivated(level))
-        g_logger.log(message, level, kLogSource, function);
-}
 
 template <typename T>
 std::shared_ptr<T> asRecord(const std::shared_ptr<TagXMLInfos>& record) {
     return std::static_pointer_cast<T>(record);
-}
-
-// The target of a reference whose own element was read; null otherwise, silently.
-template <typename T>
-std::shared_ptr<T> usable(const std::weak_ptr<T>& ref) {
-    std::shared_ptr<T> target = ref.lock();
-    return target && target->initialised ? target : nullptr;
-}
-
-// The text after the last dot of the file name, without case folding; empty when there is none.
-qvUtf8String extensionOf(const qvUtf8String& path) {
-    const std::string& bytes = path.Str();
-    const size_t slash = bytes.rfind('/');
-    const size_t dot = bytes.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return qvUtf8String();
-    return qvUtf8String(bytes.substr(dot + 1));
-}
-
-bool isImageSequenceExtension(const qvUtf8String& extension) {
-    for (const qvUtf8String& known : imageSequenceExt)
-        if (known == extension)
-            return true;
-    return false;
-}
-
-const qvUtf8String& keyOf(const qvUtf8String& prProID, const qvUtf8String& objectUID) {
-    return prProID.Size() == 0 ? objectUID : prProID;
 }
 
 void setSubclipBounds(ProjectItemInfos& item, int64_t startBoundary, int64_t endBoundary, bool hard) {
@@ -102,15 +74,13 @@ public:
     }
 
 private:
-    bool isValid(const std::weak_ptr<TagXMLInfos>& ref) const { return m_index.isRefValid(ref, true); }
-
     // ---- Multicam sequences ----
 
     void collectMulticamSequences() {
         for (const auto& [id, record] : m_index.masterClipsInfos) {
             const auto masterClip = asRecord<MasterClipXMLInfos>(record);
             if (!masterClip->initialised)
-                logLine(QV_LOG_ERR, "Master Clip Not Init : " + id);
+                logAnalysis(QV_LOG_ERR, "Master Clip Not Init : " + id, kLogFunction);
             const std::shared_ptr<SequenceXMLInfos> sequence = firstShownSequence(*masterClip);
             if (sequence && masterClip->MulticamEnabled)
                 m_multicamSequenceIds.insert(sequence->id);
@@ -119,10 +89,9 @@ private:
 
     std::shared_ptr<SequenceXMLInfos> firstShownSequence(const MasterClipXMLInfos& masterClip) const {
         for (const std::weak_ptr<ClipXMLInfos>& clipRef : masterClip.clips) {
-            if (!isValid(clipRef))
-                continue;
-            const auto source = usable(clipRef.lock()->sequenceSource);
-            if (const auto sequence = source ? usable(source->sequence) : nullptr)
+            const auto clip = validRef(m_index, clipRef, true);
+            const auto source = clip ? validRef(m_index, clip->sequenceSource, false) : nullptr;
+            if (const auto sequence = source ? validRef(m_index, source->sequence, false) : nullptr)
                 return sequence;
         }
         return nullptr;
@@ -137,25 +106,27 @@ private:
 
     void buildMedium(MediaXMLInfos& media) {
         if (!media.initialised)
-            logLine(QV_LOG_ERR, "Media Not Init : " + media.id);
-        if (media.filePath == "Auto Generated Transcription" && !usable(media.audioStream) &&
-            !usable(media.videoStream))
+            logAnalysis(QV_LOG_ERR, "Media Not Init : " + media.id, kLogFunction);
+        if (media.filePath == "Auto Generated Transcription" &&
+            !validRef(m_index, media.audioStream, false) && !validRef(m_index, media.videoStream, false))
             return;
         const qvUtf8String pathAsRead = media.filePath;
         prprojXMLTools::processMediaPath(media.filePath, true);
         prprojXMLTools::processMediaPath(media.actualMediaFilePath, true);
         if (media.filePath.Size() == 0) {
             if (!pathAsRead.IsInt() && pathAsRead.Includes("Offline File"))
-                logLine(QV_LOG_WARN, "Found Media with empty Path after processing ! Media ID : " + media.id +
-                                         " - Actual MediaPath is : " + media.actualMediaFilePath);
+                logAnalysis(QV_LOG_WARN,
+                            "Found Media with empty Path after processing ! Media ID : " + media.id +
+                                " - Actual MediaPath is : " + media.actualMediaFilePath,
+                            kLogFunction);
             return;
         }
         const std::shared_ptr<MediaInfos> infos = m_infos.getOrCreateMediaInfos(media.filePath);
         infos->mediaPath = media.filePath;
         infos->isProxy = infos->isProxy || media.isProxy;
-        if (const auto audio = usable(media.audioStream))
+        if (const auto audio = validRef(m_index, media.audioStream, false))
             addAudioStream(*infos, *audio);
-        if (const auto video = usable(media.videoStream))
+        if (const auto video = validRef(m_index, media.videoStream, false))
             addVideoStream(*infos, *video);
     }
 
@@ -176,11 +147,12 @@ private:
 
     // More than one frame long with a still-image extension: numbered stills Premiere did not flag.
     static bool looksLikeImageSequence(const VideoStreamXMLInfos& video, const qvUtf8String& extension) {
-        return video.duration > video.frameRate && isImageSequenceExtension(extension);
+        return video.duration > video.frameRate && std::find(imageSequenceExt.begin(), imageSequenceExt.end(),
+                                                             extension) != imageSequenceExt.end();
     }
 
     static void addVideoStream(MediaInfos& infos, const VideoStreamXMLInfos& video) {
-        const qvUtf8String extension = extensionOf(infos.mediaPath);
+        const qvUtf8String extension = qvFileSystem::getFilepathExtension(infos.mediaPath);
         infos.mediaType = "video";
         if (infos.isImageSequence && !video.isStill &&
             (video.isNumberedStills || looksLikeImageSequence(video, extension)) &&
@@ -189,7 +161,7 @@ private:
                 "An Image Sequence was imported Two Times with Two Different Frame Rate "
                 "Settings ! This is not currently supported by Dunmarrow. " +
                 infos.mediaPath;
-            logLine(QV_LOG_ERR, message, "operator()");
+            logAnalysis(QV_LOG_ERR, message);
             throw std::runtime_error(message.Str());
         }
         if (!(video.isStill && infos.isImageSequence)) {
@@ -212,7 +184,7 @@ private:
 
     void buildBin(BinProjectItemXMLInfos& bin) {
         if (!bin.initialised)
-            logLine(QV_LOG_ERR, "Bin Not Init : " + bin.id);
+            logAnalysis(QV_LOG_ERR, "Bin Not Init : " + bin.id, kLogFunction);
         const std::shared_ptr<BinInfos> infos = m_infos.getOrCreateBinInfos(bin.id);
         infos->nodeId = bin.prProID;
         infos->objectId = bin.id;
@@ -241,9 +213,11 @@ private:
 
     void reportIrregularIndices(const BinInfos& infos, const BinProjectItemXMLInfos& bin) {
         if (g_logger.isLoggingActivated(QV_LOG_ERR)) {
-            logLine(QV_LOG_ERR, "Indices in Bin are not regular !! Name : " + infos.name + " - indices : ");
+            logAnalysis(
+                QV_LOG_ERR,
+                "Indices in Bin are not regular !! Name : " + infos.name + " - indices : ", kLogFunction);
             for (const auto& [index, childId] : bin.items)
-                logLine(QV_LOG_ERR, "  - " + std::to_string(index) + " - " + childId.Str());
+                logAnalysis(QV_LOG_ERR, "  - " + std::to_string(index) + " - " + childId.Str(), kLogFunction);
         }
         m_result.setError("Indices in Bin are not regular !!");
     }
@@ -262,7 +236,7 @@ private:
             } else if (!bin->isRootBin) {
                 const qvUtf8String message =
                     "binInfos : Child to Parent : Impossible to find parent Bin for bin : " + bin->objectId;
-                logLine(QV_LOG_ERR, message + " - Name : " + bin->name);
+                logAnalysis(QV_LOG_ERR, message + " - Name : " + bin->name, kLogFunction);
                 throw std::runtime_error(message.Str());
             }
         }
@@ -288,7 +262,7 @@ private:
 
     void buildClipProjectItem(const ClipProjectItemXMLInfos& clipItem) {
         const std::shared_ptr<ProjectItemInfos> item =
-            m_infos.getOrCreateProjectItemInfos(keyOf(clipItem.prProID, clipItem.id));
+            m_infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::projectItemKey(clipItem));
         item->objectId = clipItem.id;
         item->name = clipItem.name;
         item->nodeId = clipItem.prProID;
@@ -297,10 +271,10 @@ private:
         item->isParentStyle = clipItem.isStyle;
         item->isPreset = clipItem.isPreset;
         placeClipProjectItem(item, clipItem);
-        const std::shared_ptr<MasterClipXMLInfos> masterClip = usable(clipItem.masterClip);
+        const std::shared_ptr<MasterClipXMLInfos> masterClip = validRef(m_index, clipItem.masterClip, false);
         if (!masterClip) {
             if (!clipItem.isStyle && !clipItem.isPreset)
-                isValid(clipItem.masterClip);
+                m_index.isRefValid(clipItem.masterClip, true);
             return;
         }
         linkItemsOfMasterClip(item, clipItem, *masterClip);
@@ -308,8 +282,8 @@ private:
         prprojXMLTools::decodeHTML(masterClip->Name);
         item->name = masterClip->Name;
         for (const std::weak_ptr<ClipXMLInfos>& clipRef : masterClip->clips)
-            if (isValid(clipRef))
-                readClip(item, clipItem, *clipRef.lock());
+            if (const auto clip = validRef(m_index, clipRef, true))
+                readClip(item, clipItem, *clip);
         addMasterClipEffects(*item, clipItem, *masterClip);
     }
 
@@ -318,12 +292,15 @@ private:
         if (placeProjectItem(item, clipItem.id))
             return;
         if (clipItem.isStyle) {
-            logLine(QV_LOG_WARN,
-                    "Special Unknown Case : Style Project Item without Associated Bin in PrProj ..");
+            logAnalysis(QV_LOG_WARN,
+                        "Special Unknown Case : Style Project Item without Associated Bin in PrProj ..",
+                        kLogFunction);
             return;
         }
-        logLine(QV_LOG_ERR, "binInfos : Child to Parent : Impossible to find parent Bin for project item : " +
-                                item->nodeId + " - " + clipItem.id + " - Name : " + item->name);
+        logAnalysis(QV_LOG_ERR,
+                    "binInfos : Child to Parent : Impossible to find parent Bin for project item : " +
+                        item->nodeId + " - " + clipItem.id + " - Name : " + item->name,
+                    kLogFunction);
         throw std::runtime_error(
             "binInfos : Child to Parent : Impossible to find parent Bin for project Item : " +
             clipItem.id.Str());
@@ -350,26 +327,25 @@ private:
     }
 
     std::shared_ptr<ProjectItemInfos> projectItemOfClipItem(const qvUtf8String& objectUID) {
-        const auto clipItem = asRecord<ClipProjectItemXMLInfos>(m_index.clipProjectItemsInfos.at(objectUID));
-        return m_infos.getOrCreateProjectItemInfos(keyOf(clipItem->prProID, clipItem->id));
+        return m_infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(m_index, objectUID));
     }
 
     void readClip(const std::shared_ptr<ProjectItemInfos>& item, const ClipProjectItemXMLInfos& clipItem,
                   const ClipXMLInfos& clip) {
-        if (const auto source = usable(clip.sequenceSource))
+        if (const auto source = validRef(m_index, clip.sequenceSource, false))
             readSequenceSource(item, clipItem, *source);
-        if (const auto source = usable(clip.mediaSource))
+        if (const auto source = validRef(m_index, clip.mediaSource, false))
             readMediaSource(item, clip, *source);
-        const std::shared_ptr<MarkersXMLInfos> markers = usable(clip.markers);
+        const std::shared_ptr<MarkersXMLInfos> markers = validRef(m_index, clip.markers, false);
         if (markers && !markers->markers.empty())
             item->hasMarkers = true;
     }
 
     void readSequenceSource(const std::shared_ptr<ProjectItemInfos>& item,
                             const ClipProjectItemXMLInfos& clipItem, const SequenceSourceXMLInfos& source) {
-        if (!isValid(source.sequence))
+        const std::shared_ptr<SequenceXMLInfos> sequence = validRef(m_index, source.sequence, true);
+        if (!sequence)
             return;
-        const std::shared_ptr<SequenceXMLInfos> sequence = source.sequence.lock();
         item->isMergedClip = sequence->beSequenceIsMergedClip;
         const std::shared_ptr<SequenceInfos> infos = m_infos.getOrCreateSequenceInfos(sequence->id);
         item->sequence = infos;
@@ -385,8 +361,8 @@ private:
     void readMediaSource(const std::shared_ptr<ProjectItemInfos>& item, const ClipXMLInfos& clip,
                          const MediaSourceXMLInfos& source) {
         setSubclipBounds(*item, source.startBoundary, source.endBoundary, source.boundariesAreHard);
-        if (isValid(source.media))
-            readSourceMedia(item, clip, source, *source.media.lock());
+        if (const auto media = validRef(m_index, source.media, true))
+            readSourceMedia(item, clip, source, *media);
         addProxy(item, source.proxyMedia);
     }
 
@@ -402,10 +378,10 @@ private:
                 found->second->isOtherData = true;
         } else if (!source.isData && media.filePath.Size() != 0) {
             const qvUtf8String message = "Media Should be found in XMLInfos List ! For : " + media.filePath;
-            logLine(QV_LOG_WARN, message);
+            logAnalysis(QV_LOG_WARN, message, kLogFunction);
             throw std::runtime_error(message.Str());
         }
-        if (const auto video = usable(media.videoStream)) {
+        if (const auto video = validRef(m_index, media.videoStream, false)) {
             item->isInterpretedFootage = video->isFrameRateOverridden;
             item->footageInterpretationFrameRateTicks = video->overiddenFrameRate;
             item->isStillImage = video->isStill;
@@ -414,7 +390,7 @@ private:
 
     void addProxy(const std::shared_ptr<ProjectItemInfos>& item,
                   const std::weak_ptr<MediaXMLInfos>& proxyRef) {
-        const std::shared_ptr<MediaXMLInfos> proxy = usable(proxyRef);
+        const std::shared_ptr<MediaXMLInfos> proxy = validRef(m_index, proxyRef, false);
         if (!proxy)
             return;
         const std::shared_ptr<MediaInfos> media = m_infos.getOrCreateMediaInfos(proxy->filePath);
@@ -426,19 +402,20 @@ private:
 
     void addMasterClipEffects(ProjectItemInfos& item, const ClipProjectItemXMLInfos& clipItem,
                               const MasterClipXMLInfos& masterClip) {
-        if (const auto chain = usable(masterClip.videoComponentChain))
+        if (const auto chain = validRef(m_index, masterClip.videoComponentChain, false))
             addChainEffects(item, clipItem, *chain, false);
         for (const std::weak_ptr<ComponentChainXMLInfos>& chainRef : masterClip.audioComponentChains)
-            if (isValid(chainRef))
-                addChainEffects(item, clipItem, *chainRef.lock(), true);
+            if (const auto chain = validRef(m_index, chainRef, true))
+                addChainEffects(item, clipItem, *chain, true);
     }
 
     void addChainEffects(ProjectItemInfos& item, const ClipProjectItemXMLInfos& clipItem,
                          const ComponentChainXMLInfos& chain, bool audio) {
         for (const std::weak_ptr<FilterComponentXMLInfos>& componentRef : chain.components) {
-            if (!isValid(componentRef))
+            const auto component = validRef(m_index, componentRef, true);
+            if (!component)
                 continue;
-            EffectInfos effect = effectOf(*componentRef.lock(), clipItem, audio);
+            EffectInfos effect = effectOf(*component, clipItem, audio);
             if (effect.hasKeyFrames && !audio)
                 item.hasKeyFrames = true;
             item.effects.push_back(std::move(effect));
@@ -447,27 +424,28 @@ private:
 
     EffectInfos effectOf(const FilterComponentXMLInfos& component, const ClipProjectItemXMLInfos& clipItem,
                          bool audio) {
-        EffectInfos effect;
-        effect.name = component.DisplayName;
-        effect.matchName = component.MatchName.Size() != 0 ? component.MatchName : component.FilterMatchName;
-        effect.videoFilterType = component.VideoFilterType;
+        EffectInfos effect = prprojXMLAnalysis::effectInfosOf(component);
         effect.hasKeyFrames = hasKeyframedParam(component);
         if (!component.subClips.empty()) {
             const char* const prefix = audio ? "ERROR - mediaDeps on Audio Effect which is on Project Item ! "
                                                "Never seen that before ! FilterCompID : "
                                              : "ERROR - mediaDeps on Effect which is on Project Item ! Never "
                                                "seen that before ! FilterCompID : ";
-            logLine(QV_LOG_ERR, prefix + component.id + " - ProjectItem ObjectRef : " + clipItem.id +
-                                    " ProjectItem ID : " + clipItem.prProID);
+            logAnalysis(QV_LOG_ERR,
+                        prefix + component.id + " - ProjectItem ObjectRef : " + clipItem.id +
+                            " ProjectItem ID : " + clipItem.prProID,
+                        kLogFunction);
             m_result.setError("mediaDeps on Effect which is on Project Item ! Never seen that before !");
         }
         return effect;
     }
 
     bool hasKeyframedParam(const FilterComponentXMLInfos& component) const {
-        for (const std::weak_ptr<ComponentParamXMLInfos>& paramRef : component.params)
-            if (isValid(paramRef) && paramRef.lock()->Keyframes.Size() != 0)
+        for (const std::weak_ptr<ComponentParamXMLInfos>& paramRef : component.params) {
+            const auto param = validRef(m_index, paramRef, true);
+            if (param && param->Keyframes.Size() != 0)
                 return true;
+        }
         return false;
     }
 
@@ -480,7 +458,7 @@ private:
 
     void buildFileProjectItem(FileProjectItemXMLInfos& fileItem) {
         const std::shared_ptr<ProjectItemInfos> item =
-            m_infos.getOrCreateProjectItemInfos(keyOf(fileItem.prProID, fileItem.id));
+            m_infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::projectItemKey(fileItem));
         item->objectId = fileItem.id;
         item->nodeId = fileItem.prProID;
         item->isFileShortcut = true;
@@ -489,7 +467,8 @@ private:
         if (!placeProjectItem(item, fileItem.id)) {
             const qvUtf8String message =
                 "binInfos : Child to Parent : Impossible to find parent Bin for File Project Item : ";
-            logLine(QV_LOG_ERR, message + item->nodeId + " - " + fileItem.id + " - Name : " + item->name);
+            logAnalysis(QV_LOG_ERR, message + item->nodeId + " - " + fileItem.id + " - Name : " + item->name,
+                        kLogFunction);
             throw std::runtime_error((message + fileItem.id).Str());
         }
         prprojXMLTools::processMediaPath(fileItem.fullPath, true);

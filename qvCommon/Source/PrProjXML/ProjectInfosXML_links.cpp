@@ -3,26 +3,24 @@
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/PersistentGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
-#include "Utils/qvLogging.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 
 #include <memory>
 #include <vector>
 
-namespace {
+using prprojXMLAnalysis::validRef;
 
-constexpr const char* kLogSource = "prprojXML_ProjectInfosXML";
-constexpr const char* kLogFunction = "addFilteredLinksToTrackItems";
+namespace {
 
 using GroupEntries = std::vector<std::weak_ptr<ClipTrackItemXMLInfos>>;
 
 void logMissing(const char* what, const qvUtf8String& id) {
-    if (g_logger.isLoggingActivated(QV_LOG_WARN))
-        g_logger.log(
-            qvUtf8String("Could not found ") + what +
-                " in map objectIDToTrackItemInfos (probably linked item has been deleted but still in "
-                "link tag in prproj xml) - ID: " +
-                id,
-            QV_LOG_WARN, kLogSource, kLogFunction);
+    prprojXMLAnalysis::logAnalysis(QV_LOG_WARN,
+                                   qvUtf8String("Could not found ") + what +
+                                       " in map objectIDToTrackItemInfos (probably linked item has been "
+                                       "deleted but still in link tag in prproj xml) - ID: " +
+                                       id,
+                                   "addFilteredLinksToTrackItems");
 }
 
 // Same place on the timeline, same project item (or none for both), same speed and direction.
@@ -34,11 +32,12 @@ bool isSamePieceOfClip(const TrackItemInfos& item, const TrackItemInfos& other) 
 
 class LinkFilter {
 public:
-    explicit LinkFilter(ProjectInfos& infos) : m_items(infos.objectIDToTrackItemInfos) {}
+    LinkFilter(const ProjectInfosXML& index, ProjectInfos& infos)
+        : m_index(index), m_items(infos.objectIDToTrackItemInfos) {}
 
     void addLinksOfGroup(const GroupEntries& entries) const {
         for (const std::weak_ptr<ClipTrackItemXMLInfos>& entryRef : entries) {
-            const std::shared_ptr<ClipTrackItemXMLInfos> entry = usable(entryRef);
+            const std::shared_ptr<ClipTrackItemXMLInfos> entry = validRef(m_index, entryRef, false);
             if (!entry)
                 continue;
             const std::shared_ptr<TrackItemInfos> item = find(entry->id);
@@ -51,11 +50,6 @@ public:
     }
 
 private:
-    static std::shared_ptr<ClipTrackItemXMLInfos> usable(const std::weak_ptr<ClipTrackItemXMLInfos>& ref) {
-        std::shared_ptr<ClipTrackItemXMLInfos> target = ref.lock();
-        return target && target->initialised ? target : nullptr;
-    }
-
     std::shared_ptr<TrackItemInfos> find(const qvUtf8String& id) const {
         const auto found = m_items.find(id);
         return found == m_items.end() ? nullptr : found->second;
@@ -63,7 +57,7 @@ private:
 
     void addPartners(TrackItemInfos& item, const qvUtf8String& itemId, const GroupEntries& entries) const {
         for (const std::weak_ptr<ClipTrackItemXMLInfos>& partnerRef : entries) {
-            const std::shared_ptr<ClipTrackItemXMLInfos> partnerEntry = usable(partnerRef);
+            const std::shared_ptr<ClipTrackItemXMLInfos> partnerEntry = validRef(m_index, partnerRef, false);
             if (!partnerEntry)
                 continue;
             const std::shared_ptr<TrackItemInfos> partner = find(partnerEntry->id);
@@ -76,20 +70,21 @@ private:
         }
     }
 
+    const ProjectInfosXML& m_index;
     const std::map<qvUtf8String, std::shared_ptr<TrackItemInfos>>& m_items;
 };
 
 } // namespace
 
 void ProjectInfosXML::addFilteredLinksToTrackItems(ProjectInfos& projectInfos) {
-    const LinkFilter filter(projectInfos);
+    const LinkFilter filter(*this, projectInfos);
     for (const auto& [id, sequenceInfos] : projectInfos.idToSequenceInfos) {
         const auto found = sequencesInfos.find(id);
         if (found == sequencesInfos.end())
             continue;
         const auto sequence = std::static_pointer_cast<SequenceXMLInfos>(found->second);
         for (const auto& groupRef : sequence->persistentGroups)
-            if (const auto group = groupRef.lock(); group && group->initialised)
+            if (const auto group = validRef(*this, groupRef, false))
                 filter.addLinksOfGroup(group->trackItems);
     }
 }

@@ -5,22 +5,18 @@
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
-#include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
-#include "Utils/qvLogging.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 
 #include <memory>
 
+using prprojXMLAnalysis::logAnalysis;
+using prprojXMLAnalysis::validRef;
+
 namespace {
 
-constexpr const char* kLogSource = "prprojXML_ProjectInfosXML";
 constexpr const char* kLogFunction = "generateMergedClipsSpecialInfos";
-
-void logError(const qvUtf8String& message) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, kLogSource, kLogFunction);
-}
 
 // Walks the project once: items that show merged-clip sequences, then the component master clips
 // used inside those sequences.
@@ -42,56 +38,57 @@ public:
     }
 
 private:
-    bool quiet(const std::weak_ptr<TagXMLInfos>& ref) const { return m_index.isRefValid(ref, false); }
-    bool logged(const std::weak_ptr<TagXMLInfos>& ref) const { return m_index.isRefValid(ref, true); }
-
     void mapSequencesOfItem(const ClipProjectItemXMLInfos& item) {
-        if (!quiet(item.masterClip))
+        const auto masterClip = validRef(m_index, item.masterClip, false);
+        if (!masterClip)
             return;
-        for (const auto& clipRef : item.masterClip.lock()->clips) {
-            if (!quiet(clipRef))
-                continue;
-            const auto source = clipRef.lock()->sequenceSource;
-            if (!quiet(source) || !logged(source.lock()->sequence))
-                continue;
-            const auto sequence = source.lock()->sequence.lock();
-            if (sequence->beSequenceIsMergedClip)
+        for (const auto& clipRef : masterClip->clips) {
+            const auto clip = validRef(m_index, clipRef, false);
+            const auto source = clip ? validRef(m_index, clip->sequenceSource, false) : nullptr;
+            const auto sequence = source ? validRef(m_index, source->sequence, true) : nullptr;
+            if (sequence && sequence->beSequenceIsMergedClip)
                 m_index.mergedClipSequenceToProjectItem[sequence->id] = item.id;
         }
     }
 
     void mapMasterClipsOfSequence(const SequenceXMLInfos& sequence) {
         for (const auto& groupRef : sequence.trackGroups) {
-            if (!quiet(groupRef))
+            const auto group = validRef(m_index, groupRef, false);
+            if (!group)
                 continue;
-            for (const auto& [trackIndex, trackRef] : groupRef.lock()->tracks) {
-                if (!logged(trackRef))
+            for (const auto& [trackIndex, trackRef] : group->tracks) {
+                const auto track = validRef(m_index, trackRef, true);
+                if (!track)
                     continue;
-                for (const auto& [itemIndex, itemRef] : trackRef.lock()->clipItems)
-                    if (logged(itemRef))
-                        mapMasterClipOfItem(sequence, *itemRef.lock());
+                for (const auto& [itemIndex, itemRef] : track->clipItems)
+                    if (const auto item = validRef(m_index, itemRef, true))
+                        mapMasterClipOfItem(sequence, *item);
             }
         }
     }
 
     void mapMasterClipOfItem(const SequenceXMLInfos& sequence, const ClipTrackItemXMLInfos& item) {
-        if (!logged(item.subClip) || !logged(item.subClip.lock()->masterClip))
+        const auto masterClip = prprojXMLAnalysis::masterClipOf(m_index, item);
+        if (!masterClip)
             return;
-        const auto masterClip = item.subClip.lock()->masterClip.lock();
         if (!masterClip->IsComponentMasterClip) {
-            logError(
-                qvUtf8String(
-                    "Merged Clip Master Clip should be tagged as IsPartOfAMergedClip ! Master Clip is : ") +
-                masterClip->id);
+            logAnalysis(QV_LOG_ERR,
+                        qvUtf8String("Merged Clip Master Clip should be tagged as IsPartOfAMergedClip ! "
+                                     "Master Clip is : ") +
+                            masterClip->id,
+                        kLogFunction);
             return;
         }
         if (m_index.mergedClipMasterClipToProjectItem.count(masterClip->id) != 0)
             return;
         const auto shownBy = m_index.mergedClipSequenceToProjectItem.find(sequence.id);
         if (shownBy == m_index.mergedClipSequenceToProjectItem.end()) {
-            logError(qvUtf8String("Merged Clip Sequence ID Should be inside the special map to Project ID ! "
-                                  "Sequence ID : ") +
-                     sequence.id);
+            logAnalysis(
+                QV_LOG_ERR,
+                qvUtf8String("Merged Clip Sequence ID Should be inside the special map to Project ID ! "
+                             "Sequence ID : ") +
+                    sequence.id,
+                kLogFunction);
             return;
         }
         m_index.mergedClipMasterClipToProjectItem[masterClip->id] = shownBy->second;

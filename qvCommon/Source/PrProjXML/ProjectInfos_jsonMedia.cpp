@@ -3,13 +3,8 @@
 #include "Utils/qvLogging.h"
 
 #include <stdexcept>
-#include <string>
 
 namespace {
-
-qvUtf8String decimal(int value) {
-    return qvUtf8String(std::to_string(value));
-}
 
 // The parent bin of a bin position, when both are alive.
 std::shared_ptr<BinInfos> parentBinOf(const std::weak_ptr<BinRelativeInfos>& position, int16_t& index) {
@@ -200,18 +195,6 @@ void fillMediaJson(QV_JSON& json, rapidjson::Value& object, const qvUtf8String& 
     if (media.audioPeakPath != "")
         json.addStringUTF8ToObject(object, "audioPeakPath", media.audioPeakPath);
     addTrueFlag(json, object, "isUsed", media.isUsed);
-}
-
-// The record's fields under "PrProjXMLInfos", added to `parent` under `key`.
-template <typename Fill>
-void addWrapped(QV_JSON& json, rapidjson::Value& parent, const qvUtf8String& key, Fill fill) {
-    rapidjson::Value outer;
-    rapidjson::Value fields;
-    json.createEmptyObject(outer);
-    json.createEmptyObject(fields);
-    fill(fields);
-    json.addObjectToObject(outer, "PrProjXMLInfos", fields);
-    json.addObjectToObject(parent, key, outer);
 }
 
 } // namespace

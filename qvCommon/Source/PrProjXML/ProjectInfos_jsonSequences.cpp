@@ -5,17 +5,12 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <string>
 
 namespace {
 
 constexpr int kMaxTreeLevel = 10000;
 // The volume level of 0 dB.
 constexpr double kUnityVolume = 0.177827939391;
-
-qvUtf8String decimal(int64_t value) {
-    return qvUtf8String(std::to_string(value));
-}
 
 qvUtf8String fieldTypeText(uint8_t fieldType) {
     switch (fieldType) {
@@ -216,13 +211,9 @@ void ProjectInfos::addTracksToJSON(QV_JSON& json, const qvUtf8String& key,
             if (!item)
                 continue;
             const qvUtf8String itemText = decimal(itemIndex);
-            rapidjson::Value itemObject;
-            rapidjson::Value fields;
-            json.createEmptyObject(itemObject);
-            json.createEmptyObject(fields);
-            fillTrackItemInfosJson(json, fields, item, isVideo, key, trackText, itemText);
-            json.addObjectToObject(itemObject, "PrProjXMLInfos", fields);
-            json.addObjectToObject(trackItemInfos, item->referenceKey(), itemObject);
+            addWrapped(json, trackItemInfos, item->referenceKey(), [&](rapidjson::Value& fields) {
+                fillTrackItemInfosJson(json, fields, item, isVideo, key, trackText, itemText);
+            });
             json.addStringUTF8ToObject(items, itemText, item->referenceKey());
         }
         json.addObjectToObject(trackObject, "trackItem", items);
@@ -245,13 +236,8 @@ void ProjectInfos::addTransitionsToJSON(QV_JSON& json, const qvUtf8String& key,
             logError("Transition in seq " + key + " - Video Track : " + trackIndex + " - Index " +
                          decimal(index) + " has not linked trackItems !",
                      "operator()");
-        rapidjson::Value object;
-        rapidjson::Value fields;
-        json.createEmptyObject(object);
-        json.createEmptyObject(fields);
-        fillTransitionJson(json, fields, *transition);
-        json.addObjectToObject(object, "PrProjXMLInfos", fields);
-        json.addObjectToObject(transitions, decimal(index), object);
+        addWrapped(json, transitions, decimal(index),
+                   [&](rapidjson::Value& fields) { fillTransitionJson(json, fields, *transition); });
     }
 }
 

@@ -1,24 +1,17 @@
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "PrProjXML/ProjectInfos.h"
+#include "PrProjXML/jsonResultLists.h"
 #include "PrProjXML/prprojXMLGraphicRefs.h"
-#include "PrProjXML/pushBackUniqueWeakPtr.h"
-#include "Utils/qvLogging.h"
 
 #include <cstdint>
 #include <stdexcept>
 
 namespace {
 
-constexpr const char* kLogSource = "ProjectInfos";
 constexpr int64_t kTicksPerSecond = 254016000000;
 constexpr double kTicksPerSecondDouble = 254016000000.0;
 constexpr int kMaxBinDepth = 10000;
-
-void logError(const qvUtf8String& message, const char* function) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, kLogSource, function);
-}
 
 void addGraphicRefsOfEffect(const EffectInfos& effect, const std::shared_ptr<TrackItemInfos>& item) {
     for (const std::weak_ptr<SequenceInfos>& dependency : effect.sequenceDeps) {
@@ -33,9 +26,7 @@ void addGraphicRefsOfEffect(const EffectInfos& effect, const std::shared_ptr<Tra
     }
     for (const std::weak_ptr<ProjectItemInfos>& dependency : effect.projectItemDeps)
         if (const std::shared_ptr<ProjectItemInfos> projectItem = dependency.lock())
-            pushBackUniqueWeakPtr(projectItem->graphicTrackItemRefs,
-                                  projectItem->graphicTrackItemRefPositions,
-                                  std::weak_ptr<TrackItemInfos>(item));
+            projectItem->addGraphicTrackItemRef(item);
 }
 
 // Ticks that are not positive give no rate: dividing by them means nothing.

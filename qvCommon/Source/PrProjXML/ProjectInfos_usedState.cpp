@@ -1,5 +1,5 @@
 #include "PrProjXML/ProjectInfos.h"
-#include "Utils/qvLogging.h"
+#include "PrProjXML/jsonResultLists.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kLogSource = "ProjectInfos";
 constexpr size_t kMaxSequenceDepth = 10000;
 constexpr size_t kMaxProjectItemDepth = 100;
 constexpr int kMaxMerges = 10000;
@@ -24,11 +23,6 @@ constexpr int kMaxMerges = 10000;
 constexpr size_t kWalkStackBytes = size_t(1) << 30;
 
 using Part = std::pair<int64_t, int64_t>;
-
-void logError(const char* message, const char* function) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, kLogSource, function);
-}
 
 // Truncates toward zero; values beyond the int64 range saturate so the conversion is always defined.
 int64_t toTicks(double value) {

@@ -53,4 +53,12 @@ struct ProjectItemInfos {
 
     // The name the results use for the item: its node id when there is one, else its object id.
     const qvUtf8String& referenceKey() const { return nodeId.Size() == 0 ? objectId : nodeId; }
+
+    // Unique appends that keep each list's position index in step; true when `item` was added.
+    bool addTrackItem(const std::weak_ptr<TrackItemInfos>& item) {
+        return pushBackUniqueWeakPtr(trackItems, trackItemPositions, item);
+    }
+    bool addGraphicTrackItemRef(const std::weak_ptr<TrackItemInfos>& item) {
+        return pushBackUniqueWeakPtr(graphicTrackItemRefs, graphicTrackItemRefPositions, item);
+    }
 };

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-// Appends `text` unless the list already holds the same bytes; the list keeps first-seen order.
-// The result writers log under the name of the records they write.
+// The result builders and writers log under the name of the records they make.
 inline void logError(const qvUtf8String& message, const char* function) {
     if (g_logger.isLoggingActivated(QV_LOG_ERR))
         g_logger.log(message, QV_LOG_ERR, "ProjectInfos", function);
@@ -31,9 +31,26 @@ inline void addListIfAny(QV_JSON& json, rapidjson::Value& object, const char* ke
         json.addStringUTF8ArrayToObject(object, key, list);
 }
 
+// Appends `text` unless the list already holds the same bytes; the list keeps first-seen order.
 inline void pushBackUniqueText(std::vector<qvUtf8String>& list, const qvUtf8String& text) {
     if (std::find(list.begin(), list.end(), text) == list.end())
         list.push_back(text);
+}
+
+inline qvUtf8String decimal(int64_t value) {
+    return qvUtf8String(std::to_string(value));
+}
+
+// The record's fields under "PrProjXMLInfos", added to `parent` under `key`.
+template <typename Fill>
+void addWrapped(QV_JSON& json, rapidjson::Value& parent, const qvUtf8String& key, Fill fill) {
+    rapidjson::Value outer;
+    rapidjson::Value fields;
+    json.createEmptyObject(outer);
+    json.createEmptyObject(fields);
+    fill(fields);
+    json.addObjectToObject(outer, "PrProjXMLInfos", fields);
+    json.addObjectToObject(parent, key, outer);
 }
 
 // pushBackUniqueText for lists that can grow long (every track item showing one item): past a few

@@ -1,5 +1,13 @@
 #include "PrProjXML/prprojXMLAnalysisRefs.h"
 
+#include "PrProjXML/ProjectItemInfos.h"
+#include "PrProjXML/TrackItemInfos.h"
+#include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/FilterComponentXMLInfos.h"
+#include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
+#include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
+#include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
+#include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 
@@ -9,8 +17,9 @@ namespace {
 constexpr int kAudioTrackGroup = 2;
 }
 
-const qvUtf8String& clipProjectItemKey(const ClipProjectItemXMLInfos& item) {
-    return item.prProID.Size() == 0 ? item.id : item.prProID;
+qvUtf8String clipProjectItemKey(const ProjectInfosXML& index, const qvUtf8String& objectUID) {
+    const auto record = findClipProjectItem(index, objectUID);
+    return record && record->prProID.Size() != 0 ? record->prProID : objectUID;
 }
 
 std::shared_ptr<ClipProjectItemXMLInfos> findClipProjectItem(const ProjectInfosXML& index,
@@ -19,6 +28,31 @@ std::shared_ptr<ClipProjectItemXMLInfos> findClipProjectItem(const ProjectInfosX
     if (found == index.clipProjectItemsInfos.end())
         return nullptr;
     return std::static_pointer_cast<ClipProjectItemXMLInfos>(found->second);
+}
+
+std::shared_ptr<MasterClipXMLInfos> masterClipOf(const ProjectInfosXML& index,
+                                                 const ClipTrackItemXMLInfos& clipItem) {
+    const auto subClip = validRef(index, clipItem.subClip, true);
+    return subClip ? validRef(index, subClip->masterClip, true) : nullptr;
+}
+
+std::shared_ptr<MediaXMLInfos> mediaOfClip(const ProjectInfosXML& index, const ClipXMLInfos& clip) {
+    const auto source = validRef(index, clip.mediaSource, false);
+    return source ? validRef(index, source->media, true) : nullptr;
+}
+
+void linkProjectItem(const std::shared_ptr<TrackItemInfos>& item,
+                     const std::shared_ptr<ProjectItemInfos>& projectItem) {
+    item->projectItem_ref = projectItem;
+    projectItem->addTrackItem(item);
+}
+
+EffectInfos effectInfosOf(const FilterComponentXMLInfos& component) {
+    EffectInfos effect;
+    effect.name = component.DisplayName;
+    effect.matchName = component.MatchName.Size() != 0 ? component.MatchName : component.FilterMatchName;
+    effect.videoFilterType = component.VideoFilterType;
+    return effect;
 }
 
 void forEachAudioClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& sequence,

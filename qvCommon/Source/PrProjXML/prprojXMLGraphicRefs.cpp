@@ -1,7 +1,6 @@
 #include "PrProjXML/prprojXMLGraphicRefs.h"
 
 #include "PrProjXML/ProjectItemInfos.h"
-#include "PrProjXML/pushBackUniqueWeakPtr.h"
 
 #include <set>
 #include <stdexcept>
@@ -38,8 +37,7 @@ private:
         const std::shared_ptr<ProjectItemInfos> projectItem = item.projectItem_ref.lock();
         if (!projectItem)
             return;
-        pushBackUniqueWeakPtr(projectItem->graphicTrackItemRefs, projectItem->graphicTrackItemRefPositions,
-                              std::weak_ptr<TrackItemInfos>(m_graphicTrackItem));
+        projectItem->addGraphicTrackItemRef(m_graphicTrackItem);
         const std::shared_ptr<SequenceInfos> shown = projectItem->sequence.lock();
         if (shown && !projectItem->isMergedClip)
             visit(depth + 1, shown);

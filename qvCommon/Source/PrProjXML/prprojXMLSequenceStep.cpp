@@ -87,9 +87,9 @@ void addParentStyle(SequenceStepContext& context, const FilterComponentXMLInfos&
     if (!style)
         return;
     const auto projectItem =
-        context.infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(*style));
+        context.infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::projectItemKey(*style));
     pushBackUniqueWeakPtr<ProjectItemInfos>(effect.projectItemDeps, projectItem);
-    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, projectItem->trackItemPositions, item);
+    projectItem->addTrackItem(item);
 }
 
 // A bypassed effect still shows its sequences, so those stay graphic references.
@@ -99,11 +99,9 @@ void addMediaDependency(SequenceStepContext& context, const FilterComponentXMLIn
     const auto masterClip = validRef(index, subClip.masterClip, true);
     const auto mapped = masterClip ? context.masterClipToProjectItem.find(masterClip->id)
                                    : context.masterClipToProjectItem.end();
-    if (mapped != context.masterClipToProjectItem.end() && !component.Bypass) {
-        const auto record = prprojXMLAnalysis::findClipProjectItem(index, mapped->second);
-        const qvUtf8String& key = record && record->prProID.Size() != 0 ? record->prProID : mapped->second;
-        effect.projectItemDeps.push_back(context.infos.getOrCreateProjectItemInfos(key));
-    }
+    if (mapped != context.masterClipToProjectItem.end() && !component.Bypass)
+        effect.projectItemDeps.push_back(context.infos.getOrCreateProjectItemInfos(
+            prprojXMLAnalysis::clipProjectItemKey(index, mapped->second)));
     const auto clip = validRef(index, subClip.clip, true);
     const auto source = clip ? validRef(index, clip->sequenceSource, false) : nullptr;
     const auto sequence = source ? validRef(index, source->sequence, true) : nullptr;
@@ -116,10 +114,7 @@ void addMediaDependency(SequenceStepContext& context, const FilterComponentXMLIn
 
 void addEffect(SequenceStepContext& context, const std::shared_ptr<FilterComponentXMLInfos>& component,
                const std::shared_ptr<TrackItemInfos>& item) {
-    EffectInfos effect;
-    effect.name = component->DisplayName;
-    effect.matchName = component->MatchName.Size() != 0 ? component->MatchName : component->FilterMatchName;
-    effect.videoFilterType = component->VideoFilterType;
+    EffectInfos effect = prprojXMLAnalysis::effectInfosOf(*component);
     if (context.infos.options.qvWarpAllInfos && !component->Bypass)
         readEffectValues(context.index, component, item);
     const bool ownKeyframes = componentHasKeyframes(context.index, *component);
@@ -236,7 +231,7 @@ void setTrackKind(SequenceStepContext& context, const TrackXMLInfos& trackXML, i
                             true)) {
             const auto style = prprojXMLAnalysis::findClipProjectItem(index, trackXML.parentStyle);
             track.parentStyle =
-                context.infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(*style));
+                context.infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::projectItemKey(*style));
         }
     } else if (trackXML.type == kVideoType) {
         track.type = kVideoType;

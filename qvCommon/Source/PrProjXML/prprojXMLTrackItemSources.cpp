@@ -10,7 +10,9 @@
 
 #include <stdexcept>
 
+using prprojXMLAnalysis::linkProjectItem;
 using prprojXMLAnalysis::logAnalysis;
+using prprojXMLAnalysis::mediaOfClip;
 using prprojXMLAnalysis::validRef;
 
 namespace {
@@ -24,13 +26,7 @@ void recordError(const SequenceBeingBuilt& sequence, const qvUtf8String& message
 
 std::shared_ptr<ProjectItemInfos> projectItemOf(const SequenceBeingBuilt& sequence,
                                                 const ClipProjectItemXMLInfos& record) {
-    return sequence.context.infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::clipProjectItemKey(record));
-}
-
-void linkProjectItem(const std::shared_ptr<TrackItemInfos>& item,
-                     const std::shared_ptr<ProjectItemInfos>& projectItem) {
-    item->projectItem_ref = projectItem;
-    pushBackUniqueWeakPtr<TrackItemInfos>(projectItem->trackItems, projectItem->trackItemPositions, item);
+    return sequence.context.infos.getOrCreateProjectItemInfos(prprojXMLAnalysis::projectItemKey(record));
 }
 
 // The first item of a merged-clip sequence on a component master clip ties that master clip to the
@@ -122,10 +118,7 @@ void linkMergedClipMedium(const SequenceBeingBuilt& sequence, const MediaXMLInfo
                 sequence.objectUID);
         return;
     }
-    qvUtf8String key = mapped->second;
-    const auto record = prprojXMLAnalysis::findClipProjectItem(sequence.context.index, key);
-    if (record && record->prProID.Size() != 0)
-        key = record->prProID;
+    const qvUtf8String key = prprojXMLAnalysis::clipProjectItemKey(sequence.context.index, mapped->second);
     ProjectInfos& infos = sequence.context.infos;
     if (infos.idToProjectItemInfos.count(key) == 0)
         recordError(sequence,
@@ -172,11 +165,6 @@ void findSource(const SequenceBeingBuilt& sequence, const std::shared_ptr<TrackI
                                   item->nodeId + " - " + item->objectId);
 }
 
-std::shared_ptr<MediaXMLInfos> mediaOfClip(const ProjectInfosXML& index, const ClipXMLInfos& clip) {
-    const auto source = validRef(index, clip.mediaSource, false);
-    return source ? validRef(index, source->media, true) : nullptr;
-}
-
 void setOriginalAudioMedium(const SequenceBeingBuilt& sequence, const std::shared_ptr<TrackItemInfos>& item,
                             const MediaXMLInfos& media, bool warnIfDifferent) {
     const auto medium = sequence.context.infos.getOrCreateMediaInfos(media.filePath);
@@ -214,8 +202,7 @@ void visitOriginalMasterClip(const SequenceBeingBuilt& sequence, const std::shar
 void visitOriginalClipItem(const SequenceBeingBuilt& sequence, const std::shared_ptr<TrackItemInfos>& item,
                            const ClipTrackItemXMLInfos& clipItem, bool& mediumSet) {
     const ProjectInfosXML& index = sequence.context.index;
-    const auto subClip = validRef(index, clipItem.subClip, true);
-    if (const auto masterClip = subClip ? validRef(index, subClip->masterClip, true) : nullptr)
+    if (const auto masterClip = prprojXMLAnalysis::masterClipOf(index, clipItem))
         visitOriginalMasterClip(sequence, item, *masterClip, mediumSet);
     if (validRef(index, clipItem.originalSubClip, false))
         logAnalysis(QV_LOG_ERR,

@@ -56,7 +56,7 @@ void readMasterClipLine(ProjectInfosXML& project, MasterClipXMLInfos& masterClip
         masterClip.videoComponentChain = chain;
     // Premiere writes the chain's index before its reference: <AudioComponentChain Index="0"
     // ObjectRef="41"/>.
-    if (line.Includes("<AudioComponentChain ", 0))
+    if (lineHas(line, "<AudioComponentChain "))
         if (auto chain = getReferencedRecord<ComponentChainXMLInfos>(project, project.componentChainInfos,
                                                                      line, "ObjectRef=\""))
             masterClip.audioComponentChains.push_back(chain);
