@@ -21,11 +21,8 @@ QvResult readError(const qvUtf8String& text) {
 }
 
 qvUtf8String memberFailure(const char* key, size_t arrayIndex, int status) {
-    const char* reason = status == QV_JSON::kWrongKind ? "Error Syntax"
-                         : status == QV_JSON::kMissing ? "Key not found in Object"
-                                                       : "Unknown Error";
     return "Object at key : " + std::string(key) + " and Array Index : " + std::to_string(arrayIndex) +
-           reason;
+           QV_JSON::statusText(status);
 }
 
 // The plan reader's lines carry the reader's name, whichever step of the walk writes them.
@@ -194,12 +191,9 @@ void writeError(const std::string& text) {
 
 QvResult readJSONCopyCommand(const qvUtf8String& planPath, CopyPlan plan) {
     QV_JSON json;
-    const QV_JSON_ERR readStatus = json.readJSONFile(planPath);
-    if (readStatus != QV_JSON_NO_ERROR) {
-        return readError(QV_JSON::getJsonErrMsg(readStatus));
-    }
-    if (!QV_JSON::isObject(json.document)) {
-        return readError("Json should be an Object");
+    const QvResult opened = json.readJSONObjectFile(planPath);
+    if (opened.isError) {
+        return opened;
     }
     QV_JSON::MemberCursor cursor;
     if (json.getObjectIterator(json.document, cursor) != 0) {

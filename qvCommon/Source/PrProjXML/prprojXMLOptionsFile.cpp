@@ -65,11 +65,9 @@ namespace prprojXML {
 
 QvResult readJSONOptions(const qvUtf8String& path, ProjectInfosOptions& options) {
     QV_JSON json;
-    const QV_JSON_ERR readStatus = json.readJSONFile(path);
-    if (readStatus != QV_JSON_NO_ERROR)
-        return QvResult::error("Error Reading Json : " + QV_JSON::getJsonErrMsg(readStatus).Str());
-    if (!QV_JSON::isObject(json))
-        return QvResult::error("Error Reading Json : Json should be an Object");
+    const QvResult read = json.readJSONObjectFile(path);
+    if (read.isError)
+        return read;
     const QvResult required = readRequiredKeys(json, options);
     if (required.isError)
         return required;

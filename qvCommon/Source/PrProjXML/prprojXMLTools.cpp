@@ -231,6 +231,10 @@ qvUtf8String processMediaPath(qvUtf8String& path, bool emptyIfInteger) {
     return path;
 }
 
+qvUtf8String normalisedMediaPath(qvUtf8String path) {
+    return processMediaPath(path, true);
+}
+
 qvUtf8String reverseMediaPath(qvUtf8String& path, bool toBackslashes) {
     if (toBackslashes)
         std::replace(path.Str().begin(), path.Str().end(), '/', '\\');

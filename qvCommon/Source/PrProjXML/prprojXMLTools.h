@@ -46,6 +46,9 @@ void encodeHTML(qvUtf8String& text);
 // A media path as read from a project, in the one form used for comparisons ('/' separators, entities
 // decoded, ".." resolved); a synthetic medium's numeric path becomes empty when asked.
 qvUtf8String processMediaPath(qvUtf8String& path, bool emptyIfInteger);
+// A record's media path in that form, synthetic ones empty. Works on a copy: normalising the record's
+// own text twice would decode its entities twice.
+qvUtf8String normalisedMediaPath(qvUtf8String path);
 // The path back in the project's form.
 qvUtf8String reverseMediaPath(qvUtf8String& path, bool toBackslashes);
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -139,6 +140,18 @@ QV_JSON_ERR QV_JSON::readJSONFile(const qvUtf8String& path) {
     return parseText();
 }
 
+QvResult QV_JSON::readJSONObjectFile(const qvUtf8String& path) {
+    const std::string prefix = "Error Reading Json : ";
+    const QV_JSON_ERR status = readJSONFile(path);
+    if (status != QV_JSON_NO_ERROR) {
+        return QvResult::error(prefix + getJsonErrMsg(status).Str());
+    }
+    if (!isObject(document)) {
+        return QvResult::error(prefix + "Json should be an Object");
+    }
+    return QvResult::success();
+}
+
 QV_JSON_ERR QV_JSON::readJSONStr(const qvUtf8String& json) {
     text = json;
     return parseText();
@@ -169,6 +182,16 @@ qvUtf8String QV_JSON::getJsonErrMsg(const QV_JSON_ERR& code) {
         return "Error Writing";
     }
     return "Unexpected Json Error";
+}
+
+const char* QV_JSON::statusText(int status) {
+    if (status == kWrongKind) {
+        return "Error Syntax";
+    }
+    if (status == kMissing) {
+        return "Key not found in Object";
+    }
+    return "Unknown Error";
 }
 
 bool QV_JSON::isArray(const rapidjson::Value& value) {

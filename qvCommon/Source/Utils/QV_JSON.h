@@ -2,6 +2,7 @@
 
 #include "String/qvUtf8String.h"
 #include "Utils/QV_JSON_ERR.h"
+#include "Utils/QvResult.h"
 
 #include <rapidjson/document.h>
 
@@ -37,8 +38,12 @@ public:
 
     // Reading and error texts.
     QV_JSON_ERR readJSONFile(const qvUtf8String& path);
+    // The same for a file whose root must be an object; a failure reads "Error Reading Json : " and why.
+    QvResult readJSONObjectFile(const qvUtf8String& path);
     QV_JSON_ERR readJSONStr(const qvUtf8String& json);
     static qvUtf8String getJsonErrMsg(const QV_JSON_ERR& code);
+    // Why a getter failed: "Error Syntax" (1), "Key not found in Object" (2), else "Unknown Error".
+    static const char* statusText(int status);
     static bool isArray(const rapidjson::Value& value);
     static bool isObject(const rapidjson::Value& value);
 

@@ -119,9 +119,7 @@ qvUtf8String prProIDOf(const std::shared_ptr<TagXMLInfos>& record) {
 }
 
 qvUtf8String normalisedFilePath(const std::shared_ptr<TagXMLInfos>& record) {
-    qvUtf8String path = std::static_pointer_cast<MediaXMLInfos>(record)->filePath;
-    prprojXMLTools::processMediaPath(path, true);
-    return path;
+    return prprojXMLTools::normalisedMediaPath(std::static_pointer_cast<MediaXMLInfos>(record)->filePath);
 }
 
 qvUtf8String objectIdOf(const std::shared_ptr<TagXMLInfos>& record) {

@@ -20,14 +20,6 @@ namespace {
 
 const std::string kErrorPrefix = "Error Reading Json : ";
 
-std::string reasonOf(int status) {
-    if (status == QV_JSON::kWrongKind)
-        return "Error Syntax";
-    if (status == QV_JSON::kMissing)
-        return "Key not found in Object";
-    return "Unknown Error";
-}
-
 // The index is that of the group in the root object, not the action's place in its array.
 QvResult fieldError(size_t groupIndex, const std::string& field, const std::string& reason) {
     return QvResult::error(kErrorPrefix + "Object at index " + std::to_string(groupIndex) +
@@ -84,7 +76,7 @@ private:
         if (status == QV_JSON::kFound)
             return true;
         m_failedField = key;
-        m_failedReason = reasonOf(status);
+        m_failedReason = QV_JSON::statusText(status);
         return false;
     }
 
@@ -221,7 +213,7 @@ QvResult readAction(const QV_JSON& json, const rapidjson::Value& element, size_t
                     const qvUtf8String& groupKey, PrProjActionGroup& group, FixProject& fix) {
     if (!QV_JSON::isObject(element))
         return fieldError(groupIndex, "Impossible to get Object in Action Array",
-                          reasonOf(QV_JSON::kWrongKind));
+                          QV_JSON::statusText(QV_JSON::kWrongKind));
     qvUtf8String name;
     json.getString(element, "action", name);
     size_t globalIndex = 0;
@@ -263,12 +255,10 @@ QvResult readGroup(const QV_JSON& json, const rapidjson::Value::ConstMemberItera
 
 QvResult readJSONReplaceAndFixActions(const qvUtf8String& path, FixProject& fix) {
     QV_JSON json;
-    const QV_JSON_ERR readStatus = json.readJSONFile(path);
-    if (readStatus != QV_JSON_NO_ERROR)
-        return QvResult::error(kErrorPrefix + QV_JSON::getJsonErrMsg(readStatus).Str());
+    const QvResult read = json.readJSONObjectFile(path);
+    if (read.isError)
+        return read;
     const rapidjson::Value& root = json;
-    if (!QV_JSON::isObject(root))
-        return QvResult::error(kErrorPrefix + "Json should be an Object");
     if (root.MemberCount() > MAX_ACTION_KEYS)
         return QvResult::error(kErrorPrefix + "Object has " + std::to_string(root.MemberCount()) +
                                " keys, more than " + std::to_string(MAX_ACTION_KEYS));

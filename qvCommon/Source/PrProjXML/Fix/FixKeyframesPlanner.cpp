@@ -6,17 +6,21 @@
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
 #include "PrProjXML/XML_Parsing/FilterComponentXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/prprojXMLTools.h"
 #include "Utils/qvLogging.h"
+
+using prprojXMLAnalysis::validRef;
 
 QvResult getKeyFramesToFix(std::shared_ptr<ProjectInfosXML> index, FixProject& fix) {
     const auto registerChainKeyframes = [&](const ComponentChainXMLInfos& chain,
                                             const std::shared_ptr<PrProjAction>& action,
                                             PRPROJ_ACTION_ID kind) {
         for (const auto& componentRef : chain.components) {
-            if (!index->isRefValid(componentRef, true))
+            const auto component = validRef(*index, componentRef, true);
+            if (!component)
                 continue;
-            for (const auto& paramRef : componentRef.lock()->params) {
+            for (const auto& paramRef : component->params) {
                 const auto param = paramRef.lock();
                 if (!param || param->Keyframes == "")
                     continue;
@@ -29,19 +33,19 @@ QvResult getKeyFramesToFix(std::shared_ptr<ProjectInfosXML> index, FixProject& f
     };
     for (const auto& [record, action] : fix.tagToAction[fixKeyFrames_projectItem]) {
         const auto& item = static_cast<const ClipProjectItemXMLInfos&>(*record);
-        if (!index->isRefValid(item.masterClip, true))
+        const auto masterClip = validRef(*index, item.masterClip, true);
+        if (!masterClip)
             continue;
-        const auto masterClip = item.masterClip.lock();
-        if (index->isRefValid(masterClip->videoComponentChain, true))
-            registerChainKeyframes(*masterClip->videoComponentChain.lock(), action, fixKeyFrames_projectItem);
+        if (const auto chain = validRef(*index, masterClip->videoComponentChain, true))
+            registerChainKeyframes(*chain, action, fixKeyFrames_projectItem);
         for (const auto& chainRef : masterClip->audioComponentChains)
-            if (index->isRefValid(chainRef, true))
-                registerChainKeyframes(*chainRef.lock(), action, fixKeyFrames_projectItem);
+            if (const auto chain = validRef(*index, chainRef, true))
+                registerChainKeyframes(*chain, action, fixKeyFrames_projectItem);
     }
     for (const auto& [record, action] : fix.tagToAction[fixKeyFrames_trackItem]) {
         const auto& item = static_cast<const ClipTrackItemXMLInfos&>(*record);
-        if (index->isRefValid(item.components, true))
-            registerChainKeyframes(*item.components.lock(), action, fixKeyFrames_trackItem);
+        if (const auto chain = validRef(*index, item.components, true))
+            registerChainKeyframes(*chain, action, fixKeyFrames_trackItem);
     }
     return QvResult::success();
 }

@@ -5,16 +5,20 @@
 #include "PrProjXML/XML_Parsing/MarkerXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MarkersXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 
 namespace {
 
+using prprojXMLAnalysis::validRef;
+
 void registerClipMarkers(const ProjectInfosXML& index, const ClipXMLInfos& clip,
                          const std::shared_ptr<PrProjAction>& action, FixProject& fix) {
-    if (!index.isRefValid(clip.markers, true))
+    const auto markers = validRef(index, clip.markers, true);
+    if (!markers)
         return;
-    for (const auto& markerRef : clip.markers.lock()->markers)
-        if (index.isRefValid(markerRef, true))
-            fix.idToAction[fixMarkers_projectItem][markerRef.lock()->id] = action;
+    for (const auto& markerRef : markers->markers)
+        if (const auto marker = validRef(index, markerRef, true))
+            fix.idToAction[fixMarkers_projectItem][marker->id] = action;
 }
 
 } // namespace
@@ -22,11 +26,12 @@ void registerClipMarkers(const ProjectInfosXML& index, const ClipXMLInfos& clip,
 QvResult getMarkersToFix(std::shared_ptr<ProjectInfosXML> index, FixProject& fix) {
     for (const auto& [record, action] : fix.tagToAction[fixMarkers_projectItem]) {
         const auto& item = static_cast<const ClipProjectItemXMLInfos&>(*record);
-        if (!index->isRefValid(item.masterClip, true))
+        const auto masterClip = validRef(*index, item.masterClip, true);
+        if (!masterClip)
             continue;
-        for (const auto& clipRef : item.masterClip.lock()->clips)
-            if (index->isRefValid(clipRef, true))
-                registerClipMarkers(*index, *clipRef.lock(), action, fix);
+        for (const auto& clipRef : masterClip->clips)
+            if (const auto clip = validRef(*index, clipRef, true))
+                registerClipMarkers(*index, *clip, action, fix);
     }
     return QvResult::success();
 }

@@ -5,6 +5,7 @@
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/prprojXMLTools.h"
 
 #include <vector>
@@ -19,12 +20,10 @@ void planClipProjectItem(const std::shared_ptr<ProjectInfosXML>& index,
     getMediaSourceFromProjectItem(index, item, mediaSources, sequenceSources);
     auto& replacement = static_cast<ReplaceAction&>(*action);
     for (const auto& source : mediaSources) {
-        if (!index->isRefValid(source->media, true))
+        const auto medium = prprojXMLAnalysis::validRef(*index, source->media, true);
+        if (!medium)
             continue;
-        const auto medium = source->media.lock();
-        // A copy: normalising the record itself twice would decode its entities twice.
-        qvUtf8String path = medium->filePath;
-        prprojXMLTools::processMediaPath(path, true);
+        const qvUtf8String path = prprojXMLTools::normalisedMediaPath(medium->filePath);
         if (path == replacement.inputFile)
             fix.idToAction[replaceMediaPath][medium->id] = action;
         else if (path == replacement.outputFile)

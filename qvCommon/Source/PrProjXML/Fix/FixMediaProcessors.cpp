@@ -126,19 +126,12 @@ qvUtf8String newMediaPath(const qvUtf8String& outputPath, bool toBackslashes, bo
     return path;
 }
 
-std::shared_ptr<PrProjAction> findAction(const FixProject& fix, PRPROJ_ACTION_ID kind,
-                                         const qvUtf8String& id) {
-    const auto& map = fix.idToAction.at(kind);
-    const auto found = map.find(id);
-    return found == map.end() ? nullptr : found->second;
-}
-
 void markGlobalSuccess(FixProject& fix, size_t globalIndex) {
     fix.globalActions->at(globalIndex)->success = true;
 }
 
 void removeMediaHistoryLine(FixProject& fix, const qvUtf8String& line, bool& removeLine) {
-    if (!fix.globalActionRequested.at(FixProject::kRemoveMediaHistory))
+    if (!fix.isRequested(FixProject::kRemoveMediaHistory))
         return;
     if (line.Str().find("<MediaFileHistory") == std::string::npos)
         return;
@@ -150,13 +143,13 @@ void removeMediaHistoryLine(FixProject& fix, const qvUtf8String& line, bool& rem
 void decideMediaReplacement(FixProject& fix, const qvUtf8String& id, int& counter,
                             qvUtf8String& currentOutputPath) {
     counter = 1;
-    const auto action = findAction(fix, replaceMediaPath, id);
+    const auto action = fix.findAction<ReplaceAction>(replaceMediaPath, id);
     if (!action)
         return;
     QV_LOG(QV_LOG_INFO, "Replacing Media - Tag ID : " << id);
     action->success = true;
     counter = 2;
-    currentOutputPath = static_cast<const ReplaceAction&>(*action).outputFile;
+    currentOutputPath = action->outputFile;
     QV_LOG(QV_LOG_INFO, "    - New Output will be : " << currentOutputPath);
 }
 
@@ -192,12 +185,12 @@ void fixFileProjectItemLine(FixProject& fix, qvUtf8String& line, const qvUtf8Str
     qvUtf8String oldPath;
     if (!checkTagSimpleValue(line, "<FullPath>", "</FullPath>", oldPath))
         return;
-    const auto action = findAction(fix, replaceMediaPath, id);
+    const auto action = fix.findAction<ReplaceAction>(replaceMediaPath, id);
     if (!action)
         return;
     QV_LOG(QV_LOG_INFO, "Replacing Media - Tag ID : " << id);
     action->success = true;
-    const qvUtf8String& outputFile = static_cast<const ReplaceAction&>(*action).outputFile;
+    const qvUtf8String& outputFile = action->outputFile;
     const qvUtf8String newPath = newMediaPath(outputFile, containsBackslash(oldPath), false);
     QV_LOG(QV_LOG_INFO, "    - Old FilePath was : " << oldPath);
     QV_LOG(QV_LOG_INFO, "    - New Output will be : " << outputFile);
@@ -218,16 +211,19 @@ BoundaryKind readBoundary(const qvUtf8String& line, qvUtf8String& value) {
 }
 
 // Counter 0 -> 1 (untouched), 2 (soft subclip) or 3 (hard subclip; wins over soft), once per element.
-void decideSourceFix(FixProject& fix, const qvUtf8String& id, int& counter) {
+// `hardAction` keeps the hard subclip action for the element's later lines.
+void decideSourceFix(FixProject& fix, const qvUtf8String& id, int& counter,
+                     std::shared_ptr<HardSubClipFixAction>& hardAction) {
     counter = 1;
-    if (const auto action = findAction(fix, fixSubclip, id)) {
+    if (const auto action = fix.findAction(fixSubclip, id)) {
         QV_LOG(QV_LOG_INFO, "Fixing Subclip - Tag ID " << id);
         action->success = true;
         counter = 2;
     }
-    if (const auto action = findAction(fix, fixHardSubclip, id)) {
+    hardAction = fix.findAction<HardSubClipFixAction>(fixHardSubclip, id);
+    if (hardAction) {
         QV_LOG(QV_LOG_INFO, "Fixing HardSubclip - Tag ID " << id);
-        action->success = true;
+        hardAction->success = true;
         counter = 3;
     }
 }
@@ -241,9 +237,8 @@ void replaceBoundary(qvUtf8String& line, const qvUtf8String& oldValue, int64_t t
     prprojXMLTools::ReplaceAll(line, oldValue, newValue);
 }
 
-void fixHardBoundary(const FixProject& fix, qvUtf8String& line, const qvUtf8String& id, BoundaryKind kind,
+void fixHardBoundary(const HardSubClipFixAction& action, qvUtf8String& line, BoundaryKind kind,
                      const qvUtf8String& value) {
-    const auto& action = static_cast<const HardSubClipFixAction&>(*fix.idToAction.at(fixHardSubclip).at(id));
     if (kind == BoundaryKind::start)
         replaceBoundary(line, value, action.subclipInPointTicks);
     else if (kind == BoundaryKind::end)
@@ -251,18 +246,18 @@ void fixHardBoundary(const FixProject& fix, qvUtf8String& line, const qvUtf8Stri
 }
 
 void fixSourceLine(FixProject& fix, qvUtf8String& line, const qvUtf8String& id, int& counter,
-                   bool& removeLine) {
+                   bool& removeLine, std::shared_ptr<HardSubClipFixAction>& hardAction) {
     qvUtf8String value;
     const BoundaryKind kind = readBoundary(line, value);
     if (kind == BoundaryKind::none)
         return;
     if (counter == 0)
-        decideSourceFix(fix, id, counter);
+        decideSourceFix(fix, id, counter, hardAction);
     if (counter == 2) {
         QV_LOG(QV_LOG_INFO, "  - Removing Line : " << line);
         removeLine = true;
     } else if (counter == 3) {
-        fixHardBoundary(fix, line, id, kind, value);
+        fixHardBoundary(*hardAction, line, kind, value);
     }
 }
 
@@ -314,10 +309,11 @@ XML_TAG_PROCESSED::Callback fixFileProjectItemTag(FixProject& fix) {
 }
 
 XML_TAG_PROCESSED::Callback fixSourceTag(FixProject& fix) {
-    return [&fix](std::shared_ptr<ProjectInfosXML>, int, qvUtf8String& line, const qvUtf8String& id,
-                  bool isBegin, int& counter, bool& removeLine) {
+    return [&fix, hardAction = std::shared_ptr<HardSubClipFixAction>()](
+               std::shared_ptr<ProjectInfosXML>, int, qvUtf8String& line, const qvUtf8String& id,
+               bool isBegin, int& counter, bool& removeLine) mutable {
         if (!isBegin)
-            fixSourceLine(fix, line, id, counter, removeLine);
+            fixSourceLine(fix, line, id, counter, removeLine, hardAction);
     };
 }
 

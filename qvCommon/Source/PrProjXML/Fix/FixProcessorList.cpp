@@ -16,10 +16,6 @@ struct FixRow {
     int type;
 };
 
-bool isRequested(const FixProject& fix, size_t globalAction) {
-    return fix.globalActionRequested.at(globalAction);
-}
-
 void addRow(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<ProjectInfosXML>& project,
             const FixRow& row, XML_TAG_PROCESSED::Callback callback) {
     const qvUtf8String element(row.element);
@@ -28,19 +24,16 @@ void addRow(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<ProjectI
 }
 
 // A MasterClip line that the un-merge processor keeps is then offered to the production-reference
-// processor, which keeps its own per-element counter: the un-merge row claims every MasterClip element
-// first, and both edits must reach it.
+// processor: the un-merge row claims every MasterClip element first, and both edits must reach it. The
+// un-merge callback never uses the row's counter, so the production-reference callback keeps it.
 XML_TAG_PROCESSED::Callback chainedWithProductionRef(XML_TAG_PROCESSED::Callback unMerge,
                                                      XML_TAG_PROCESSED::Callback productionRef) {
-    auto counter = std::make_shared<int>(0);
-    return [unMerge = std::move(unMerge), productionRef = std::move(productionRef),
-            counter](std::shared_ptr<ProjectInfosXML> project, int type, qvUtf8String& line,
-                     const qvUtf8String& id, bool isBegin, int& unMergeCounter, bool& removeLine) {
-        unMerge(project, type, line, id, isBegin, unMergeCounter, removeLine);
-        if (isBegin)
-            *counter = 0;
+    return [unMerge = std::move(unMerge), productionRef = std::move(productionRef)](
+               std::shared_ptr<ProjectInfosXML> project, int type, qvUtf8String& line, const qvUtf8String& id,
+               bool isBegin, int& counter, bool& removeLine) {
+        unMerge(project, type, line, id, isBegin, counter, removeLine);
         if (!removeLine)
-            productionRef(project, type, line, id, isBegin, *counter, removeLine);
+            productionRef(project, type, line, id, isBegin, counter, removeLine);
     };
 }
 
@@ -48,7 +41,7 @@ void addUnMergeRows(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<
                     FixProject& fix) {
     const size_t first = list.size();
     UnMerge_addProcessActionsToList(project, fix, list);
-    if (!isRequested(fix, FixProject::kFixProductionRef))
+    if (!fix.isRequested(FixProject::kFixProductionRef))
         return;
     for (size_t index = first; index < list.size(); ++index) {
         if (list[index].beginTag == kMasterClipBegin)
@@ -58,17 +51,17 @@ void addUnMergeRows(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<
 
 void addMediaRows(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<ProjectInfosXML>& project,
                   FixProject& fix) {
-    if (isAnyKindPresent(fix, {replaceMediaPath}) || isRequested(fix, FixProject::kRemoveMediaHistory))
+    if (fix.isAnyKindPresent({replaceMediaPath}) || fix.isRequested(FixProject::kRemoveMediaHistory))
         addRow(list, project, {"Media", "ObjectUID", 0}, fixMediaTag(fix));
-    if (isAnyKindPresent(fix, {replaceMediaPath}))
+    if (fix.isAnyKindPresent({replaceMediaPath}))
         addRow(list, project, {"FileProjectItem", "ObjectUID", 0}, fixFileProjectItemTag(fix));
 }
 
 void addMarkerAndKeyframeRows(std::vector<XML_TAG_PROCESSED>& list,
                               const std::shared_ptr<ProjectInfosXML>& project, FixProject& fix) {
-    if (isAnyKindPresent(fix, {fixMarkers_projectItem}))
+    if (fix.isAnyKindPresent({fixMarkers_projectItem}))
         addRow(list, project, {"Marker", "ObjectID", 3}, fixMarkerTag(fix));
-    if (!isAnyKindPresent(fix, {fixKeyFrames_projectItem, fixKeyFrames_trackItem, setTrackItemInfos}))
+    if (!fix.isAnyKindPresent({fixKeyFrames_projectItem, fixKeyFrames_trackItem, setTrackItemInfos}))
         return;
     for (const FixRow& row :
          {FixRow{"VideoComponentParam", "ObjectID", 0}, FixRow{"AudioComponentParam", "ObjectID", 1},
@@ -78,7 +71,7 @@ void addMarkerAndKeyframeRows(std::vector<XML_TAG_PROCESSED>& list,
 
 void addSourceRows(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<ProjectInfosXML>& project,
                    FixProject& fix) {
-    if (!isAnyKindPresent(fix, {fixSubclip, fixHardSubclip}))
+    if (!fix.isAnyKindPresent({fixSubclip, fixHardSubclip}))
         return;
     for (const FixRow& row :
          {FixRow{"VideoMediaSource", "ObjectID", 0}, FixRow{"AudioMediaSource", "ObjectID", 1},
@@ -88,17 +81,17 @@ void addSourceRows(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<P
 
 void addClipRows(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<ProjectInfosXML>& project,
                  FixProject& fix) {
-    if (isRequested(fix, FixProject::kFixProductionRef))
+    if (fix.isRequested(FixProject::kFixProductionRef))
         addRow(list, project, {"ClipProjectItem", "ObjectUID", 0}, fixClipProjectItemTag(fix));
-    if (isAnyKindPresent(fix, {fixHoldFrame_trackItem, setTrackItemInfos}))
+    if (fix.isAnyKindPresent({fixHoldFrame_trackItem, setTrackItemInfos}))
         addRow(list, project, {"VideoClip", "ObjectID", 0}, fixClipTag(fix));
-    if (isAnyKindPresent(fix, {setTrackItemInfos}))
+    if (fix.isAnyKindPresent({setTrackItemInfos}))
         addRow(list, project, {"AudioClip", "ObjectID", 1}, fixClipTag(fix));
 }
 
 void addTrackRows(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<ProjectInfosXML>& project,
                   FixProject& fix) {
-    if (!isAnyKindPresent(fix, {setSeqTrackOrder}))
+    if (!fix.isAnyKindPresent({setSeqTrackOrder}))
         return;
     const auto trackLineBuffer = std::make_shared<std::vector<qvUtf8String>>();
     addRow(list, project, {"VideoTrackGroup", "ObjectID", 0}, fixTrackGroupTag(fix, trackLineBuffer));
@@ -109,14 +102,6 @@ void addTrackRows(std::vector<XML_TAG_PROCESSED>& list, const std::shared_ptr<Pr
 
 } // namespace
 
-bool isAnyKindPresent(const FixProject& fix, std::initializer_list<PRPROJ_ACTION_ID> kinds) {
-    for (const PRPROJ_ACTION_ID kind : kinds) {
-        if (fix.actionKindPresent.at(kind))
-            return true;
-    }
-    return false;
-}
-
 std::vector<XML_TAG_PROCESSED> buildFixProcessorList(std::shared_ptr<ProjectInfosXML> project,
                                                      FixProject& fix) {
     std::vector<XML_TAG_PROCESSED> list;
@@ -126,7 +111,7 @@ std::vector<XML_TAG_PROCESSED> buildFixProcessorList(std::shared_ptr<ProjectInfo
     addUnMergeRows(list, project, fix);
     addClipRows(list, project, fix);
     addTrackRows(list, project, fix);
-    if (isRequested(fix, FixProject::kFixProductionRef))
+    if (fix.isRequested(FixProject::kFixProductionRef))
         addRow(list, project, {"MasterClip", "ObjectUID", 0}, fixMasterClipTag(fix));
     return list;
 }

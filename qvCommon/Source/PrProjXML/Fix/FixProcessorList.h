@@ -4,7 +4,6 @@
 #include "PrProjXML/ProjectInfosXML.h"
 #include "PrProjXML/XML_TAG_PROCESSED.h"
 
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,3 @@
 // the list.
 std::vector<XML_TAG_PROCESSED> buildFixProcessorList(std::shared_ptr<ProjectInfosXML> project,
                                                      FixProject& fix);
-
-// True when `fix` holds an action of one of the kinds.
-bool isAnyKindPresent(const FixProject& fix, std::initializer_list<PRPROJ_ACTION_ID> kinds);

@@ -20,6 +20,28 @@ std::shared_ptr<PrProjActionGroup> FixProject::getOrCreateAction(const qvUtf8Str
     return group;
 }
 
+std::shared_ptr<PrProjAction> FixProject::findAction(PRPROJ_ACTION_ID kind, const qvUtf8String& id) const {
+    const auto& actions = idToAction.at(kind);
+    const auto found = actions.find(id);
+    return found == actions.end() ? nullptr : found->second;
+}
+
+bool FixProject::isAnyKindPresent(std::initializer_list<PRPROJ_ACTION_ID> kinds) const {
+    for (const PRPROJ_ACTION_ID kind : kinds) {
+        if (actionKindPresent.at(kind))
+            return true;
+    }
+    return false;
+}
+
+bool FixProject::isRequested(size_t globalAction) const {
+    return globalActionRequested.at(globalAction);
+}
+
+bool FixProject::isUnMerging() const {
+    return isAnyKindPresent({unMergeClips}) || isRequested(kUnMergeClipsAll);
+}
+
 qvUtf8String FixProject::getBindingKey(const PrProjAction& action) {
     if (action.itemType != itemType_noProjectItem)
         return action.itemID;

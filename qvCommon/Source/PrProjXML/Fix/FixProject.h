@@ -1,10 +1,12 @@
 #pragma once
 
+#include "PrProjXML/Fix/PRPROJ_ACTION_ID.h"
 #include "PrProjXML/Fix/PrProjAction.h"
 #include "PrProjXML/TagXMLInfos.h"
 #include "String/qvUtf8String.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +41,21 @@ public:
 
     // The group's ten lists, made empty on the key's first use.
     std::shared_ptr<PrProjActionGroup> getOrCreateAction(const qvUtf8String& groupKey);
+
+    // The action of that kind bound to the XML object id, or null.
+    std::shared_ptr<PrProjAction> findAction(PRPROJ_ACTION_ID kind, const qvUtf8String& id) const;
+    // The same as the record type of the kind's lists.
+    template <typename Action>
+    std::shared_ptr<Action> findAction(PRPROJ_ACTION_ID kind, const qvUtf8String& id) const {
+        return std::static_pointer_cast<Action>(findAction(kind, id));
+    }
+
+    // True when an action of one of the kinds was read or added.
+    bool isAnyKindPresent(std::initializer_list<PRPROJ_ACTION_ID> kinds) const;
+    // True when the global action of that index was requested.
+    bool isRequested(size_t globalAction) const;
+    // True when merged clips are to be turned back into plain clips, one by one or all at once.
+    bool isUnMerging() const;
 
     // The text the action is matched by: the normalised input path of a replacement that names no
     // project item, else its itemID. An action whose key is empty must not be bound to anything.

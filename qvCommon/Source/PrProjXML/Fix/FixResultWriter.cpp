@@ -133,7 +133,7 @@ void addGlobalActions(QV_JSON& json, const FixProject& fix) {
     rapidjson::Value results;
     json.createEmptyArray(results);
     for (size_t index = 0; index < FixProject::kGlobalActionCount; ++index) {
-        if (!fix.globalActionRequested.at(index))
+        if (!fix.isRequested(index))
             continue;
         rapidjson::Value result;
         json.createEmptyObject(result);

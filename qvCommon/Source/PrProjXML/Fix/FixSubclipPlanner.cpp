@@ -7,6 +7,7 @@
 #include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/prprojXMLTools.h"
 
 #include <vector>
@@ -27,12 +28,8 @@ const qvUtf8String& inputFileOf(const PrProjAction& action, PRPROJ_ACTION_ID kin
 
 bool showsInputFile(const ProjectInfosXML& index, const MediaSourceXMLInfos& source,
                     const qvUtf8String& inputFile) {
-    if (!index.isRefValid(source.media, true))
-        return false;
-    // A copy: normalising the record itself twice would decode its entities twice.
-    qvUtf8String path = source.media.lock()->filePath;
-    prprojXMLTools::processMediaPath(path, true);
-    return path == inputFile;
+    const auto medium = prprojXMLAnalysis::validRef(index, source.media, true);
+    return medium && prprojXMLTools::normalisedMediaPath(medium->filePath) == inputFile;
 }
 
 void planItem(const std::shared_ptr<ProjectInfosXML>& index, const std::shared_ptr<TagXMLInfos>& record,

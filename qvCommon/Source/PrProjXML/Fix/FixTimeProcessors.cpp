@@ -1,6 +1,7 @@
 #include "PrProjXML/Fix/FixTimeProcessors.h"
 
 #include "PrProjXML/Fix/HoldFrameFixAction.h"
+#include "PrProjXML/Fix/IndexPermutation.h"
 #include "PrProjXML/Fix/KeyframesFixAction.h"
 #include "PrProjXML/Fix/MarkersFixAction.h"
 #include "PrProjXML/Fix/SetSeqTrackOrderAction.h"
@@ -31,20 +32,13 @@ constexpr int kReordered = 2;
 
 constexpr int kAudioType = 1;
 
-template <typename Action>
-std::shared_ptr<Action> findAction(FixProject& fix, PRPROJ_ACTION_ID kind, const qvUtf8String& id) {
-    auto& actions = fix.idToAction.at(kind);
-    const auto found = actions.find(id);
-    return found == actions.end() ? nullptr : std::static_pointer_cast<Action>(found->second);
-}
-
 // ---- Markers --------------------------------------------------------------------------------------
 
 void shiftMarkerStart(FixProject& fix, qvUtf8String& line, const qvUtf8String& id) {
     qvUtf8String ticks;
     if (!checkTagSimpleValue(line, kMarkerStart, "}", ticks))
         return;
-    const auto action = findAction<MarkersFixAction>(fix, fixMarkers_projectItem, id);
+    const auto action = fix.findAction<MarkersFixAction>(fixMarkers_projectItem, id);
     if (!action)
         return;
     double start = 0.0;
@@ -100,9 +94,9 @@ qvUtf8String shiftKeyframes(const qvUtf8String& keyframes, const qvUtf8String& i
 }
 
 std::shared_ptr<KeyframesFixAction> findKeyframesAction(FixProject& fix, const qvUtf8String& id) {
-    if (auto action = findAction<KeyframesFixAction>(fix, fixKeyFrames_projectItem, id))
+    if (auto action = fix.findAction<KeyframesFixAction>(fixKeyFrames_projectItem, id))
         return action;
-    return findAction<KeyframesFixAction>(fix, fixKeyFrames_trackItem, id);
+    return fix.findAction<KeyframesFixAction>(fixKeyFrames_trackItem, id);
 }
 
 void shiftParamKeyframes(FixProject& fix, qvUtf8String& line, const qvUtf8String& id) {
@@ -126,7 +120,7 @@ void fixHoldFrame(FixProject& fix, int type, qvUtf8String& line, const qvUtf8Str
                   const qvUtf8String& oldValue) {
     if (type == kAudioType)
         return;
-    const auto action = findAction<HoldFrameFixAction>(fix, fixHoldFrame_trackItem, id);
+    const auto action = fix.findAction<HoldFrameFixAction>(fixHoldFrame_trackItem, id);
     if (!action)
         return;
     const qvUtf8String newValue = qvUtf8String::DoubleToString(action->newHoldFrame, 0);
@@ -186,7 +180,7 @@ bool isEveryChangeMade(const SetTrackItemInfosAction& action, int bits) {
 
 // A gain set on this line counts from the next one: the element's end line passes here too.
 void applyTrackItemInfos(FixProject& fix, qvUtf8String& line, const qvUtf8String& id, int& counter) {
-    const auto action = findAction<SetTrackItemInfosAction>(fix, setTrackItemInfos, id);
+    const auto action = fix.findAction<SetTrackItemInfosAction>(setTrackItemInfos, id);
     if (!action)
         return;
     int bits = counter;
@@ -207,16 +201,6 @@ const std::vector<int>& orderForType(const SetSeqTrackOrderAction& action, int t
     return type == kAudioType ? action.audioTrackFromOldIndexToNew : action.videoTrackFromOldIndexToNew;
 }
 
-bool isPermutation(const std::vector<int>& values) {
-    std::vector<bool> seen(values.size(), false);
-    for (const int value : values) {
-        if (value < 0 || static_cast<size_t>(value) >= values.size() || seen[static_cast<size_t>(value)])
-            return false;
-        seen[static_cast<size_t>(value)] = true;
-    }
-    return true;
-}
-
 qvUtf8String trackLineIndex(const qvUtf8String& line) {
     return prprojXMLTools::getStringBetween(line, "Index=\"", "\" ObjectURef");
 }
@@ -231,7 +215,7 @@ std::optional<std::vector<int>> oldTrackIndices(const std::vector<qvUtf8String>&
             return std::nullopt;
         indices.push_back(static_cast<int>(index));
     }
-    if (!isPermutation(indices))
+    if (!isIndexPermutation(indices))
         return std::nullopt;
     return indices;
 }
@@ -246,7 +230,7 @@ std::optional<std::vector<qvUtf8String>> reorderTrackLines(const std::vector<qvU
         return std::nullopt;
     }
     const std::optional<std::vector<int>> oldIndices = oldTrackIndices(lines);
-    if (!isPermutation(order) || !oldIndices) {
+    if (!isIndexPermutation(order) || !oldIndices) {
         QV_LOG(QV_LOG_ERR, "ERROR : Track Order does not match the Track lines, block left as it is !" << id);
         return std::nullopt;
     }
@@ -284,7 +268,8 @@ public:
         if (isBegin) {
             m_buffer->clear();
         } else if (line.Includes("<Tracks ")) {
-            if (findAction<SetSeqTrackOrderAction>(m_fix, setSeqTrackOrder, id))
+            m_action = m_fix.findAction<SetSeqTrackOrderAction>(setSeqTrackOrder, id);
+            if (m_action)
                 counter = kReordered;
         } else if (counter == kReordered) {
             if (line.Includes("</Tracks>"))
@@ -303,15 +288,14 @@ private:
     }
 
     void closeBlock(int type, qvUtf8String& line, const qvUtf8String& id, int& counter) {
-        const auto action = findAction<SetSeqTrackOrderAction>(m_fix, setSeqTrackOrder, id);
-        const auto reordered = reorderTrackLines(*m_buffer, orderForType(*action, type), id);
+        const auto reordered = reorderTrackLines(*m_buffer, orderForType(*m_action, type), id);
         if (reordered) {
             line = joinBlock(*reordered, line);
-            if (m_failed.count(action.get()) == 0)
-                action->success = true;
+            if (m_failed.count(m_action.get()) == 0)
+                m_action->success = true;
         } else {
             line = joinBlock(*m_buffer, line);
-            markFailed(*action);
+            markFailed(*m_action);
         }
         m_buffer->clear();
         counter = 0;
@@ -319,7 +303,7 @@ private:
 
     void flushUnclosedBlock(qvUtf8String& line, const qvUtf8String& id) {
         QV_LOG(QV_LOG_ERR, "ERROR : Tracks block not closed, Track lines written as they were !" << id);
-        markFailed(*findAction<SetSeqTrackOrderAction>(m_fix, setSeqTrackOrder, id));
+        markFailed(*m_action);
         line = joinBlock(*m_buffer, line);
         m_buffer->clear();
     }
@@ -331,6 +315,8 @@ private:
 
     FixProject& m_fix;
     std::shared_ptr<std::vector<qvUtf8String>> m_buffer;
+    // The action of the Tracks block being held back.
+    std::shared_ptr<SetSeqTrackOrderAction> m_action;
     std::unordered_set<const PrProjAction*> m_failed;
 };
 
@@ -349,7 +335,7 @@ void renumberClipTrackIndex(qvUtf8String& line, const qvUtf8String& id, const st
         return;
     }
     // Two tracks must never end up with one index.
-    if (!isPermutation(order)) {
+    if (!isIndexPermutation(order)) {
         QV_LOG(QV_LOG_ERR, "Need to ReOrder Track : " << id << " - Line : " << line
                                                       << " - Track Order is not a permutation");
         return;
@@ -378,10 +364,8 @@ XML_TAG_PROCESSED::Callback fixComponentParamTag(FixProject& fix) {
 XML_TAG_PROCESSED::Callback fixClipTag(FixProject& fix) {
     return [&fix](std::shared_ptr<ProjectInfosXML>, int type, qvUtf8String& line, const qvUtf8String& id,
                   bool isBegin, int& counter, bool&) {
-        if (isBegin) {
-            counter = 0;
+        if (isBegin)
             return;
-        }
         qvUtf8String holdStart;
         if (checkTagSimpleValue(line, "<FrameHoldStart>", "</FrameHoldStart>", holdStart))
             fixHoldFrame(fix, type, line, id, holdStart);
@@ -403,7 +387,7 @@ XML_TAG_PROCESSED::Callback fixClipTrackTag(FixProject& fix) {
                   bool, int&, bool&) {
         if (!line.Includes("<Index>"))
             return;
-        if (const auto action = findAction<SetSeqTrackOrderAction>(fix, setSeqTrackOrder, id))
+        if (const auto action = fix.findAction<SetSeqTrackOrderAction>(setSeqTrackOrder, id))
             renumberClipTrackIndex(line, id, orderForType(*action, type));
     };
 }

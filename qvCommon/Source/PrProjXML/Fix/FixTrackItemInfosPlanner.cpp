@@ -6,12 +6,15 @@
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/prprojXMLTools.h"
 #include "Utils/qvLogging.h"
 
 #include <stdexcept>
 
 namespace {
+
+using prprojXMLAnalysis::validRef;
 
 std::shared_ptr<KeyframesFixAction> makeShiftAction(const SetTrackItemInfosAction& cause, double shift,
                                                     FixProject& fix) {
@@ -29,9 +32,9 @@ void shiftComponentTree(const ProjectInfosXML& index, const FilterComponentXMLIn
                         FixProject& fix) {
     addComponentKeyframeShifts(component, action, shift, fix);
     for (const auto& subRef : component.subComponents) {
-        if (!index.isRefValid(subRef, true))
+        const auto sub = validRef(index, subRef, true);
+        if (!sub)
             continue;
-        const auto sub = subRef.lock();
         addComponentKeyframeShifts(*sub, action, shift, fix);
         if (!sub->subComponents.empty()) {
             QV_LOG(QV_LOG_ERR,
@@ -44,9 +47,10 @@ void shiftComponentTree(const ProjectInfosXML& index, const FilterComponentXMLIn
 void shiftTrackItemKeyframes(const ProjectInfosXML& index, const ClipTrackItemXMLInfos& item,
                              const std::shared_ptr<SetTrackItemInfosAction>& action, double shift,
                              FixProject& fix) {
-    if (!index.isRefValid(item.components, true))
+    const auto chain = validRef(index, item.components, true);
+    if (!chain)
         return;
-    for (const auto& componentRef : item.components.lock()->components)
+    for (const auto& componentRef : chain->components)
         if (const auto component = componentRef.lock())
             shiftComponentTree(index, *component, action, shift, fix);
 }
@@ -63,9 +67,10 @@ double inPointShift(const ClipXMLInfos& clip, const SetTrackItemInfosAction& act
 
 void planTrackItem(const ProjectInfosXML& index, const ClipTrackItemXMLInfos& item,
                    const std::shared_ptr<SetTrackItemInfosAction>& action, FixProject& fix) {
-    if (!index.isRefValid(item.subClip, true) || !index.isRefValid(item.subClip.lock()->clip, true))
+    const auto subClip = validRef(index, item.subClip, true);
+    const auto clip = subClip ? validRef(index, subClip->clip, true) : nullptr;
+    if (!clip)
         return;
-    const auto clip = item.subClip.lock()->clip.lock();
     auto& ids = fix.idToAction[setTrackItemInfos];
     if (inOutPointsDiffer(*clip, *action)) {
         ids[clip->id] = action;

@@ -1,15 +1,18 @@
 #include "PrProjXML/Fix/FixTrackOrderPlanner.h"
 
+#include "PrProjXML/Fix/IndexPermutation.h"
 #include "PrProjXML/Fix/SetSeqTrackOrderAction.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "Utils/qvLogging.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
+
+using prprojXMLAnalysis::validRef;
 
 constexpr int kVideoGroup = 1;
 constexpr int kAudioGroup = 2;
@@ -22,26 +25,18 @@ const std::vector<int>* orderForGroup(const TrackGroupXMLInfos& group, const Set
     return nullptr;
 }
 
-std::vector<int> sortedTrackIndices(const TrackGroupXMLInfos& group) {
+std::vector<int> trackIndices(const TrackGroupXMLInfos& group) {
     std::vector<int> indices;
     for (const auto& [trackIndex, trackRef] : group.tracks)
         indices.push_back(trackIndex);
-    std::sort(indices.begin(), indices.end());
     return indices;
 }
 
 // The order maps old index i to a new index, so both the old indices (the group's) and the new ones
-// (the order's values) must be exactly 0 to n-1; anything else would lose or duplicate tracks.
+// (the order's values) must be exactly 0 to n-1.
 bool isPermutationOfTrackIndices(const std::vector<int>& order, const TrackGroupXMLInfos& group) {
-    const std::vector<int> indices = sortedTrackIndices(group);
-    if (order.size() != indices.size())
-        return false;
-    std::vector<int> values = order;
-    std::sort(values.begin(), values.end());
-    for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] != static_cast<int>(i) || indices[i] != static_cast<int>(i))
-            return false;
-    return true;
+    const std::vector<int> indices = trackIndices(group);
+    return order.size() == indices.size() && isIndexPermutation(order) && isIndexPermutation(indices);
 }
 
 void registerGroup(const ProjectInfosXML& index, const TrackGroupXMLInfos& group,
@@ -49,17 +44,17 @@ void registerGroup(const ProjectInfosXML& index, const TrackGroupXMLInfos& group
     auto& ids = fix.idToAction[setSeqTrackOrder];
     ids[group.id] = action;
     for (const auto& [trackIndex, trackRef] : group.tracks)
-        if (index.isRefValid(trackRef, true))
-            ids[trackRef.lock()->id] = action;
+        if (const auto track = validRef(index, trackRef, true))
+            ids[track->id] = action;
 }
 
 void planSequence(const ProjectInfosXML& index, const SequenceXMLInfos& sequence,
                   const std::shared_ptr<PrProjAction>& action, FixProject& fix) {
     const auto& orders = static_cast<const SetSeqTrackOrderAction&>(*action);
     for (const auto& groupRef : sequence.trackGroups) {
-        if (!index.isRefValid(groupRef, false))
+        const auto group = validRef(index, groupRef, false);
+        if (!group)
             continue;
-        const auto group = groupRef.lock();
         const std::vector<int>* order = orderForGroup(*group, orders);
         if (order == nullptr || order->empty())
             continue;

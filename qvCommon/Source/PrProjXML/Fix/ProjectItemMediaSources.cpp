@@ -7,11 +7,14 @@
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "Utils/qvLogging.h"
 
 #include <stdexcept>
 
 namespace {
+
+using prprojXMLAnalysis::validRef;
 
 constexpr const char* kLogFunction = "getMediaSourceFromProjectItem";
 
@@ -23,58 +26,60 @@ public:
         : m_index(index), m_media(media), m_sequences(sequences) {}
 
     void collectFromItem(const ClipProjectItemXMLInfos& item) {
-        if (!valid(item.masterClip))
+        const auto masterClip = validRef(m_index, item.masterClip, true);
+        if (!masterClip)
             return;
-        for (const auto& clipRef : item.masterClip.lock()->clips)
-            if (valid(clipRef))
-                collectFromClip(*clipRef.lock());
+        for (const auto& clipRef : masterClip->clips)
+            if (const auto clip = validRef(m_index, clipRef, true))
+                collectFromClip(*clip);
     }
 
 private:
-    bool valid(const std::weak_ptr<TagXMLInfos>& ref) const { return m_index.isRefValid(ref, true); }
-    bool read(const std::weak_ptr<TagXMLInfos>& ref) const { return m_index.isRefValid(ref, false); }
-
     void collectFromClip(const ClipXMLInfos& clip) {
-        if (read(clip.mediaSource)) {
-            m_media.push_back(clip.mediaSource.lock());
+        if (const auto media = validRef(m_index, clip.mediaSource, false)) {
+            m_media.push_back(media);
             return;
         }
-        if (!valid(clip.sequenceSource))
+        const auto source = validRef(m_index, clip.sequenceSource, true);
+        if (!source)
             return;
-        const auto source = clip.sequenceSource.lock();
         m_sequences.push_back(source);
-        if (valid(source->sequence))
-            collectFromMergedSequence(*source->sequence.lock());
+        if (const auto sequence = validRef(m_index, source->sequence, true))
+            collectFromMergedSequence(*sequence);
     }
 
     void collectFromMergedSequence(const SequenceXMLInfos& sequence) {
         for (const auto& groupRef : sequence.trackGroups) {
-            if (!read(groupRef))
+            const auto group = validRef(m_index, groupRef, false);
+            if (!group)
                 continue;
-            for (const auto& [trackIndex, trackRef] : groupRef.lock()->tracks) {
-                if (!valid(trackRef))
+            for (const auto& [trackIndex, trackRef] : group->tracks) {
+                const auto track = validRef(m_index, trackRef, true);
+                if (!track)
                     continue;
-                for (const auto& [itemIndex, itemRef] : trackRef.lock()->clipItems)
-                    if (valid(itemRef))
-                        collectFromTrackItem(*itemRef.lock());
+                for (const auto& [itemIndex, itemRef] : track->clipItems)
+                    if (const auto item = validRef(m_index, itemRef, true))
+                        collectFromTrackItem(*item);
             }
         }
     }
 
     void collectFromTrackItem(const ClipTrackItemXMLInfos& item) {
-        if (!valid(item.subClip) || !valid(item.subClip.lock()->masterClip))
+        const auto subClip = validRef(m_index, item.subClip, true);
+        const auto component = subClip ? validRef(m_index, subClip->masterClip, true) : nullptr;
+        if (!component)
             return;
-        for (const auto& clipRef : item.subClip.lock()->masterClip.lock()->clips)
-            if (valid(clipRef))
-                collectFromComponentClip(*clipRef.lock());
+        for (const auto& clipRef : component->clips)
+            if (const auto clip = validRef(m_index, clipRef, true))
+                collectFromComponentClip(*clip);
     }
 
     void collectFromComponentClip(const ClipXMLInfos& clip) {
-        if (valid(clip.mediaSource)) {
-            m_media.push_back(clip.mediaSource.lock());
+        if (const auto media = validRef(m_index, clip.mediaSource, true)) {
+            m_media.push_back(media);
             return;
         }
-        if (!valid(clip.sequenceSource))
+        if (!m_index.isRefValid(clip.sequenceSource, true))
             return;
         if (g_logger.isLoggingActivated(QV_LOG_ERR))
             g_logger.log("We do not support Sequence kind inside Merged Clips !", QV_LOG_ERR, __FILE__,

@@ -10,6 +10,7 @@
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
+#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/prprojXMLTools.h"
 #include "Utils/qvLogging.h"
 
@@ -23,31 +24,27 @@ constexpr const char* kIndividualActionsGroup = "individualActions";
 // Counter of a sequence element once its merged-clip lines are being dropped.
 constexpr int kSequenceUnMerged = 2;
 
+using prprojXMLAnalysis::validRef;
+
 // The merged-clip sequence a clip shows, or null.
 std::shared_ptr<SequenceXMLInfos> mergedSequenceOf(const ProjectInfosXML& project,
                                                    const std::weak_ptr<ClipXMLInfos>& clipRef) {
-    if (!project.isRefValid(clipRef, true))
+    const auto clip = validRef(project, clipRef, true);
+    if (!clip)
         return nullptr;
-    const auto sourceRef = clipRef.lock()->sequenceSource;
     // Clips that show media never get their sequence-source record read: not an error.
-    if (!project.isRefValid(sourceRef, false))
+    const auto source = validRef(project, clip->sequenceSource, false);
+    if (!source)
         return nullptr;
-    const auto sequenceRef = sourceRef.lock()->sequence;
-    if (!project.isRefValid(sequenceRef, true))
-        return nullptr;
-    const auto sequence = sequenceRef.lock();
-    return sequence->beSequenceIsMergedClip ? sequence : nullptr;
-}
-
-std::shared_ptr<MasterClipXMLInfos> masterClipOf(const ProjectInfosXML& project,
-                                                 const ClipProjectItemXMLInfos& item) {
-    return project.isRefValid(item.masterClip, true) ? item.masterClip.lock() : nullptr;
+    const auto sequence = validRef(project, source->sequence, true);
+    return sequence && sequence->beSequenceIsMergedClip ? sequence : nullptr;
 }
 
 bool isMergedClipItem(const ProjectInfosXML& project, const std::shared_ptr<TagXMLInfos>& record) {
     if (!project.isRefValid(record, true))
         return false;
-    const auto masterClip = masterClipOf(project, static_cast<const ClipProjectItemXMLInfos&>(*record));
+    const auto masterClip =
+        validRef(project, static_cast<const ClipProjectItemXMLInfos&>(*record).masterClip, true);
     if (!masterClip)
         return false;
     for (const auto& clipRef : masterClip->clips)
@@ -78,17 +75,16 @@ public:
         bind(masterClip.id);
         m_action->originalTrackItemName[masterClip.id] = masterClip.ComponentMasterClipOriginalName;
         for (const auto& groupRef : sequence.trackGroups) {
-            if (!valid(groupRef))
+            const auto group = validRef(m_project, groupRef, true);
+            if (!group)
                 continue;
-            for (const auto& [trackIndex, trackRef] : groupRef.lock()->tracks)
-                if (valid(trackRef))
-                    planTrack(*trackRef.lock(), walkedComponents);
+            for (const auto& [trackIndex, trackRef] : group->tracks)
+                if (const auto track = validRef(m_project, trackRef, true))
+                    planTrack(*track, walkedComponents);
         }
     }
 
 private:
-    bool valid(const std::weak_ptr<TagXMLInfos>& ref) const { return m_project.isRefValid(ref, true); }
-
     void bind(const qvUtf8String& elementId) { m_fix.idToAction[unMergeClips][elementId] = m_action; }
 
     void restore(const qvUtf8String& elementId, const qvUtf8String& name) {
@@ -99,13 +95,11 @@ private:
     void planTrack(const TrackXMLInfos& track,
                    std::unordered_set<const MasterClipXMLInfos*>& walkedComponents) {
         for (const auto& [itemIndex, itemRef] : track.clipItems) {
-            if (!valid(itemRef))
+            const auto item = validRef(m_project, itemRef, true);
+            const auto subClip = item ? validRef(m_project, item->subClip, true) : nullptr;
+            const auto component = subClip ? validRef(m_project, subClip->masterClip, true) : nullptr;
+            if (!component)
                 continue;
-            const auto subClipRef = itemRef.lock()->subClip;
-            if (!valid(subClipRef) || !valid(subClipRef.lock()->masterClip))
-                continue;
-            const auto subClip = subClipRef.lock();
-            const auto component = subClip->masterClip.lock();
             const qvUtf8String& name = component->ComponentMasterClipOriginalName;
             restore(subClip->id, name);
             restore(component->id, name);
@@ -117,8 +111,8 @@ private:
 
     void planComponentSubClips(const MasterClipXMLInfos& component) {
         for (const auto& subClipRef : component.subClips)
-            if (valid(subClipRef))
-                restore(subClipRef.lock()->id, component.ComponentMasterClipOriginalName);
+            if (const auto subClip = validRef(m_project, subClipRef, true))
+                restore(subClip->id, component.ComponentMasterClipOriginalName);
     }
 
     const ProjectInfosXML& m_project;
@@ -128,19 +122,13 @@ private:
 
 void planItem(const ProjectInfosXML& project, FixProject& fix, const ClipProjectItemXMLInfos& item,
               const std::shared_ptr<UnMergeAction>& action) {
-    const auto masterClip = masterClipOf(project, item);
+    const auto masterClip = validRef(project, item.masterClip, true);
     if (!masterClip)
         return;
     MergedClipPlanner planner(project, fix, action);
     for (const auto& clipRef : masterClip->clips)
         if (const auto sequence = mergedSequenceOf(project, clipRef))
             planner.planSequence(*sequence, *masterClip);
-}
-
-std::shared_ptr<UnMergeAction> actionOf(FixProject& fix, const qvUtf8String& elementId) {
-    const auto& actions = fix.idToAction[unMergeClips];
-    const auto found = actions.find(elementId);
-    return found == actions.end() ? nullptr : std::static_pointer_cast<UnMergeAction>(found->second);
 }
 
 bool isMergedClipMarkLine(const qvUtf8String& line) {
@@ -172,7 +160,7 @@ XML_TAG_PROCESSED::Callback unMergeSequenceTag(FixProject& fix) {
         if (isBegin || !isMergedClipMarkLine(line))
             return;
         if (counter != kSequenceUnMerged) {
-            const auto action = actionOf(fix, id);
+            const auto action = fix.findAction<UnMergeAction>(unMergeClips, id);
             if (!action)
                 return;
             action->success = true;
@@ -185,7 +173,7 @@ XML_TAG_PROCESSED::Callback unMergeSequenceTag(FixProject& fix) {
 XML_TAG_PROCESSED::Callback unMergeMasterClipTag(FixProject& fix) {
     return [&fix](std::shared_ptr<ProjectInfosXML>, int, qvUtf8String& line, const qvUtf8String& id, bool,
                   int&, bool& removeLine) {
-        const auto action = actionOf(fix, id);
+        const auto action = fix.findAction<UnMergeAction>(unMergeClips, id);
         if (!action)
             return;
         if (restoreNameLine(
@@ -203,7 +191,7 @@ XML_TAG_PROCESSED::Callback unMergeSubClipTag(FixProject& fix) {
                   bool isBegin, int&, bool&) {
         if (isBegin)
             return;
-        if (const auto action = actionOf(fix, id))
+        if (const auto action = fix.findAction<UnMergeAction>(unMergeClips, id))
             restoreNameLine(
                 *action, id, line,
                 "Impossible to Set Subclip Name - originalTrackItemName does not countain subclip "
@@ -214,7 +202,7 @@ XML_TAG_PROCESSED::Callback unMergeSubClipTag(FixProject& fix) {
 } // namespace
 
 QvResult UnMerge_fromGlobalToIndividualActions(std::shared_ptr<ProjectInfosXML> project, FixProject& fix) {
-    if (!fix.globalActionRequested.at(FixProject::kUnMergeClipsAll))
+    if (!fix.isRequested(FixProject::kUnMergeClipsAll))
         return QvResult::success();
     for (const auto& [uid, record] : project->clipProjectItemsInfos)
         if (isMergedClipItem(*project, record))
@@ -232,8 +220,7 @@ QvResult UnMerge_fillActions(std::shared_ptr<ProjectInfosXML> project, FixProjec
 
 QvResult UnMerge_addProcessActionsToList(std::shared_ptr<ProjectInfosXML> project, FixProject& fix,
                                          std::vector<XML_TAG_PROCESSED>& list) {
-    if (!fix.actionKindPresent.at(unMergeClips) &&
-        !fix.globalActionRequested.at(FixProject::kUnMergeClipsAll))
+    if (!fix.isUnMerging())
         return QvResult::success();
     list.emplace_back(project, 0, "<Sequence ", "</Sequence>", "ObjectUID=\"", "\" ",
                       unMergeSequenceTag(fix));

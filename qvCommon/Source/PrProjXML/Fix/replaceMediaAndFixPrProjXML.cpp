@@ -61,11 +61,6 @@ void printFixProgress(ProgressLinePrinter& printer, float offset, float fraction
     printer.print(0.5f * fraction + offset);
 }
 
-bool isUnMerging(const FixProject& fix) {
-    return isAnyKindPresent(fix, {unMergeClips}) ||
-           fix.globalActionRequested.at(FixProject::kUnMergeClipsAll);
-}
-
 // The planners that run, in order; each decides from the kinds read from the fix-action file.
 std::vector<Planner> plannersFor(const FixProject& fix) {
     std::vector<Planner> planners;
@@ -73,15 +68,15 @@ std::vector<Planner> plannersFor(const FixProject& fix) {
         if (condition)
             planners.push_back(planner);
     };
-    addWhen(isAnyKindPresent(fix, {replaceMediaPath}), getMediaToReplace);
-    addWhen(isAnyKindPresent(fix, {fixSubclip}), getSubclipToFix);
-    addWhen(isAnyKindPresent(fix, {fixHardSubclip}), getHardSubclipToFix);
-    addWhen(isAnyKindPresent(fix, {fixKeyFrames_projectItem, fixKeyFrames_trackItem}), getKeyFramesToFix);
-    addWhen(isAnyKindPresent(fix, {fixMarkers_projectItem}), getMarkersToFix);
-    addWhen(isAnyKindPresent(fix, {fixHoldFrame_trackItem}), getHoldFrameToFix);
-    addWhen(isUnMerging(fix), UnMerge_fillActions);
-    addWhen(isAnyKindPresent(fix, {setTrackItemInfos}), getTrackItemInfosToSet);
-    addWhen(isAnyKindPresent(fix, {setSeqTrackOrder}), getSeqTrackOrderToFix);
+    addWhen(fix.isAnyKindPresent({replaceMediaPath}), getMediaToReplace);
+    addWhen(fix.isAnyKindPresent({fixSubclip}), getSubclipToFix);
+    addWhen(fix.isAnyKindPresent({fixHardSubclip}), getHardSubclipToFix);
+    addWhen(fix.isAnyKindPresent({fixKeyFrames_projectItem, fixKeyFrames_trackItem}), getKeyFramesToFix);
+    addWhen(fix.isAnyKindPresent({fixMarkers_projectItem}), getMarkersToFix);
+    addWhen(fix.isAnyKindPresent({fixHoldFrame_trackItem}), getHoldFrameToFix);
+    addWhen(fix.isUnMerging(), UnMerge_fillActions);
+    addWhen(fix.isAnyKindPresent({setTrackItemInfos}), getTrackItemInfosToSet);
+    addWhen(fix.isAnyKindPresent({setSeqTrackOrder}), getSeqTrackOrderToFix);
     return planners;
 }
 
