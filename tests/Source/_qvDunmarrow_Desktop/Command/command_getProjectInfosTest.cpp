@@ -247,7 +247,7 @@ TEST_F(GetProjectInfosCommand, AnalysesANestedProjectThenReanalysesItInTestMode)
     ASSERT_TRUE(inPart.HasMember("usedInTimelineParts"));
     const rapidjson::Value& parts = inPart["usedInTimelineParts"];
     ASSERT_EQ(parts.Size(), 1u);
-    EXPECT_EQ(parts[0][0].GetInt64(), dmtest::kSecondTicks);
+    EXPECT_EQ(parts[0][0].GetInt64(), dmtest::kTicksPerSecond);
     EXPECT_EQ(parts[0][1].GetInt64(), -1);
     EXPECT_FALSE(usedFlag(infosOf(infos, "TrackItemInfos", "nn2")));
 

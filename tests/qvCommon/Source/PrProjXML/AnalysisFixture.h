@@ -1,17 +1,10 @@
 #pragma once
 
-#include "LogCapture.h"
 #include "PrProjXML/ProjectInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_MarkersInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_MediaInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_ProjectItemInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
-#include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
+#include "PrProjXML/prprojXMLGetProjectInfos.h"
 #include "PrProjXML/prprojXMLSequenceStep.h"
-#include "TagStream.h"
+#include "XML_Parsing/XMLSnippet.h"
 
 #include <cstdint>
 #include <map>
@@ -21,21 +14,16 @@
 
 namespace dmtest {
 
-// One element at the first level with the given inner lines.
-inline std::string xmlElement(const std::string& name, const std::string& idAttribute, const std::string& id,
-                              const std::vector<std::string>& lines) {
-    std::string xml = "\t<" + name + " " + idAttribute + "=\"" + id + "\" ClassID=\"c\" Version=\"1\">\n";
-    for (const std::string& line : lines)
-        xml += "\t\t" + line + "\n";
-    return xml + "\t</" + name + ">\n";
-}
-
 inline std::string ref(const std::string& element, const std::string& id) {
     return "<" + element + " ObjectRef=\"" + id + "\"/>";
 }
 
 inline std::string uref(const std::string& element, const std::string& id) {
     return "<" + element + " ObjectURef=\"" + id + "\"/>";
+}
+
+inline std::string valueOf(const std::string& element, const std::string& value) {
+    return "<" + element + ">" + value + "</" + element + ">";
 }
 
 inline std::string indexed(const std::string& entry, int index, const std::string& attribute,
@@ -45,23 +33,8 @@ inline std::string indexed(const std::string& entry, int index, const std::strin
 
 // A project index read from XML by every tag family, with the analysis it is built into.
 struct AnalysisFixture {
-    explicit AnalysisFixture(const std::string& body) : index(std::make_shared<ProjectInfosXML>()) {
-        index->fillPrProIDs = true;
-        std::vector<XML_TAG_PROCESSED> processors;
-        for (const auto& addAll : {prprojXML::addAllComponentInfosToList, prprojXML::addAllClipInfosToList,
-                                   prprojXML::addAllMediaInfosToList, prprojXML::addAllProjectItemInfosToList,
-                                   prprojXML::addAllSourceInfosToList, prprojXML::addAllSequenceInfosToList,
-                                   prprojXML::addAllMarkersInfosToList})
-            addAll(index, processors);
-        const std::string xml = "<PremiereData Version=\"3\">\n" + body + "</PremiereData>\n";
-        TempDir dir;
-        std::ofstream(dir.file("project.xml"), std::ios::binary) << xml;
-        std::ifstream input(dir.file("project.xml"), std::ios::binary);
-        std::ofstream noOutput;
-        const QvResult read =
-            processPrProjXMLFile(input, static_cast<float>(xml.size()), noOutput, processors, [](float) {});
-        EXPECT_FALSE(read.isError) << read.messageText();
-    }
+    explicit AnalysisFixture(const std::string& body)
+        : index(readWith({prprojXMLGetProjectInfos::addAllTagProcessorsToList}, projectXml(body))) {}
 
     // Runs the per-sequence step for `uid`, merged-clip sequences being the caller's to order.
     void build(const std::string& uid) {
@@ -84,36 +57,62 @@ struct AnalysisFixture {
     std::map<qvUtf8String, qvUtf8String> sequenceToProjectItem;
 };
 
+// A "VideoStream" or "AudioStream" of `duration` ticks at one frame or sample per `tickRate` ticks.
+inline std::string stream(const std::string& kind, const std::string& id, int64_t tickRate, int64_t duration,
+                          const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> lines = {valueOf("Duration", std::to_string(duration)),
+                                      valueOf("FrameRate", std::to_string(tickRate))};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return element(kind, "ObjectID", id, lines);
+}
+
+// A clip of `kind` ("VideoClip", "AudioClip", ...) over `source`, with `extra` lines inside <Clip>.
+inline std::string sourceClip(const std::string& kind, const std::string& id, const std::string& source,
+                              const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> lines = {"<Clip Version=\"18\">", ref("Source", source)};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    lines.push_back("</Clip>");
+    return element(kind, "ObjectID", id, lines);
+}
+
+inline std::string subClipElement(const std::string& id, const std::string& name, const std::string& clip,
+                                  const std::string& masterClip) {
+    return element("SubClip", "ObjectID", id,
+                   {ref("Clip", clip), uref("MasterClip", masterClip), valueOf("Name", name)});
+}
+
+// A video sequence source over `sequenceUid`, with `extra` lines after <SequenceSource>.
+inline std::string sequenceSourceElement(const std::string& id, const std::string& sequenceUid,
+                                         const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> lines = {"<SequenceSource Version=\"4\">", uref("Sequence", sequenceUid),
+                                      "</SequenceSource>"};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return element("VideoSequenceSource", "ObjectID", id, lines);
+}
+
 // A clip project item <ID> node, master clip, clip, media source and medium, all under `name`.
 inline std::string mediaClip(const std::string& name, const std::string& clipKind,
                              const std::vector<std::string>& clipLines = {},
                              bool mergedClipComponent = false) {
-    std::vector<std::string> lines = {"<Clip Version=\"18\">", ref("Source", name + "-src")};
-    lines.insert(lines.end(), clipLines.begin(), clipLines.end());
-    lines.push_back("</Clip>");
-    return xmlElement("Media", "ObjectUID", name + "-media",
-                      {"<FilePath>/Media/" + name + ".mov</FilePath>"}) +
-           xmlElement("VideoMediaSource", "ObjectID", name + "-src",
-                      {"<MediaSource Version=\"4\">", uref("Media", name + "-media"), "</MediaSource>",
-                       "<OriginalDuration>1000</OriginalDuration>"}) +
-           xmlElement(clipKind, "ObjectID", name + "-clip", lines) +
-           xmlElement("MasterClip", "ObjectUID", name + "-mc",
-                      {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", name + "-clip"), "</Clips>",
-                       "<Name>" + name + "</Name>",
-                       mergedClipComponent ? "<MZ.MergeClipUtils.IsComponentMasterClip>true</"
-                                             "MZ.MergeClipUtils.IsComponentMasterClip>"
-                                           : ""}) +
-           xmlElement(
-               "SubClip", "ObjectID", name + "-sc",
-               {ref("Clip", name + "-clip"), uref("MasterClip", name + "-mc"), "<Name>" + name + "</Name>"});
+    return element("Media", "ObjectUID", name + "-media", {"<FilePath>/Media/" + name + ".mov</FilePath>"}) +
+           element("VideoMediaSource", "ObjectID", name + "-src",
+                   {"<MediaSource Version=\"4\">", uref("Media", name + "-media"), "</MediaSource>",
+                    "<OriginalDuration>1000</OriginalDuration>"}) +
+           sourceClip(clipKind, name + "-clip", name + "-src", clipLines) +
+           element("MasterClip", "ObjectUID", name + "-mc",
+                   {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", name + "-clip"), "</Clips>",
+                    "<Name>" + name + "</Name>",
+                    mergedClipComponent ? "<MZ.MergeClipUtils.IsComponentMasterClip>true</"
+                                          "MZ.MergeClipUtils.IsComponentMasterClip>"
+                                        : ""}) +
+           subClipElement(name + "-sc", name, name + "-clip", name + "-mc");
 }
 
 inline std::string clipProjectItem(const std::string& uid, const std::string& nodeId,
                                    const std::string& masterClip) {
-    return xmlElement("ClipProjectItem", "ObjectUID", uid,
-                      {"<ProjectItem Version=\"1\">", "<Node Version=\"1\">", "<ID>" + nodeId + "</ID>",
-                       "</Node>", "<Name>" + uid + "</Name>", "</ProjectItem>",
-                       uref("MasterClip", masterClip)});
+    return element("ClipProjectItem", "ObjectUID", uid,
+                   {"<ProjectItem Version=\"1\">", "<Node Version=\"1\">", "<ID>" + nodeId + "</ID>",
+                    "</Node>", "<Name>" + uid + "</Name>", "</ProjectItem>", uref("MasterClip", masterClip)});
 }
 
 // A clip track item on `subClip` from `start` to `end` with extra lines inside <ClipTrackItem>.
@@ -131,7 +130,7 @@ inline std::string trackItem(const std::string& kind, const std::string& id, con
                                       ref("SubClip", subClip)};
     lines.insert(lines.end(), extra.begin(), extra.end());
     lines.push_back("</ClipTrackItem>");
-    return xmlElement(kind, "ObjectID", id, lines);
+    return element(kind, "ObjectID", id, lines);
 }
 
 inline std::string track(const std::string& kind, const std::string& uid,
@@ -148,7 +147,7 @@ inline std::string track(const std::string& kind, const std::string& uid,
         lines.push_back(indexed("TrackItem", static_cast<int>(i), "ObjectRef", transitions[i]));
     lines.insert(lines.end(), {"</TrackItems>", "</TransitionItems>", "</ClipTrack>"});
     lines.insert(lines.end(), extra.begin(), extra.end());
-    return xmlElement(kind, "ObjectUID", uid, lines);
+    return element(kind, "ObjectUID", uid, lines);
 }
 
 inline std::string trackGroup(const std::string& kind, const std::string& id,
@@ -159,7 +158,7 @@ inline std::string trackGroup(const std::string& kind, const std::string& id,
         lines.push_back(indexed("Track", static_cast<int>(i), "ObjectURef", tracks[i]));
     lines.insert(lines.end(), {"</Tracks>", "<FrameRate>8467200</FrameRate>", "</TrackGroup>"});
     lines.insert(lines.end(), extra.begin(), extra.end());
-    return xmlElement(kind, "ObjectID", id, lines);
+    return element(kind, "ObjectID", id, lines);
 }
 
 inline std::string sequence(const std::string& uid, const std::string& name,
@@ -171,7 +170,43 @@ inline std::string sequence(const std::string& uid, const std::string& name,
     lines.insert(lines.end(), {"</TrackGroups>", "<Name>" + name + "</Name>"});
     if (merged)
         lines.push_back("<BE.Sequence.IsMergedClip>true</BE.Sequence.IsMergedClip>");
-    return xmlElement("Sequence", "ObjectUID", uid, lines);
+    return element("Sequence", "ObjectUID", uid, lines);
+}
+
+inline std::string keyframedParam(const std::string& id, const std::string& keyframes) {
+    std::vector<std::string> lines = {"<ParameterID>1</ParameterID>"};
+    if (!keyframes.empty())
+        lines.push_back("<Keyframes>" + keyframes + "</Keyframes>");
+    return element("VideoComponentParam", "ObjectID", id, lines);
+}
+
+inline std::string filterComponent(const std::string& id, const std::vector<std::string>& params,
+                                   const std::vector<std::string>& subComponents = {}) {
+    std::vector<std::string> lines = {"<Component Version=\"7\">", "<Params Version=\"1\">"};
+    for (size_t i = 0; i < params.size(); ++i)
+        lines.push_back(indexed("Param", static_cast<int>(i), "ObjectRef", params[i]));
+    lines.push_back("</Params>");
+    if (!subComponents.empty()) {
+        lines.push_back("<SubComponents Version=\"1\">");
+        for (size_t i = 0; i < subComponents.size(); ++i)
+            lines.push_back(indexed("SubComponent", static_cast<int>(i), "ObjectRef", subComponents[i]));
+        lines.push_back("</SubComponents>");
+    }
+    lines.push_back("</Component>");
+    return element("VideoFilterComponent", "ObjectID", id, lines);
+}
+
+inline std::string componentChain(const std::string& id, const std::vector<std::string>& components) {
+    std::vector<std::string> lines = {"<ComponentChain Version=\"3\">", "<Components Version=\"1\">"};
+    for (size_t i = 0; i < components.size(); ++i)
+        lines.push_back(indexed("Component", static_cast<int>(i), "ObjectRef", components[i]));
+    lines.insert(lines.end(), {"</Components>", "</ComponentChain>"});
+    return element("VideoComponentChain", "ObjectID", id, lines);
+}
+
+// The lines by which an element owns component chain `chain`.
+inline std::vector<std::string> ownsChain(const std::string& chain) {
+    return {"<ComponentOwner Version=\"1\">", ref("Components", chain), "</ComponentOwner>"};
 }
 
 } // namespace dmtest

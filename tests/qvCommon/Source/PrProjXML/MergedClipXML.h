@@ -9,11 +9,6 @@
 // per component, shown by a clip project item through a sequence source.
 namespace dmtest {
 
-inline std::string sequenceSourceElement(const std::string& id, const std::string& sequenceUid) {
-    return xmlElement("VideoSequenceSource", "ObjectID", id,
-                      {"<SequenceSource Version=\"4\">", uref("Sequence", sequenceUid), "</SequenceSource>"});
-}
-
 // Premiere writes two more lines after the merged-clip flag of a sequence.
 inline std::string withMergedClipLines(std::string sequenceXml) {
     const std::string flag = "\t\t<BE.Sequence.IsMergedClip>true</BE.Sequence.IsMergedClip>\n";
@@ -47,16 +42,9 @@ inline std::string mergedSequence(const std::string& name, const std::vector<std
                                       "</Clips>", "<Name>" + shownBy + "</Name>"};
     lines.insert(lines.end(), masterClipLines.begin(), masterClipLines.end());
     return xml + sequenceSourceElement(shownBy + "-ss", name + "-seq") +
-           xmlElement("VideoClip", "ObjectID", clipId,
-                      {"<Clip Version=\"18\">", ref("Source", shownBy + "-ss"), "</Clip>"}) +
-           xmlElement("MasterClip", "ObjectUID", shownBy + "-mc", lines) +
+           sourceClip("VideoClip", clipId, shownBy + "-ss") +
+           element("MasterClip", "ObjectUID", shownBy + "-mc", lines) +
            clipProjectItem(shownBy, shownBy + "-node", shownBy + "-mc");
-}
-
-inline std::string subClipElement(const std::string& id, const std::string& name, const std::string& clip,
-                                  const std::string& masterClip) {
-    return xmlElement("SubClip", "ObjectID", id,
-                      {ref("Clip", clip), uref("MasterClip", masterClip), "<Name>" + name + "</Name>"});
 }
 
 // Component `name` of a merged clip as mediaClip makes it (master clip and subclip "<name>-sc" both

@@ -8,40 +8,14 @@
 // A whole small project for end-to-end analysis runs.
 namespace dmtest {
 
-constexpr int64_t kSecondTicks = 254016000000;
-
 inline std::string seconds(int64_t count) {
-    return std::to_string(count * kSecondTicks);
-}
-
-inline std::string valueOf(const std::string& element, const std::string& value) {
-    return "<" + element + ">" + value + "</" + element + ">";
-}
-
-inline std::string stream(const std::string& kind, const std::string& id, int64_t tickRate,
-                          int64_t duration) {
-    return xmlElement(
-        kind, "ObjectID", id,
-        {valueOf("Duration", std::to_string(duration)), valueOf("FrameRate", std::to_string(tickRate))});
-}
-
-inline std::string sourceClip(const std::string& kind, const std::string& id, const std::string& source,
-                              const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> lines = {"<Clip Version=\"18\">", ref("Source", source)};
-    lines.insert(lines.end(), extra.begin(), extra.end());
-    lines.push_back("</Clip>");
-    return xmlElement(kind, "ObjectID", id, lines);
+    return std::to_string(count * kTicksPerSecond);
 }
 
 inline std::string masterClipOf(const std::string& uid, const std::string& name, const std::string& clip) {
-    return xmlElement(
+    return element(
         "MasterClip", "ObjectUID", uid,
         {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", clip), "</Clips>", valueOf("Name", name)});
-}
-
-inline std::string sequenceSourceOf(const std::string& id, const std::string& sequence) {
-    return xmlElement("VideoSequenceSource", "ObjectID", id,
-                      {"<SequenceSource Version=\"4\">", uref("Sequence", sequence), "</SequenceSource>"});
 }
 
 // A track item showing `from` to `to` seconds of `source` through a clip and subclip of its own.
@@ -49,9 +23,9 @@ inline std::string placedClip(const std::string& id, const std::string& source, 
                               const std::string& name, int64_t start, int64_t end, int64_t from, int64_t to) {
     return sourceClip("VideoClip", id + "-clip", source,
                       {valueOf("InPoint", seconds(from)), valueOf("OutPoint", seconds(to))}) +
-           xmlElement("SubClip", "ObjectID", id + "-sc",
-                      {ref("Clip", id + "-clip"), uref("MasterClip", masterClip), valueOf("Name", name)}) +
-           trackItem("VideoClipTrackItem", id, id + "-sc", {}, start * kSecondTicks, end * kSecondTicks);
+           subClipElement(id + "-sc", name, id + "-clip", masterClip) +
+           trackItem("VideoClipTrackItem", id, id + "-sc", {}, start * kTicksPerSecond,
+                     end * kTicksPerSecond);
 }
 
 inline std::string binOf(const std::string& kind, const std::string& uid, const std::string& name,
@@ -61,7 +35,7 @@ inline std::string binOf(const std::string& kind, const std::string& uid, const 
     for (size_t i = 0; i < children.size(); ++i)
         lines.push_back(indexed("Item", static_cast<int>(i), "ObjectURef", children[i]));
     lines.push_back("</Items>");
-    return xmlElement(kind, "ObjectUID", uid, lines);
+    return element(kind, "ObjectUID", uid, lines);
 }
 
 // Bin "Footage" holds "ShotItem" (node id "n-shot", /Media/shot.mov: 25 fps video and 48 kHz audio of
@@ -71,40 +45,38 @@ inline std::string binOf(const std::string& kind, const std::string& uid, const 
 // holds "m1", which shows 1 s to 3 s of "Nested": all of the used part of "Nested" lies in "n1".
 inline std::string nestedProjectXML() {
     const std::string body =
-        xmlElement("Media", "ObjectUID", "shotMedia",
-                   {ref("VideoStream", "shotV"), ref("AudioStream", "shotA"),
-                    valueOf("FilePath", "/Media/shot.mov"),
-                    valueOf("ActualMediaFilePath", "/Media/shot.mov")}) +
-        stream("VideoStream", "shotV", kSecondTicks / 25, 10 * kSecondTicks) +
-        stream("AudioStream", "shotA", kSecondTicks / 48000, 10 * kSecondTicks) +
-        xmlElement("VideoMediaSource", "ObjectID", "shotSrc",
-                   {"<MediaSource Version=\"4\">", uref("Media", "shotMedia"), "</MediaSource>"}) +
+        element("Media", "ObjectUID", "shotMedia",
+                {ref("VideoStream", "shotV"), ref("AudioStream", "shotA"),
+                 valueOf("FilePath", "/Media/shot.mov"), valueOf("ActualMediaFilePath", "/Media/shot.mov")}) +
+        stream("VideoStream", "shotV", kTicksPerSecond / 25, 10 * kTicksPerSecond) +
+        stream("AudioStream", "shotA", kTicksPerSecond / 48000, 10 * kTicksPerSecond) +
+        element("VideoMediaSource", "ObjectID", "shotSrc",
+                {"<MediaSource Version=\"4\">", uref("Media", "shotMedia"), "</MediaSource>"}) +
         sourceClip("VideoClip", "shotClip", "shotSrc") + masterClipOf("shotMC", "shot", "shotClip") +
         clipProjectItem("ShotItem", "n-shot", "shotMC") +
-        xmlElement("Media", "ObjectUID", "spareMedia",
-                   {ref("AudioStream", "spareA"), valueOf("FilePath", "/Media/spare.wav"),
-                    valueOf("ActualMediaFilePath", "/Media/spare.wav")}) +
-        stream("AudioStream", "spareA", kSecondTicks / 48000, 4 * kSecondTicks) +
-        xmlElement("AudioMediaSource", "ObjectID", "spareSrc",
-                   {"<MediaSource Version=\"4\">", uref("Media", "spareMedia"), "</MediaSource>"}) +
+        element("Media", "ObjectUID", "spareMedia",
+                {ref("AudioStream", "spareA"), valueOf("FilePath", "/Media/spare.wav"),
+                 valueOf("ActualMediaFilePath", "/Media/spare.wav")}) +
+        stream("AudioStream", "spareA", kTicksPerSecond / 48000, 4 * kTicksPerSecond) +
+        element("AudioMediaSource", "ObjectID", "spareSrc",
+                {"<MediaSource Version=\"4\">", uref("Media", "spareMedia"), "</MediaSource>"}) +
         sourceClip("AudioClip", "spareClip", "spareSrc") + masterClipOf("spareMC", "spare", "spareClip") +
         clipProjectItem("SpareItem", "n-spare", "spareMC") +
         placedClip("n1", "shotSrc", "shotMC", "shot", 0, 2, 5, 7) +
         placedClip("n2", "shotSrc", "shotMC", "shot", 4, 6, 0, 2) +
         track("VideoClipTrack", "nt", {"n1", "n2"}) + trackGroup("VideoTrackGroup", "ng", {"nt"}) +
-        sequence("nestedSeq", "Nested", {"ng"}) + sequenceSourceOf("nestedSrc", "nestedSeq") +
+        sequence("nestedSeq", "Nested", {"ng"}) + sequenceSourceElement("nestedSrc", "nestedSeq") +
         sourceClip("VideoClip", "nestedClip", "nestedSrc") +
         masterClipOf("nestedMC", "Nested", "nestedClip") +
         clipProjectItem("NestedItem", "n-nested", "nestedMC") +
         placedClip("m1", "nestedSrc", "nestedMC", "Nested", 0, 2, 1, 3) +
         track("VideoClipTrack", "mt", {"m1"}) + trackGroup("VideoTrackGroup", "mg", {"mt"}) +
-        sequence("mainSeq", "Main", {"mg"}) + sequenceSourceOf("mainSrc", "mainSeq") +
+        sequence("mainSeq", "Main", {"mg"}) + sequenceSourceElement("mainSrc", "mainSeq") +
         sourceClip("VideoClip", "mainClip", "mainSrc") + masterClipOf("mainMC", "Main", "mainClip") +
         clipProjectItem("MainItem", "n-main", "mainMC") +
         binOf("BinProjectItem", "footage", "Footage", {"ShotItem", "SpareItem"}) +
         binOf("RootProjectItem", "root", "Root", {"footage", "NestedItem", "MainItem"});
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<PremiereData Version=\"3\">\n" + body +
-           "</PremiereData>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + projectXml(body);
 }
 
 } // namespace dmtest

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "AnalysisFixture.h"
 #include "PrProjXML/ProjectInfos.h"
 #include "PrProjXML/ProjectInfosXML.h"
 #include "PrProjXML/prprojXMLGetProjectInfos.h"
-#include "XML_Parsing/XMLSnippet.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,8 +13,6 @@
 // Small hand-written projects streamed through every tag family, then built into the analysis.
 namespace dmtest {
 
-constexpr int64_t kTicksPerSecond = 254016000000;
-
 struct Analysis {
     std::shared_ptr<ProjectInfosXML> index;
     ProjectInfos infos;
@@ -23,7 +20,7 @@ struct Analysis {
 
     // Streams `xml` and builds the analysis from it; exceptions of the build leave the constructor.
     explicit Analysis(const std::string& xml, bool fillPrProIDs = true)
-        : index(readWith(prprojXMLGetProjectInfos::addAllTagProcessorsToList, xml, fillPrProIDs)) {
+        : index(readWith({prprojXMLGetProjectInfos::addAllTagProcessorsToList}, xml, fillPrProIDs)) {
         result = index->fillProjectInfos(infos);
     }
 
@@ -39,18 +36,6 @@ struct Analysis {
 
 inline std::string nameLine(const std::string& name) {
     return "<Name>" + name + "</Name>";
-}
-
-inline std::string refLine(const std::string& element, const std::string& id) {
-    return "<" + element + " ObjectRef=\"" + id + "\"/>";
-}
-
-inline std::string urefLine(const std::string& element, const std::string& uid) {
-    return "<" + element + " ObjectURef=\"" + uid + "\"/>";
-}
-
-inline std::string valueLine(const std::string& element, const std::string& value) {
-    return "<" + element + ">" + value + "</" + element + ">";
 }
 
 inline std::vector<std::string> indexedLines(const std::string& list, const std::string& entry,
@@ -84,10 +69,10 @@ inline std::string clipItem(const std::string& uid, const std::string& nodeId, c
                             const std::string& masterClip, const std::string& kind = "ClipProjectItem") {
     std::vector<std::string> lines;
     if (!nodeId.empty())
-        lines.push_back(valueLine("ID", nodeId));
+        lines.push_back(valueOf("ID", nodeId));
     lines.push_back(nameLine(name));
     if (!masterClip.empty())
-        lines.push_back(urefLine("MasterClip", masterClip));
+        lines.push_back(uref("MasterClip", masterClip));
     return element(kind, "ObjectUID", uid, lines);
 }
 
@@ -106,7 +91,7 @@ inline std::string masterClip(const std::string& uid, const std::string& name,
 // "VideoClip", "AudioClip" or "DataClip" over one source.
 inline std::string clip(const std::string& kind, const std::string& id, const std::string& source,
                         const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> lines = {"<Clip Version=\"18\">", "\t" + refLine("Source", source)};
+    std::vector<std::string> lines = {"<Clip Version=\"18\">", "\t" + ref("Source", source)};
     for (const std::string& line : extra)
         lines.push_back("\t" + line);
     lines.push_back("</Clip>");
@@ -116,7 +101,7 @@ inline std::string clip(const std::string& kind, const std::string& id, const st
 // "VideoMediaSource", "AudioMediaSource" or "DataMediaSource" over one medium.
 inline std::string mediaSource(const std::string& kind, const std::string& id, const std::string& media,
                                const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> lines = {"<MediaSource Version=\"4\">", "\t" + urefLine("Media", media),
+    std::vector<std::string> lines = {"<MediaSource Version=\"4\">", "\t" + uref("Media", media),
                                       "</MediaSource>"};
     lines.insert(lines.end(), extra.begin(), extra.end());
     return element(kind, "ObjectID", id, lines);
@@ -124,7 +109,7 @@ inline std::string mediaSource(const std::string& kind, const std::string& id, c
 
 inline std::string sequenceSource(const std::string& kind, const std::string& id, const std::string& sequence,
                                   const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> lines = {"<SequenceSource Version=\"4\">", "\t" + urefLine("Sequence", sequence),
+    std::vector<std::string> lines = {"<SequenceSource Version=\"4\">", "\t" + uref("Sequence", sequence),
                                       "</SequenceSource>"};
     lines.insert(lines.end(), extra.begin(), extra.end());
     return element(kind, "ObjectID", id, lines);
@@ -135,29 +120,13 @@ inline std::string media(const std::string& uid, const std::string& path, const 
                          const std::string& audio, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> lines;
     if (!video.empty())
-        lines.push_back(refLine("VideoStream", video));
+        lines.push_back(ref("VideoStream", video));
     if (!audio.empty())
-        lines.push_back(refLine("AudioStream", audio));
-    lines.push_back(valueLine("FilePath", path));
-    lines.push_back(valueLine("ActualMediaFilePath", path));
+        lines.push_back(ref("AudioStream", audio));
+    lines.push_back(valueOf("FilePath", path));
+    lines.push_back(valueOf("ActualMediaFilePath", path));
     lines.insert(lines.end(), extra.begin(), extra.end());
     return element("Media", "ObjectUID", uid, lines);
-}
-
-inline std::string videoStream(const std::string& id, int64_t frameTicks, int64_t duration,
-                               const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> lines = {valueLine("Duration", std::to_string(duration)),
-                                      valueLine("FrameRate", std::to_string(frameTicks))};
-    lines.insert(lines.end(), extra.begin(), extra.end());
-    return element("VideoStream", "ObjectID", id, lines);
-}
-
-inline std::string audioStream(const std::string& id, int64_t sampleTicks, int64_t duration,
-                               const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> lines = {valueLine("Duration", std::to_string(duration)),
-                                      valueLine("FrameRate", std::to_string(sampleTicks))};
-    lines.insert(lines.end(), extra.begin(), extra.end());
-    return element("AudioStream", "ObjectID", id, lines);
 }
 
 // A clip item over a video medium at `path`: item "<name>Item", master clip "<name>MC", clip
@@ -167,7 +136,7 @@ inline std::string videoClipItem(const std::string& name, const std::string& pat
                                  const std::vector<std::string>& sourceExtra = {},
                                  const std::vector<std::string>& streamExtra = {}) {
     return media(name + "Media", path, name + "V", "", mediaExtra) +
-           videoStream(name + "V", kTicksPerSecond / 25, 10 * kTicksPerSecond, streamExtra) +
+           stream("VideoStream", name + "V", kTicksPerSecond / 25, 10 * kTicksPerSecond, streamExtra) +
            mediaSource("VideoMediaSource", name + "Src", name + "Media", sourceExtra) +
            clip("VideoClip", name + "Clip", name + "Src") + masterClip(name + "MC", name, {name + "Clip"}) +
            clipItem(name + "Item", "", name, name + "MC");

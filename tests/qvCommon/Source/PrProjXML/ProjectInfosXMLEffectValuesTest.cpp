@@ -12,7 +12,7 @@ std::string param(const std::string& id, const std::string& parameterID, const s
                                       "<StartKeyframe>" + start + "</StartKeyframe>"};
     if (!keyframes.empty())
         lines.push_back("<Keyframes>" + keyframes + "</Keyframes>");
-    return xmlElement("VideoComponentParam", "ObjectID", id, lines);
+    return element("VideoComponentParam", "ObjectID", id, lines);
 }
 
 std::string component(const std::string& id, const std::string& matchName, const std::string& filterMatchName,
@@ -23,15 +23,10 @@ std::string component(const std::string& id, const std::string& matchName, const
     lines.insert(lines.end(), {"</Params>", "<DisplayName>" + id + "</DisplayName>",
                                "<MatchName>" + matchName + "</MatchName>", "</Component>",
                                "<FilterMatchName>" + filterMatchName + "</FilterMatchName>"});
-    return xmlElement("VideoFilterComponent", "ObjectID", id, lines);
+    return element("VideoFilterComponent", "ObjectID", id, lines);
 }
 
 std::string effectsProject() {
-    std::vector<std::string> chain = {"motion", "opacity", "volOff", "volMuted", "volDefault", "volShort"};
-    std::vector<std::string> chainLines = {"<ComponentChain Version=\"3\">", "<Components Version=\"1\">"};
-    for (size_t i = 0; i < chain.size(); ++i)
-        chainLines.push_back(indexed("Component", static_cast<int>(i), "ObjectRef", chain[i]));
-    chainLines.insert(chainLines.end(), {"</Components>", "</ComponentChain>"});
     return param("m1", "1", "0,0.25:0.75,0") + param("m4", "4", "0,false,0") +
            param("m5", "5", "0,10.,0", "0,10.,0;254016000000,20.,0;") + param("o1", "1", "0,40.,0") +
            param("o2", "2", "0,99.,0") + param("o3", "3", "0,3,0") + param("b0", "1", "0,false,0") +
@@ -42,10 +37,9 @@ std::string effectsProject() {
            component("volMuted", "", "Internal Volume Stereo", {"bm", "lm"}) +
            component("volDefault", "", "Internal Volume Mono", {"b0", "ld"}) +
            component("volShort", "", "Internal Volume Mono", {"b0"}) +
-           xmlElement("VideoComponentChain", "ObjectID", "chain", chainLines) +
+           componentChain("chain", {"motion", "opacity", "volOff", "volMuted", "volDefault", "volShort"}) +
            mediaClip("shot", "VideoClip") +
-           trackItem("VideoClipTrackItem", "i1", "shot-sc",
-                     {"<ComponentOwner Version=\"1\">", ref("Components", "chain"), "</ComponentOwner>"}) +
+           trackItem("VideoClipTrackItem", "i1", "shot-sc", ownsChain("chain")) +
            track("VideoClipTrack", "tv", {"i1"}) + trackGroup("VideoTrackGroup", "gv", {"tv"}) +
            sequence("seq", "S", {"gv"});
 }

@@ -19,12 +19,12 @@ std::string remixProject(int songItems, bool withChildClip) {
         remixClipLines.push_back(ref("OriginalChildClip", "song-sc"));
     body += trackItem("AudioClipTrackItem", "inner", "song-sc") + track("AudioClipTrack", "ti", {"inner"}) +
             trackGroup("AudioTrackGroup", "gi", {"ti"}) + sequence("remix", "Remix", {"gi"}) +
-            xmlElement("AudioSequenceSource", "ObjectID", "rsrc",
-                       {"<SequenceSource Version=\"4\">", uref("Sequence", "remix"), "</SequenceSource>"}) +
-            xmlElement("RemixClip", "ObjectID", "rclip", remixClipLines) +
-            xmlElement("MasterClip", "ObjectUID", "rmc",
-                       {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", "rclip"), "</Clips>"}) +
-            xmlElement("SubClip", "ObjectID", "rsc", {ref("Clip", "rclip"), uref("MasterClip", "rmc")}) +
+            element("AudioSequenceSource", "ObjectID", "rsrc",
+                    {"<SequenceSource Version=\"4\">", uref("Sequence", "remix"), "</SequenceSource>"}) +
+            element("RemixClip", "ObjectID", "rclip", remixClipLines) +
+            element("MasterClip", "ObjectUID", "rmc",
+                    {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", "rclip"), "</Clips>"}) +
+            element("SubClip", "ObjectID", "rsc", {ref("Clip", "rclip"), uref("MasterClip", "rmc")}) +
             trackItem("AudioClipTrackItem", "outer", "rsc") + track("AudioClipTrack", "to", {"outer"}) +
             trackGroup("AudioTrackGroup", "go", {"to"}) + sequence("main", "Main", {"go"});
     return body;

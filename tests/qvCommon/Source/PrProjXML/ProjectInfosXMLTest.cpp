@@ -142,9 +142,9 @@ TEST(ProjectInfosXML, AudioTrackTypeNames) {
 }
 
 std::shared_ptr<ProjectInfosXML> streamComponentClipMarkers(const std::string& xml) {
-    return dmtest::streamTagFamilies(xml,
-                                     {prprojXML::addAllComponentInfosToList, prprojXML::addAllClipInfosToList,
-                                      prprojXML::addAllMarkersInfosToList});
+    return dmtest::readWith({prprojXML::addAllComponentInfosToList, prprojXML::addAllClipInfosToList,
+                             prprojXML::addAllMarkersInfosToList},
+                            xml);
 }
 
 // A small project in the element order Premiere writes: references come before their elements.

@@ -33,9 +33,9 @@ constexpr int64_t kFrame25 = kTicksPerSecond / 25;
 
 TEST(FillProjectInfosMedia, OnePathSharedByAnAudioAndAVideoRecordAddsUp) {
     const Analysis samePath(media("m1", "/media/clip.mov", "", "a1") +
-                            audioStream("a1", kTicksPerSecond / 48000, 12 * kTicksPerSecond) +
+                            stream("AudioStream", "a1", kTicksPerSecond / 48000, 12 * kTicksPerSecond) +
                             media("m2", "/media/x/../clip.mov", "v2", "") +
-                            videoStream("v2", kFrame25, 10 * kTicksPerSecond) + rootBin({}));
+                            stream("VideoStream", "v2", kFrame25, 10 * kTicksPerSecond) + rootBin({}));
     const auto shared = samePath.media("/media/clip.mov");
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(samePath.infos.filePathToMediaInfos.size(), 1u);
@@ -61,13 +61,14 @@ TEST(FillProjectInfosMedia, ImageSequenceDependsOnFlagsAndExactExtension) {
         {"/shots/frame.0001.dpx", {}, true, false},
         {"/shots/clip.mov", {}, false, false},
         {"/shots.png/clip", {}, false, false},
-        {"/shots/clip.mov", {valueLine("IsNumberedStills", "true")}, true, false},
-        {"/shots/poster.png", {valueLine("IsStill", "true")}, false, true},
+        {"/shots/clip.mov", {valueOf("IsNumberedStills", "true")}, true, false},
+        {"/shots/poster.png", {valueOf("IsStill", "true")}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.streamLines.empty() ? "" : " " + c.streamLines[0]));
         const Analysis analysis(media("m", c.path, "v", "") +
-                                videoStream("v", kFrame25, 50 * kFrame25, c.streamLines) + rootBin({}));
+                                stream("VideoStream", "v", kFrame25, 50 * kFrame25, c.streamLines) +
+                                rootBin({}));
         const auto medium = analysis.media(c.path);
         ASSERT_NE(medium, nullptr);
         EXPECT_EQ(medium->isImageSequence, c.imageSequence);
@@ -78,9 +79,10 @@ TEST(FillProjectInfosMedia, ImageSequenceDependsOnFlagsAndExactExtension) {
 
 TEST(FillProjectInfosMedia, ImageSequenceImportedTwiceNeedsOneFrameRate) {
     const auto twice = [](int64_t secondFrameTicks) {
-        return media("m1", "/seq/f_001.png", "v1", "") + videoStream("v1", kFrame25, 50 * kFrame25) +
+        return media("m1", "/seq/f_001.png", "v1", "") +
+               stream("VideoStream", "v1", kFrame25, 50 * kFrame25) +
                media("m2", "/seq/f_001.png", "v2", "") +
-               videoStream("v2", secondFrameTicks, 50 * secondFrameTicks) + rootBin({});
+               stream("VideoStream", "v2", secondFrameTicks, 50 * secondFrameTicks) + rootBin({});
     };
     EXPECT_EQ(runtimeErrorOf(twice(kFrame25)), "");
     EXPECT_EQ(runtimeErrorOf(twice(kTicksPerSecond / 30)),
@@ -90,11 +92,12 @@ TEST(FillProjectInfosMedia, ImageSequenceImportedTwiceNeedsOneFrameRate) {
 
 TEST(FillProjectInfosMedia, SyntheticPathsGetNoMediaInfos) {
     const Analysis analysis(media("t1", "Auto Generated Transcription", "", "") +
-                            media("n1", "12345", "", "a1") + audioStream("a1", 5292000, 100) + rootBin({}));
+                            media("n1", "12345", "", "a1") + stream("AudioStream", "a1", 5292000, 100) +
+                            rootBin({}));
     EXPECT_TRUE(analysis.infos.filePathToMediaInfos.empty());
 
     const Analysis withStream(media("t1", "Auto Generated Transcription", "", "a1") +
-                              audioStream("a1", 5292000, 100) + rootBin({}));
+                              stream("AudioStream", "a1", 5292000, 100) + rootBin({}));
     const auto transcription = withStream.media("Auto Generated Transcription");
     ASSERT_NE(transcription, nullptr);
     EXPECT_EQ(transcription->mediaType, "audio");
@@ -102,9 +105,9 @@ TEST(FillProjectInfosMedia, SyntheticPathsGetNoMediaInfos) {
 
 TEST(FillProjectInfosMedia, AudioSidecarPathsAreNormalised) {
     const Analysis analysis(media("m", "/a/song.wav", "", "a") +
-                            audioStream("a", 5292000, 100,
-                                        {valueLine("ConformedAudioPath", "C:\\cache\\song.cfa"),
-                                         valueLine("PeakFilePath", "C:\\cache\\song.pek")}) +
+                            stream("AudioStream", "a", 5292000, 100,
+                                   {valueOf("ConformedAudioPath", "C:\\cache\\song.cfa"),
+                                    valueOf("PeakFilePath", "C:\\cache\\song.pek")}) +
                             rootBin({}));
     const auto medium = analysis.media("/a/song.wav");
     ASSERT_NE(medium, nullptr);
@@ -115,11 +118,11 @@ TEST(FillProjectInfosMedia, AudioSidecarPathsAreNormalised) {
 TEST(FillProjectInfosItems, ClipItemTakesMediaProxyOfflineAndSubclipFromItsSource) {
     const std::string xml =
         videoClipItem(
-            "Shot", "/m/shot.mov", {valueLine("OfflineReason", "1")},
-            {urefLine("ProxyMedia", "ProxyMedia"), valueLine("StartBoundary", "100"),
-             valueLine("EndBoundary", "900"), valueLine("BoundariesAreHard", "false")},
-            {valueLine("IsFrameRateOverridden", "true"), valueLine("OveriddenFrameRate", "8467200000")}) +
-        media("ProxyMedia", "/proxies/shot_proxy.mp4", "", "", {valueLine("IsProxy", "true")}) +
+            "Shot", "/m/shot.mov", {valueOf("OfflineReason", "1")},
+            {uref("ProxyMedia", "ProxyMedia"), valueOf("StartBoundary", "100"), valueOf("EndBoundary", "900"),
+             valueOf("BoundariesAreHard", "false")},
+            {valueOf("IsFrameRateOverridden", "true"), valueOf("OveriddenFrameRate", "8467200000")}) +
+        media("ProxyMedia", "/proxies/shot_proxy.mp4", "", "", {valueOf("IsProxy", "true")}) +
         rootBin({"ShotItem"});
     const Analysis analysis(xml);
     EXPECT_FALSE(analysis.result.isError) << analysis.result.messageText();
@@ -190,36 +193,36 @@ TEST(FillProjectInfosItems, ItemWhoseMasterClipWasNeverReadKeepsItsOwnFields) {
     EXPECT_TRUE(item->medias.empty());
     EXPECT_NE(item->binPosition.lock(), nullptr);
     bool logged = false;
-    for (const LoggedLine& line : loggedLines())
-        logged |= line.message == "Reference not Initialized : missingMC";
+    for (const std::string& message : capture.messages())
+        logged |= message == "Reference not Initialized : missingMC";
     EXPECT_TRUE(logged);
 }
 
 TEST(FillProjectInfosItems, MasterClipEffectsAndMarkers) {
     const std::string xml =
         media("M", "/m/a.mov", "", "") + mediaSource("VideoMediaSource", "S", "M") +
-        clip("VideoClip", "C", "S", {refLine("Markers", "Mk")}) +
+        clip("VideoClip", "C", "S", {ref("Markers", "Mk")}) +
         element("Markers", "ObjectID", "Mk",
-                {"<ByGUID Version=\"1\">", "\t<Item Version=\"1\">", "\t\t" + refLine("Second", "Mk1"),
+                {"<ByGUID Version=\"1\">", "\t<Item Version=\"1\">", "\t\t" + ref("Second", "Mk1"),
                  "\t</Item>", "</ByGUID>"}) +
-        element("Marker", "ObjectID", "Mk1", {valueLine("Content", "{\"mStartTime\":{\"ticks\":5}}")}) +
+        element("Marker", "ObjectID", "Mk1", {valueOf("Content", "{\"mStartTime\":{\"ticks\":5}}")}) +
         masterClip("MC", "Effects", {"C"},
-                   {refLine("VideoComponentChain", "VC"), refLine("AudioComponentChain", "AC")}) +
+                   {ref("VideoComponentChain", "VC"), ref("AudioComponentChain", "AC")}) +
         element("VideoComponentChain", "ObjectID", "VC",
                 {"<ComponentChain Version=\"3\">", "\t<Components Version=\"1\">",
                  "\t\t<Component Index=\"0\" ObjectRef=\"VF\"/>", "\t</Components>", "</ComponentChain>"}) +
         element("VideoFilterComponent", "ObjectID", "VF",
                 {"<Component Version=\"7\">", "\t<Params Version=\"1\">",
                  "\t\t<Param Index=\"0\" ObjectRef=\"P1\"/>", "\t</Params>",
-                 "\t" + valueLine("DisplayName", "Blur"), "\t" + valueLine("FilterMatchName", "AE.Blur"),
+                 "\t" + valueOf("DisplayName", "Blur"), "\t" + valueOf("FilterMatchName", "AE.Blur"),
                  "</Component>"}) +
-        element("VideoComponentParam", "ObjectID", "P1", {valueLine("Keyframes", "0,1;100,2;")}) +
+        element("VideoComponentParam", "ObjectID", "P1", {valueOf("Keyframes", "0,1;100,2;")}) +
         element("AudioComponentChain", "ObjectID", "AC",
                 {"<ComponentChain Version=\"3\">", "\t<Components Version=\"1\">",
                  "\t\t<Component Index=\"0\" ObjectRef=\"AF\"/>", "\t</Components>", "</ComponentChain>"}) +
         element("AudioFilterComponent", "ObjectID", "AF",
-                {"<Component Version=\"7\">", "\t" + valueLine("DisplayName", "Gain"),
-                 "\t" + valueLine("MatchName", "audio.Gain"), "</Component>"}) +
+                {"<Component Version=\"7\">", "\t" + valueOf("DisplayName", "Gain"),
+                 "\t" + valueOf("MatchName", "audio.Gain"), "</Component>"}) +
         clipItem("Item", "", "x", "MC") + rootBin({"Item"});
     const Analysis analysis(xml);
     const auto item = analysis.item("Item");
@@ -237,9 +240,9 @@ TEST(FillProjectInfosItems, MasterClipEffectsAndMarkers) {
 TEST(FillProjectInfosItems, MulticamMasterClipShowsItsSequence) {
     const std::string xml =
         element("Sequence", "ObjectUID", "Seq", {nameLine("Cams")}) +
-        sequenceSource("VideoSequenceSource", "SS", "Seq", {valueLine("OriginalDuration", "777")}) +
+        sequenceSource("VideoSequenceSource", "SS", "Seq", {valueOf("OriginalDuration", "777")}) +
         clip("VideoClip", "C", "SS") +
-        masterClip("MC", "Cams", {"C"}, {valueLine("Source.Monitor.Multicam.Enabled", "true")}) +
+        masterClip("MC", "Cams", {"C"}, {valueOf("Source.Monitor.Multicam.Enabled", "true")}) +
         clipItem("Item", "", "Cams", "MC") + rootBin({"Item"});
     const Analysis analysis(xml);
     const auto item = analysis.item("Item");
@@ -258,7 +261,7 @@ TEST(FillProjectInfosBins, BinsGetDecodedNamesAndPositions) {
         bin("BinProjectItem", "rd", "R&amp;D", {{0, "ShotItem"}, {1, "inner"}}) +
         bin("BinProjectItem", "inner", "a:b", {{0, "file"}}) + videoClipItem("Shot", "/m/shot.mov") +
         element("FileProjectItem", "ObjectUID", "file",
-                {nameLine("notes &lt;1&gt;.txt"), valueLine("FullPath", "D:\\docs\\notes.txt")}) +
+                {nameLine("notes &lt;1&gt;.txt"), valueOf("FullPath", "D:\\docs\\notes.txt")}) +
         bin("SmartBinProjectItem", "smart", "Recent", {{0, "ShotItem"}}) + rootBin({"rd", "smart"});
     const Analysis analysis(xml);
     EXPECT_FALSE(analysis.result.isError);

@@ -79,11 +79,9 @@ TEST(MergedClipIndex, AComponentSharedByTwoMergedClipsKeepsOneItemAndEarlierEntr
 TEST(MergedClipIndex, TwoItemsShowingOneMergedSequenceLeaveOneOfThemForSequenceAndComponents) {
     AnalysisFixture project(
         mediaClip("a", "VideoClip", {}, true) + mergedSequence("m", {"a"}, "one") +
-        sequenceSourceElement("two-ss", "m-seq") +
-        xmlElement("VideoClip", "ObjectID", "two-clip",
-                   {"<Clip Version=\"18\">", ref("Source", "two-ss"), "</Clip>"}) +
-        xmlElement("MasterClip", "ObjectUID", "two-mc",
-                   {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", "two-clip"), "</Clips>"}) +
+        sequenceSourceElement("two-ss", "m-seq") + sourceClip("VideoClip", "two-clip", "two-ss") +
+        element("MasterClip", "ObjectUID", "two-mc",
+                {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", "two-clip"), "</Clips>"}) +
         clipProjectItem("two", "two-node", "two-mc"));
 
     project.index->generateMergedClipsSpecialInfos();

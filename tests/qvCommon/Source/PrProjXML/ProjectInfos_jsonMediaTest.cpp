@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "PrProjXML/ProjectInfos.h"
+#include "ProjectInfosJson.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,24 +13,15 @@ using namespace dmtest;
 namespace {
 
 std::string binsJson(ProjectInfos& infos) {
-    QV_JSON json;
-    json.initEmptyJSON(true);
-    infos.addBinInfosToJSON(json);
-    return json.generateJsonFinalString().Str();
+    return jsonOf(infos, {&ProjectInfos::addBinInfosToJSON});
 }
 
 std::string itemsJson(ProjectInfos& infos) {
-    QV_JSON json;
-    json.initEmptyJSON(true);
-    infos.addProjectItemInfosToJSON(json);
-    return json.generateJsonFinalString().Str();
+    return jsonOf(infos, {&ProjectInfos::addProjectItemInfosToJSON});
 }
 
 std::string mediaJson(ProjectInfos& infos) {
-    QV_JSON json;
-    json.initEmptyJSON(true);
-    infos.addMediaInfosToJSON(json);
-    return json.generateJsonFinalString().Str();
+    return jsonOf(infos, {&ProjectInfos::addMediaInfosToJSON});
 }
 
 std::shared_ptr<BinInfos> addBin(ProjectInfos& infos, const std::string& id, bool root = false) {
@@ -77,12 +69,8 @@ std::shared_ptr<MediaInfos> addMedia(ProjectInfos& infos, const std::string& pat
 
 TEST(ProjectInfosJsonMedia, EmptyProjectGivesEmptyObjects) {
     ProjectInfos infos;
-    QV_JSON json;
-    json.initEmptyJSON(true);
-    infos.addMediaInfosToJSON(json);
-    infos.addProjectItemInfosToJSON(json);
-    infos.addBinInfosToJSON(json);
-    EXPECT_EQ(json.generateJsonFinalString().Str(),
+    EXPECT_EQ(jsonOf(infos, {&ProjectInfos::addMediaInfosToJSON, &ProjectInfos::addProjectItemInfosToJSON,
+                             &ProjectInfos::addBinInfosToJSON}),
               R"({"MediaInfos":{},"ProjectItemInfos":{},"BinsInfos":{"PrProjXMLInfos":{}}})");
 }
 

@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "PrProjXML/ProjectInfos.h"
+#include "ProjectInfosJson.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,17 +13,11 @@ using namespace dmtest;
 namespace {
 
 std::string sequencesJson(ProjectInfos& infos) {
-    QV_JSON json;
-    json.initEmptyJSON(true);
-    infos.addSequenceInfosToJSON(json);
-    return json.generateJsonFinalString().Str();
+    return jsonOf(infos, {&ProjectInfos::addSequenceInfosToJSON});
 }
 
 std::string treeJson(ProjectInfos& infos) {
-    QV_JSON json;
-    json.initEmptyJSON(true);
-    infos.addSequenceTreeInfosToJSON(json);
-    return json.generateJsonFinalString().Str();
+    return jsonOf(infos, {&ProjectInfos::addSequenceTreeInfosToJSON});
 }
 
 std::shared_ptr<SequenceInfos> addSequence(ProjectInfos& infos, const std::string& id, bool used = true) {
@@ -52,10 +47,7 @@ std::string itemFields(ProjectInfos& infos, const std::shared_ptr<TrackItemInfos
                        bool onAudio = false) {
     auto sequence = addSequence(infos, "s");
     (onAudio ? sequence->audio : sequence->video)[0].trackItems[0] = item;
-    QV_JSON json;
-    json.initEmptyJSON(true);
-    infos.addSequenceInfosToJSON(json);
-    const std::string text = json.generateJsonFinalString().Str();
+    const std::string text = sequencesJson(infos);
     const std::string begin = "\"PrProjXMLInfos\":{";
     const size_t start = text.find(begin) + begin.size();
     return text.substr(start, text.find("}}", start) - start);
@@ -65,12 +57,9 @@ std::string itemFields(ProjectInfos& infos, const std::shared_ptr<TrackItemInfos
 
 TEST(ProjectInfosJsonSequences, EmptyProject) {
     ProjectInfos infos;
-    QV_JSON json;
-    json.initEmptyJSON(true);
-    infos.addSequenceInfosToJSON(json);
-    infos.addSequenceTreeInfosToJSON(json);
-    EXPECT_EQ(json.generateJsonFinalString().Str(),
-              R"({"TrackItemInfos":{},"Sequences":{},"SequenceTree":[]})");
+    EXPECT_EQ(
+        jsonOf(infos, {&ProjectInfos::addSequenceInfosToJSON, &ProjectInfos::addSequenceTreeInfosToJSON}),
+        R"({"TrackItemInfos":{},"Sequences":{},"SequenceTree":[]})");
 }
 
 TEST(ProjectInfosJsonSequences, SmallProjectWithTracksItemsAndTransitions) {

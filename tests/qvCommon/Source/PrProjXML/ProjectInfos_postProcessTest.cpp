@@ -176,8 +176,7 @@ TEST(PostProcessGraphics, GraphicItemReachesTheItemsOfItsSequenceAndBelow) {
         EXPECT_EQ(refs[0].lock(), graphicItem) << "the audio track's effect is not looked at";
     }
     int nullLines = 0;
-    for (const LoggedLine& line : loggedLines())
-        nullLines +=
-            line.message == "A nullptr Sequence is set as sequenceDependencies on effect for clip : G";
+    for (const std::string& message : capture.messages())
+        nullLines += message == "A nullptr Sequence is set as sequenceDependencies on effect for clip : G";
     EXPECT_EQ(nullLines, 1);
 }

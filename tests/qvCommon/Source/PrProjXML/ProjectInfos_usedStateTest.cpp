@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "PrProjXML/ProjectInfos.h"
+#include "TagStream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@ using namespace dmtest;
 using Parts = std::vector<std::pair<int64_t, int64_t>>;
 
 namespace {
-
-constexpr int64_t kSecond = 254016000000;
 
 // Records built directly; every clip is a plain one (no remap, not reversed, no frame hold).
 class UsedStateProject {
@@ -124,8 +123,8 @@ TEST(UsedStateParts, MergesOverlappingAndTouchingParts) {
 TEST(UsedStateWalk, StartSequenceUsesEveryItemWholeWithItsItemsAndMedia) {
     UsedStateProject p;
     auto top = p.sequence("top");
-    auto video = p.clip(top, 0, kSecond);
-    auto audio = p.clip(top, 0, kSecond, true);
+    auto video = p.clip(top, 0, kTicksPerSecond);
+    auto audio = p.clip(top, 0, kTicksPerSecond, true);
     auto item = p.projectItem("clip");
     auto linked = p.projectItem("linked");
     auto proxy = p.media("/proxy.mov");
@@ -161,15 +160,15 @@ TEST(UsedStateWalk, NestedSequenceShownInPartUsesOnlyThatStretch) {
     UsedStateProject p;
     auto top = p.sequence("top");
     auto nested = p.sequence("nested");
-    auto parent = p.clip(top, 100 * kSecond, 110 * kSecond);
-    parent->inPoint = 10 * kSecond;
-    parent->outPoint = 20 * kSecond;
+    auto parent = p.clip(top, 100 * kTicksPerSecond, 110 * kTicksPerSecond);
+    parent->inPoint = 10 * kTicksPerSecond;
+    parent->outPoint = 20 * kTicksPerSecond;
     p.show(parent, nested);
-    auto endsAtIn = p.clip(nested, 0, 10 * kSecond);
-    auto startsAtOut = p.clip(nested, 20 * kSecond, 30 * kSecond);
-    auto head = p.clip(nested, 5 * kSecond, 15 * kSecond, false, 1);
-    auto tail = p.clip(nested, 12 * kSecond, 30 * kSecond, false, 2);
-    auto inside = p.clip(nested, 11 * kSecond, 19 * kSecond, false, 3);
+    auto endsAtIn = p.clip(nested, 0, 10 * kTicksPerSecond);
+    auto startsAtOut = p.clip(nested, 20 * kTicksPerSecond, 30 * kTicksPerSecond);
+    auto head = p.clip(nested, 5 * kTicksPerSecond, 15 * kTicksPerSecond, false, 1);
+    auto tail = p.clip(nested, 12 * kTicksPerSecond, 30 * kTicksPerSecond, false, 2);
+    auto inside = p.clip(nested, 11 * kTicksPerSecond, 19 * kTicksPerSecond, false, 3);
     auto headMedia = p.media("/head.mov");
     auto headItem = p.projectItem("headItem");
     headItem->medias.push_back(headMedia);
@@ -187,8 +186,8 @@ TEST(UsedStateWalk, NestedSequenceShownInPartUsesOnlyThatStretch) {
     EXPECT_FALSE(skippedItem->isUsed);
     EXPECT_FALSE(skippedMedia->isUsed);
     EXPECT_TRUE(headMedia->isUsed);
-    EXPECT_EQ(head->usedInTimelineParts, (Parts{{10 * kSecond, -1}}));
-    EXPECT_EQ(tail->usedInTimelineParts, (Parts{{-1, 20 * kSecond}}));
+    EXPECT_EQ(head->usedInTimelineParts, (Parts{{10 * kTicksPerSecond, -1}}));
+    EXPECT_EQ(tail->usedInTimelineParts, (Parts{{-1, 20 * kTicksPerSecond}}));
     EXPECT_EQ(inside->usedInTimelineParts, (Parts{{-1, -1}}));
 }
 
@@ -203,16 +202,16 @@ TEST(UsedStateWalk, ParentClipShapesTheStretch) {
         {"reversed mirrors inside the original duration",
          [](TrackItemInfos& parent, SequenceInfos& nested) {
              parent.isSpeedReversed = true;
-             nested.originalDuration = 40 * kSecond;
+             nested.originalDuration = 40 * kTicksPerSecond;
          },
-         {{20 * kSecond, 30 * kSecond}}},
+         {{20 * kTicksPerSecond, 30 * kTicksPerSecond}}},
         {"frame hold takes one frame",
          [](TrackItemInfos& parent, SequenceInfos& nested) {
              parent.hasFrameHold = true;
-             parent.frameHold = 15 * kSecond;
-             nested.sequenceFrameRateTicks = kSecond / 25;
+             parent.frameHold = 15 * kTicksPerSecond;
+             nested.sequenceFrameRateTicks = kTicksPerSecond / 25;
          },
-         {{15 * kSecond, 15 * kSecond + kSecond / 25}}},
+         {{15 * kTicksPerSecond, 15 * kTicksPerSecond + kTicksPerSecond / 25}}},
         {"time remap uses it whole",
          [](TrackItemInfos& parent, SequenceInfos&) { parent.isTimeRemap = true; },
          {{-1, -1}}},
@@ -225,11 +224,11 @@ TEST(UsedStateWalk, ParentClipShapesTheStretch) {
         UsedStateProject p;
         auto top = p.sequence("top");
         auto nested = p.sequence("nested");
-        auto parent = p.clip(top, 0, 10 * kSecond);
-        parent->inPoint = 10 * kSecond;
-        parent->outPoint = 20 * kSecond;
+        auto parent = p.clip(top, 0, 10 * kTicksPerSecond);
+        parent->inPoint = 10 * kTicksPerSecond;
+        parent->outPoint = 20 * kTicksPerSecond;
         p.show(parent, nested);
-        auto item = p.clip(nested, 0, 40 * kSecond);
+        auto item = p.clip(nested, 0, 40 * kTicksPerSecond);
         c.setUp(*parent, *nested);
         p.walk(top);
         EXPECT_EQ(item->usedInTimelineParts, c.expected);
@@ -241,25 +240,25 @@ TEST(UsedStateWalk, ZeroLengthParentWithTransitionsAndPartsStaysFinite) {
     auto top = p.sequence("top");
     auto mid = p.sequence("mid");
     auto nested = p.sequence("nested");
-    auto outer = p.clip(top, 0, 10 * kSecond);
-    outer->inPoint = 6 * kSecond;
-    outer->outPoint = 8 * kSecond;
+    auto outer = p.clip(top, 0, 10 * kTicksPerSecond);
+    outer->inPoint = 6 * kTicksPerSecond;
+    outer->outPoint = 8 * kTicksPerSecond;
     p.show(outer, mid);
-    auto parent = p.clip(mid, 5 * kSecond, 5 * kSecond);
-    parent->inPoint = kSecond;
-    parent->outPoint = 3 * kSecond;
+    auto parent = p.clip(mid, 5 * kTicksPerSecond, 5 * kTicksPerSecond);
+    parent->inPoint = kTicksPerSecond;
+    parent->outPoint = 3 * kTicksPerSecond;
     auto head = p.infos.getOrCreateTransitionsInfos("head");
-    head->start = 4 * kSecond;
+    head->start = 4 * kTicksPerSecond;
     parent->headTransition = head;
     auto tail = p.infos.getOrCreateTransitionsInfos("tail");
-    tail->end = 9 * kSecond;
+    tail->end = 9 * kTicksPerSecond;
     parent->tailTransition = tail;
     p.show(parent, nested);
-    auto item = p.clip(nested, 0, 4 * kSecond);
+    auto item = p.clip(nested, 0, 4 * kTicksPerSecond);
 
     p.walk(top);
 
-    EXPECT_EQ(item->usedInTimelineParts, (Parts{{kSecond, 3 * kSecond}}));
+    EXPECT_EQ(item->usedInTimelineParts, (Parts{{kTicksPerSecond, 3 * kTicksPerSecond}}));
 }
 
 TEST(UsedStateWalk, EntirelyUsedOptionsAndTrackChoice) {
@@ -288,17 +287,19 @@ TEST(UsedStateWalk, EntirelyUsedOptionsAndTrackChoice) {
         auto top = p.sequence("top");
         auto nested = p.sequence("nested");
         nested->isMulticamClip = c.multicam;
-        auto parent = p.clip(top, 0, 5 * kSecond, c.audioParent);
-        parent->inPoint = kSecond;
-        parent->outPoint = 6 * kSecond;
+        auto parent = p.clip(top, 0, 5 * kTicksPerSecond, c.audioParent);
+        parent->inPoint = kTicksPerSecond;
+        parent->outPoint = 6 * kTicksPerSecond;
         parent->isMulticam = c.multicam;
         parent->multicamSelectedTrackIndex = c.multicam ? 1 : -1;
         p.show(parent, nested);
         const std::vector<std::shared_ptr<TrackItemInfos>> items = {
-            p.clip(nested, 0, 10 * kSecond, false, 0), p.clip(nested, 0, 10 * kSecond, false, 1),
-            p.clip(nested, 0, 10 * kSecond, true, 0), p.clip(nested, 0, 10 * kSecond, true, 1)};
+            p.clip(nested, 0, 10 * kTicksPerSecond, false, 0),
+            p.clip(nested, 0, 10 * kTicksPerSecond, false, 1),
+            p.clip(nested, 0, 10 * kTicksPerSecond, true, 0),
+            p.clip(nested, 0, 10 * kTicksPerSecond, true, 1)};
         p.walk(top);
-        const Parts expected = c.whole ? Parts{{-1, -1}} : Parts{{kSecond, 6 * kSecond}};
+        const Parts expected = c.whole ? Parts{{-1, -1}} : Parts{{kTicksPerSecond, 6 * kTicksPerSecond}};
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i]->isUsed, c.used[i]) << i;
             EXPECT_EQ(items[i]->usedInTimelineParts, items[i]->isUsed ? expected : Parts{}) << i;
@@ -310,19 +311,20 @@ TEST(UsedStateWalk, SequenceShownTwiceGetsBothStretches) {
     UsedStateProject p;
     auto top = p.sequence("top");
     auto nested = p.sequence("nested");
-    auto first = p.clip(top, 0, kSecond);
-    first->inPoint = kSecond;
-    first->outPoint = 2 * kSecond;
-    auto second = p.clip(top, kSecond, 2 * kSecond);
-    second->inPoint = 5 * kSecond;
-    second->outPoint = 6 * kSecond;
+    auto first = p.clip(top, 0, kTicksPerSecond);
+    first->inPoint = kTicksPerSecond;
+    first->outPoint = 2 * kTicksPerSecond;
+    auto second = p.clip(top, kTicksPerSecond, 2 * kTicksPerSecond);
+    second->inPoint = 5 * kTicksPerSecond;
+    second->outPoint = 6 * kTicksPerSecond;
     p.show(first, nested);
     second->projectItem_ref = first->projectItem_ref;
-    auto item = p.clip(nested, 0, 10 * kSecond);
+    auto item = p.clip(nested, 0, 10 * kTicksPerSecond);
 
     p.walk(top);
 
-    EXPECT_EQ(item->usedInTimelineParts, (Parts{{kSecond, 2 * kSecond}, {5 * kSecond, 6 * kSecond}}));
+    EXPECT_EQ(item->usedInTimelineParts,
+              (Parts{{kTicksPerSecond, 2 * kTicksPerSecond}, {5 * kTicksPerSecond, 6 * kTicksPerSecond}}));
 }
 
 TEST(UsedStateWalk, GraphicReferencedSequenceIsWalkedButItsItemsNotMarked) {
@@ -330,9 +332,9 @@ TEST(UsedStateWalk, GraphicReferencedSequenceIsWalkedButItsItemsNotMarked) {
     auto top = p.sequence("top");
     auto graphic = p.sequence("graphic");
     graphic->isAEgraphicRef = true;
-    auto clip = p.clip(top, 0, kSecond);
+    auto clip = p.clip(top, 0, kTicksPerSecond);
     clip->effects.push_back(effectOn(graphic));
-    auto inner = p.clip(graphic, 0, kSecond);
+    auto inner = p.clip(graphic, 0, kTicksPerSecond);
     auto media = p.media("/title.png");
     auto item = p.projectItem("title");
     item->medias.push_back(media);
@@ -352,12 +354,12 @@ TEST(UsedStateWalk, NestedSequencesAreNotFollowedWhenTheOptionIsOff) {
     auto top = p.sequence("top");
     auto nested = p.sequence("nested");
     auto remix = p.sequence("remix");
-    auto parent = p.clip(top, 0, kSecond);
+    auto parent = p.clip(top, 0, kTicksPerSecond);
     p.show(parent, nested);
-    auto remixClip = p.clip(top, kSecond, 2 * kSecond, true);
+    auto remixClip = p.clip(top, kTicksPerSecond, 2 * kTicksPerSecond, true);
     remixClip->isRemixClip = true;
     remixClip->remixSequence = remix;
-    auto remixItem = p.clip(remix, 0, 2 * kSecond, true);
+    auto remixItem = p.clip(remix, 0, 2 * kTicksPerSecond, true);
 
     p.walk(top);
 
@@ -373,8 +375,8 @@ TEST(UsedStateRecursion, CyclesEndWithTheRecursionError) {
         UsedStateProject p;
         auto a = p.sequence("a");
         auto b = p.sequence("b");
-        p.show(p.clip(a, 0, kSecond), b);
-        p.show(p.clip(b, 0, kSecond), a);
+        p.show(p.clip(a, 0, kTicksPerSecond), b);
+        p.show(p.clip(b, 0, kTicksPerSecond), a);
         expectRecursionError([&]() { p.walk(a); }, "ERROR SEQUENCE USED RECURSIVITY");
     }
     {
@@ -383,7 +385,7 @@ TEST(UsedStateRecursion, CyclesEndWithTheRecursionError) {
         auto a = p.sequence("a");
         auto item = p.projectItem("fx");
         item->effects.push_back(effectOn(a));
-        p.clip(a, 0, kSecond)->projectItem_ref = item;
+        p.clip(a, 0, kTicksPerSecond)->projectItem_ref = item;
         expectRecursionError([&]() { p.walk(a); }, "ERROR SEQUENCE USED RECURSIVITY");
     }
     {
@@ -421,7 +423,7 @@ TEST(UsedStateRecursion, ChainsDeeperThanTheLimitsThrow) {
         for (int i = 0; i < c.length; ++i)
             chain.push_back(p.sequence("s" + std::to_string(i)));
         for (int i = 0; i + 1 < c.length; ++i)
-            p.show(p.clip(chain[i], 0, kSecond), chain[i + 1]);
+            p.show(p.clip(chain[i], 0, kTicksPerSecond), chain[i + 1]);
         if (c.throws) {
             expectRecursionError([&]() { p.walk(chain.front()); }, "ERROR SEQUENCE USED RECURSIVITY");
         } else {
@@ -448,8 +450,8 @@ TEST(UsedStateRecursion, SequenceShownTwiceAtEveryLevelIsWalkedInLinearTime) {
     for (int i = 0; i < 64; ++i)
         levels.push_back(p.sequence("s" + std::to_string(i)));
     for (size_t i = 0; i + 1 < levels.size(); ++i) {
-        p.show(p.clip(levels[i], 0, kSecond), levels[i + 1]);
-        p.clip(levels[i], kSecond, 2 * kSecond)->projectItem_ref = levels[i + 1]->projectItem;
+        p.show(p.clip(levels[i], 0, kTicksPerSecond), levels[i + 1]);
+        p.clip(levels[i], kTicksPerSecond, 2 * kTicksPerSecond)->projectItem_ref = levels[i + 1]->projectItem;
     }
     p.infos.options.nestedSeqEntirelyUsed = true;
     p.walk(levels.front());
@@ -461,14 +463,14 @@ TEST(UsedStateLog, TransitionContradictionsAreLogged) {
     UsedStateProject p;
     auto top = p.sequence("top");
     auto nested = p.sequence("nested");
-    auto parent = p.clip(top, 10 * kSecond, 20 * kSecond);
+    auto parent = p.clip(top, 10 * kTicksPerSecond, 20 * kTicksPerSecond);
     auto lateHead = p.infos.getOrCreateTransitionsInfos("late");
-    lateHead->start = 11 * kSecond;
+    lateHead->start = 11 * kTicksPerSecond;
     parent->headTransition = lateHead;
     p.show(parent, nested);
-    auto item = p.clip(nested, 10 * kSecond, 20 * kSecond);
+    auto item = p.clip(nested, 10 * kTicksPerSecond, 20 * kTicksPerSecond);
     auto earlyTail = p.infos.getOrCreateTransitionsInfos("early");
-    earlyTail->end = 19 * kSecond;
+    earlyTail->end = 19 * kTicksPerSecond;
     item->tailTransition = earlyTail;
 
     p.walk(top);

@@ -3,36 +3,53 @@
 #include "PrProjXML/ProjectInfosXML.h"
 #include "PrProjXML/XML_TAG_PROCESSED.h"
 #include "PrProjXML/processPrProjXMLFile.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace dmtest {
 
+// Ticks in one second of project time.
+constexpr int64_t kTicksPerSecond = 254016000000;
+
+const std::string kProjectHead = "<PremiereData Version=\"3\">\n";
+const std::string kProjectTail = "</PremiereData>\n";
+
+// `body` as the whole content of a project.
+inline std::string projectXml(const std::string& body) {
+    return kProjectHead + body + kProjectTail;
+}
+
+// Streams `xml` once through `processors`, as the analysis pass does (no output).
+inline QvResult streamXML(const std::string& xml, std::vector<XML_TAG_PROCESSED>& processors) {
+    TempDir dir;
+    writeFile(dir.file("project.xml"), xml);
+    std::ifstream input(dir.file("project.xml"), std::ios::binary);
+    std::ofstream noOutput;
+    return processPrProjXMLFile(input, static_cast<float>(xml.size()), noOutput, processors, [](float) {});
+}
+
 // The add-all function of one tag family.
 using TagFamily = std::function<void(std::shared_ptr<ProjectInfosXML>, std::vector<XML_TAG_PROCESSED>&)>;
 
-// Streams an XML text through the given families (in that order) in one analysis pass and returns
-// the filled index.
-inline std::shared_ptr<ProjectInfosXML> streamTagFamilies(const std::string& xml,
-                                                          const std::vector<TagFamily>& families) {
+// Streams `xml` once through the processors that `families` register (in that order) on a fresh index
+// and returns the filled index.
+inline std::shared_ptr<ProjectInfosXML> readWith(const std::vector<TagFamily>& families,
+                                                 const std::string& xml, bool fillPrProIDs = true) {
     auto project = std::make_shared<ProjectInfosXML>();
+    project->fillPrProIDs = fillPrProIDs;
     std::vector<XML_TAG_PROCESSED> processors;
     for (const TagFamily& addAll : families)
         addAll(project, processors);
-    TempDir dir;
-    std::ofstream(dir.file("project.xml"), std::ios::binary) << xml;
-    std::ifstream input(dir.file("project.xml"), std::ios::binary);
-    std::ofstream noOutput;
-    const QvResult result =
-        processPrProjXMLFile(input, static_cast<float>(xml.size()), noOutput, processors, [](float) {});
+    const QvResult result = streamXML(xml, processors);
     EXPECT_FALSE(result.isError) << result.messageText();
     return project;
 }
@@ -41,7 +58,7 @@ inline std::shared_ptr<ProjectInfosXML> streamTagFamilies(const std::string& xml
 // what was written.
 inline std::string rewriteThrough(std::vector<XML_TAG_PROCESSED>& processors, const std::string& xml) {
     TempDir dir;
-    std::ofstream(dir.file("in.xml"), std::ios::binary) << xml;
+    writeFile(dir.file("in.xml"), xml);
     std::ifstream input(dir.file("in.xml"), std::ios::binary);
     {
         std::ofstream output(dir.file("out.xml"), std::ios::binary);
@@ -49,8 +66,18 @@ inline std::string rewriteThrough(std::vector<XML_TAG_PROCESSED>& processors, co
             processPrProjXMLFile(input, static_cast<float>(xml.size()), output, processors, [](float) {});
         EXPECT_FALSE(result.isError) << result.messageText();
     }
-    std::ifstream written(dir.file("out.xml"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+    return readFile(dir.file("out.xml"));
+}
+
+// The body of a rewritten project: `written` without the project's begin line (checked) and end line.
+inline std::string bodyOf(const std::string& written) {
+    EXPECT_EQ(written.substr(0, kProjectHead.size()), kProjectHead);
+    return written.substr(kProjectHead.size(), written.size() - kProjectHead.size() - kProjectTail.size());
+}
+
+// Rewrites `body` as the whole content of a project and returns the rewritten body.
+inline std::string rewriteBody(std::vector<XML_TAG_PROCESSED> processors, const std::string& body) {
+    return bodyOf(rewriteThrough(processors, projectXml(body)));
 }
 
 // A processor row with the markers every fix processor uses: "<Element " to "</Element>", the id
@@ -64,7 +91,7 @@ inline XML_TAG_PROCESSED fixRow(const std::string& element, const std::string& i
 // The record of `id` in `map`, viewed as its class; null when the map has no such id.
 template <typename T>
 std::shared_ptr<T> recordOf(const TagXMLInfosMap& map, const std::string& id) {
-    const auto found = map.find(id);
+    const auto found = map.find(qvUtf8String(id));
     return found == map.end() ? nullptr : std::static_pointer_cast<T>(found->second);
 }
 

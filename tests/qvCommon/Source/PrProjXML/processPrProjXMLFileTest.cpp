@@ -6,14 +6,13 @@
 #include "PrProjXML/prprojXMLConverter.h"
 #include "PrProjXML/prprojXMLEffectParams.h"
 #include "PrProjXML/prprojXMLTools.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
-#include "support/FileContent.h"
 #include <gmock/gmock.h>
-
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <fstream>
 #include <stdexcept>
 
 using testing::ElementsAre;
@@ -21,10 +20,7 @@ using testing::ElementsAre;
 namespace {
 
 using dmtest::readFile;
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using dmtest::writeFile;
 
 // Records, per processor, the lines its callback received; `edit` may change or drop a line.
 struct Recorder {

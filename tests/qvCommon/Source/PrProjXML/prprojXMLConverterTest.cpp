@@ -1,17 +1,14 @@
 #include "PrProjXML/prprojXMLConverter.h"
 
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
-#include "support/FileContent.h"
 #include <gmock/gmock.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -21,13 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using dmtest::readFile;
+using dmtest::writeFile;
 
 const std::string kRealProject = DM_SHARED_FIXTURES_DIR "/prproj/small-real-project.prproj";
 const std::string kBadArchive = "PrProj File Input seems not to be a good archive file : ";
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // The content of a gzip file through zlib's own gzip reader.
 std::string gunzip(const std::string& path) {

@@ -10,13 +10,11 @@ using namespace dmtest;
 
 namespace {
 
-constexpr int64_t kSecond = 254016000000;
-
 std::string mainProject() {
     return mediaClip("shot", "VideoClip",
                      {"<InPoint>500</InPoint>", "<OutPoint>900</OutPoint>",
                       "<PlaybackSpeed>0.5</PlaybackSpeed>", "<FrameHold>1</FrameHold>",
-                      "<FrameHoldStart>" + std::to_string(2 * kSecond) + "</FrameHoldStart>",
+                      "<FrameHoldStart>" + std::to_string(2 * kTicksPerSecond) + "</FrameHoldStart>",
                       ref("TimeRemapping", "remap"), "<asl.clip.label.name>Iris</asl.clip.label.name>",
                       "<Gain>2.5</Gain>"}) +
            mediaClip("plain", "VideoClip") + clipProjectItem("pi-shot", "7", "shot-mc") +
@@ -24,10 +22,10 @@ std::string mainProject() {
            trackItem("VideoClipTrackItem", "i1", "shot-sc", {ref("TailTransition", "x1")}) +
            trackItem("VideoClipTrackItem", "i2", "plain-sc", {ref("HeadTransition", "x1")}) +
            trackItem("AudioClipTrackItem", "i3", "voice-sc") +
-           xmlElement("VideoTransitionTrackItem", "ObjectID", "x1",
-                      {"<TransitionTrackItem Version=\"1\">", "<TrackItem Version=\"3\">",
-                       "<Start>150</Start>", "<End>250</End>", "</TrackItem>", "</TransitionTrackItem>",
-                       "<DisplayName>Cross Dissolve</DisplayName>", "<MatchName>AE.ADBE Cross</MatchName>"}) +
+           element("VideoTransitionTrackItem", "ObjectID", "x1",
+                   {"<TransitionTrackItem Version=\"1\">", "<TrackItem Version=\"3\">", "<Start>150</Start>",
+                    "<End>250</End>", "</TrackItem>", "</TransitionTrackItem>",
+                    "<DisplayName>Cross Dissolve</DisplayName>", "<MatchName>AE.ADBE Cross</MatchName>"}) +
            track("VideoClipTrack", "tv", {"i1", "i2", "missing"}, {"x1"}) +
            track("AudioClipTrack", "ta", {"i3"}, {}, {"<ChannelType>1</ChannelType>"}) +
            track("AudioClipTrack", "ta-odd", {}, {}, {"<ChannelType>2</ChannelType>"}) +
@@ -73,7 +71,7 @@ TEST(SequenceStepTest, BuildsSequenceTracksItemsAndTransitions) {
     EXPECT_EQ(shot->outPoint, 900);
     EXPECT_EQ(shot->speed, "0.5");
     EXPECT_TRUE(shot->hasFrameHold);
-    EXPECT_EQ(shot->frameHold, 2 * kSecond);
+    EXPECT_EQ(shot->frameHold, 2 * kTicksPerSecond);
     EXPECT_TRUE(shot->isTimeRemap);
     EXPECT_FALSE(shot->isSpeedReversed);
     EXPECT_EQ(shot->label, "Iris");
@@ -121,9 +119,9 @@ TEST(SequenceStepTest, LogsAudioTrackInVideoGroupAndUnknownProjectItem) {
 
 TEST(SequenceStepTest, PreviewMissingFromMediaThrows) {
     const std::string body =
-        xmlElement("Media", "ObjectUID", "pm",
-                   {"<FilePath></FilePath>", "<ActualMediaFilePath>/P/r.mpeg</ActualMediaFilePath>"}) +
-        xmlElement("PreviewMediaSerializer", "ObjectID", "pv", {uref("Media", "pm")}) +
+        element("Media", "ObjectUID", "pm",
+                {"<FilePath></FilePath>", "<ActualMediaFilePath>/P/r.mpeg</ActualMediaFilePath>"}) +
+        element("PreviewMediaSerializer", "ObjectID", "pv", {uref("Media", "pm")}) +
         trackGroup("VideoTrackGroup", "gv", {},
                    {"<PreviewItems Version=\"1\">", indexed("PreviewItem", 3, "ObjectRef", "pv"),
                     "</PreviewItems>"}) +

@@ -61,11 +61,11 @@ TEST(TrackItemSourcesTest, MergedSequenceMissingFromMapThrows) {
 
 TEST(TrackItemSourcesTest, MasterClipWithoutSourceIsAnErrorInTheResult) {
     AnalysisFixture project(
-        xmlElement("VideoClip", "ObjectID", "bare",
-                   {"<Clip Version=\"18\">", "<InPoint>0</InPoint>", "</Clip>"}) +
-        xmlElement("MasterClip", "ObjectUID", "bmc",
-                   {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", "bare"), "</Clips>"}) +
-        xmlElement("SubClip", "ObjectID", "bsc", {ref("Clip", "bare"), uref("MasterClip", "bmc")}) +
+        element("VideoClip", "ObjectID", "bare",
+                {"<Clip Version=\"18\">", "<InPoint>0</InPoint>", "</Clip>"}) +
+        element("MasterClip", "ObjectUID", "bmc",
+                {"<Clips Version=\"1\">", indexed("Clip", 0, "ObjectRef", "bare"), "</Clips>"}) +
+        element("SubClip", "ObjectID", "bsc", {ref("Clip", "bare"), uref("MasterClip", "bmc")}) +
         trackItem("VideoClipTrackItem", "b1", "bsc") + track("VideoClipTrack", "t", {"b1"}) +
         trackGroup("VideoTrackGroup", "g", {"t"}) + sequence("s", "S", {"g"}));
     project.build("s");

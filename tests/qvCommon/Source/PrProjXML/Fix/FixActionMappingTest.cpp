@@ -22,11 +22,11 @@ std::string mappedProject() {
     return mediaClip("a", "VideoClip") + mediaClip("b", "VideoClip") +
            clipProjectItem("itemA", "nodeA", "a-mc") + clipProjectItem("itemB", "nodeB", "b-mc") +
            clipProjectItem("itemNoId", "", "b-mc") +
-           xmlElement("FileProjectItem", "ObjectUID", "fileX",
-                      {"<ProjectItem Version=\"1\">", "<Node Version=\"1\">", "<ID>fileNode</ID>", "</Node>",
-                       "<Name>x.txt</Name>", "</ProjectItem>", "<FullPath>/Docs/x.txt</FullPath>"}) +
-           xmlElement("Media", "ObjectUID", "dup-media", {"<FilePath>/Media/sub/../a.mov</FilePath>"}) +
-           xmlElement("Media", "ObjectUID", "pathless-media", {"<Title>t</Title>"}) +
+           element("FileProjectItem", "ObjectUID", "fileX",
+                   {"<ProjectItem Version=\"1\">", "<Node Version=\"1\">", "<ID>fileNode</ID>", "</Node>",
+                    "<Name>x.txt</Name>", "</ProjectItem>", "<FullPath>/Docs/x.txt</FullPath>"}) +
+           element("Media", "ObjectUID", "dup-media", {"<FilePath>/Media/sub/../a.mov</FilePath>"}) +
+           element("Media", "ObjectUID", "pathless-media", {"<Title>t</Title>"}) +
            trackItem("VideoClipTrackItem", "t1", "a-sc") + track("VideoClipTrack", "trk", {"t1"}) +
            trackGroup("VideoTrackGroup", "tg", {"trk"}) + sequence("seq1", "S", {"tg"});
 }
@@ -186,10 +186,10 @@ TEST(FixActionMapping, AnItemsOwnIdShadowsItsObjectUidAndUnknownKeysStayUnbound)
 TEST(FixActionMapping, AnActionWhoseKeyIsEmptyBindsToNothing) {
     // Records read without an id or a path.
     AnalysisFixture project(
-        mappedProject() + xmlElement("Media", "ObjectUID", "empty-path-media", {"<FilePath></FilePath>"}) +
-        xmlElement("FileProjectItem", "ObjectUID", "fileNoId", {"<FullPath>/Docs/y.txt</FullPath>"}) +
-        xmlElement("VideoClipTrackItem", "ObjectID", "t2",
-                   {"<ClipTrackItem Version=\"8\">", ref("SubClip", "a-sc"), "</ClipTrackItem>"}));
+        mappedProject() + element("Media", "ObjectUID", "empty-path-media", {"<FilePath></FilePath>"}) +
+        element("FileProjectItem", "ObjectUID", "fileNoId", {"<FullPath>/Docs/y.txt</FullPath>"}) +
+        element("VideoClipTrackItem", "ObjectID", "t2",
+                {"<ClipTrackItem Version=\"8\">", ref("SubClip", "a-sc"), "</ClipTrackItem>"}));
     FixProject fix;
     const std::vector<std::shared_ptr<PrProjAction>> emptyKeyed = {
         action(replaceMediaPath, itemType_projectItem, ""),

@@ -10,12 +10,12 @@
 #include "PrProjXML/Fix/SubClipFixAction.h"
 #include "PrProjXML/Fix/UnMergeAction.h"
 #include "qvCommon/Source/PrProjXML/LogCapture.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,7 @@ protected:
 
     QvResult read(const std::string& text) {
         const std::string path = dir.file("actions.json");
-        std::ofstream(path, std::ios::binary) << text;
+        dmtest::writeFile(path, text);
         return readJSONReplaceAndFixActions(path.c_str(), fix);
     }
 

@@ -15,7 +15,7 @@ using namespace dmtest;
 
 TEST(FixHoldFramePlanner, TheClipBehindTheTrackItemIsRegisteredABrokenChainIsLogged) {
     AnalysisFixture project(mediaClip("a", "VideoClip") + trackItem("VideoClipTrackItem", "ti", "a-sc") +
-                            xmlElement("SubClip", "ObjectID", "lost-sc", {ref("Clip", "never-read-clip")}) +
+                            element("SubClip", "ObjectID", "lost-sc", {ref("Clip", "never-read-clip")}) +
                             trackItem("VideoClipTrackItem", "noClip", "lost-sc") +
                             trackItem("VideoClipTrackItem", "noSub", "never-read-sc"));
     FixProject fix;

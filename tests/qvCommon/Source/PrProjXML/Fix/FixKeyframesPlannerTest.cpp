@@ -24,7 +24,7 @@ std::string keyframesProject() {
            itemOverClips("item", {"a-clip"},
                          {ref("VideoComponentChain", "vchain"),
                           "<AudioComponentChain Index=\"0\" ObjectRef=\"achain\"/>"}) +
-           xmlElement("SubClip", "ObjectID", "a-sc", {ref("Clip", "a-clip"), uref("MasterClip", "item-mc")}) +
+           element("SubClip", "ObjectID", "a-sc", {ref("Clip", "a-clip"), uref("MasterClip", "item-mc")}) +
            trackItem("VideoClipTrackItem", "ti", "a-sc", ownsChain("tchain"));
 }
 

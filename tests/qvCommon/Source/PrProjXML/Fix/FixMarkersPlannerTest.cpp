@@ -14,9 +14,9 @@ using namespace dmtest;
 
 TEST(FixMarkersPlanner, EveryMarkerOfEveryClipIsRegisteredAClipWithoutMarkersIsSkipped) {
     AnalysisFixture project(
-        xmlElement("Markers", "ObjectID", "mk", {ref("Second", "m1"), ref("Second", "m2")}) +
-        xmlElement("Marker", "ObjectID", "m1", {"<Marker>{\"mStartTime\":{\"ticks\":100}}</Marker>"}) +
-        xmlElement("Marker", "ObjectID", "m2", {"<Marker>{\"mStartTime\":{\"ticks\":900}}</Marker>"}) +
+        element("Markers", "ObjectID", "mk", {ref("Second", "m1"), ref("Second", "m2")}) +
+        element("Marker", "ObjectID", "m1", {"<Marker>{\"mStartTime\":{\"ticks\":100}}</Marker>"}) +
+        element("Marker", "ObjectID", "m2", {"<Marker>{\"mStartTime\":{\"ticks\":900}}</Marker>"}) +
         sourcedClip("a", "/Media/a.mov", {}, {ref("Markers", "mk")}) + sourcedClip("b", "/Media/b.mov") +
         itemOverClips("item", {"a-clip", "b-clip"}));
     FixProject fix;

@@ -17,10 +17,10 @@ using namespace dmtest;
 std::string mediaProject() {
     return sourcedClip("a", "/Media/a.mov") + sourcedClip("b", "/Media/x/../b&amp;amp;c.mov") +
            itemOverClips("item", {"a-clip", "b-clip"}) +
-           xmlElement("FileProjectItem", "ObjectUID", "file",
-                      {"<ProjectItem Version=\"1\">", "<Node Version=\"1\">", "<ID>fileNode</ID>", "</Node>",
-                       "</ProjectItem>", "<FullPath>/Docs/x.txt</FullPath>"}) +
-           xmlElement("Media", "ObjectUID", "lone", {"<FilePath>/Media/lone.mov</FilePath>"});
+           element("FileProjectItem", "ObjectUID", "file",
+                   {"<ProjectItem Version=\"1\">", "<Node Version=\"1\">", "<ID>fileNode</ID>", "</Node>",
+                    "</ProjectItem>", "<FullPath>/Docs/x.txt</FullPath>"}) +
+           element("Media", "ObjectUID", "lone", {"<FilePath>/Media/lone.mov</FilePath>"});
 }
 
 std::shared_ptr<ReplaceAction> replacement(const std::string& input, const std::string& output,

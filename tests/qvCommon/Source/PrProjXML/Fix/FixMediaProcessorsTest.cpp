@@ -36,16 +36,14 @@ std::vector<XML_TAG_PROCESSED> mediaRows(FixProject& fix) {
 
 class FixMediaProcessors : public testing::Test {
 protected:
-    // The second pass over `body`: the rewritten text.
+    // The second pass over `body`: the rewritten text. The project's last line is given unended: the
+    // rewrite ends it.
     std::string rewrite(const std::string& body) {
-        const std::string xml = "<PremiereData Version=\"3\">\n" + body + "</PremiereData>";
         std::vector<XML_TAG_PROCESSED> rows = mediaRows(fix);
-        const std::string text = dmtest::rewriteThrough(rows, xml);
-        const std::string head = "<PremiereData Version=\"3\">\n";
-        const std::string tail = "</PremiereData>\n";
-        EXPECT_EQ(text.substr(0, head.size()), head);
-        EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-        return text.substr(head.size(), text.size() - head.size() - tail.size());
+        const std::string xml = projectXml(body);
+        const std::string text = rewriteThrough(rows, xml.substr(0, xml.size() - 1));
+        EXPECT_EQ(text.substr(text.size() - kProjectTail.size()), kProjectTail);
+        return bodyOf(text);
     }
 
     std::shared_ptr<ReplaceAction> replaceMedia(const std::string& id, const std::string& outputFile) {
@@ -75,7 +73,7 @@ protected:
 };
 
 std::string media(const std::string& id, const std::vector<std::string>& lines) {
-    return xmlElement("Media", "ObjectUID", id, lines);
+    return element("Media", "ObjectUID", id, lines);
 }
 
 TEST_F(FixMediaProcessors, AReplacedMediumTakesTheNewPathOnceEncodedAndDropsItsRelativePath) {
@@ -158,7 +156,7 @@ TEST_F(FixMediaProcessors, MediaHistoryIsDroppedOnlyFromABeginLineAndOnlyWhenReq
 TEST_F(FixMediaProcessors, AFileProjectItemTakesTheNewPathInEveryFullPathLine) {
     const auto action = replaceMedia("f", "C:/New/x&y.txt");
     const auto fileItem = [](const std::string& id, const std::string& first, const std::string& second) {
-        return xmlElement(
+        return element(
             "FileProjectItem", "ObjectUID", id,
             {"<FullPath>" + first + "</FullPath>", "<Name>x</Name>", "<FullPath>" + second + "</FullPath>"});
     };
@@ -171,7 +169,7 @@ TEST_F(FixMediaProcessors, AFileProjectItemTakesTheNewPathInEveryFullPathLine) {
     EXPECT_TRUE(action->success);
 }
 
-std::string source(const std::string& element, const std::string& id, const std::string& start,
+std::string source(const std::string& kind, const std::string& id, const std::string& start,
                    const std::string& end, bool withHardFlag = true) {
     std::vector<std::string> lines = {"<MediaSource Version=\"4\">", "</MediaSource>"};
     if (!start.empty())
@@ -181,7 +179,7 @@ std::string source(const std::string& element, const std::string& id, const std:
     if (withHardFlag)
         lines.push_back("<BoundariesAreHard>true</BoundariesAreHard>");
     lines.push_back("<OriginalDuration>9000</OriginalDuration>");
-    return xmlElement(element, "ObjectID", id, lines);
+    return element(kind, "ObjectID", id, lines);
 }
 
 TEST_F(FixMediaProcessors, ASoftSubclipLosesItsBoundaryLinesOnly) {
@@ -234,7 +232,7 @@ TEST_F(FixMediaProcessors, ASourceNamedAsSoftAndHardSubclipIsTreatedAsHard) {
 }
 
 std::string clipItem(const std::string& id, const std::string& referenceClip) {
-    return xmlElement(
+    return element(
         "ClipProjectItem", "ObjectUID", id,
         {"<Name>x</Name>", "<BE.Project.ReferenceClip>" + referenceClip + "</BE.Project.ReferenceClip>"});
 }
@@ -244,7 +242,7 @@ TEST_F(FixMediaProcessors, OnlyATrueReferenceClipLineIsDropped) {
     EXPECT_FALSE(globalSuccess(FixProject::kFixProductionRef));
 
     EXPECT_EQ(rewrite(clipItem("c", "true")),
-              xmlElement("ClipProjectItem", "ObjectUID", "c", {"<Name>x</Name>"}));
+              element("ClipProjectItem", "ObjectUID", "c", {"<Name>x</Name>"}));
     EXPECT_TRUE(globalSuccess(FixProject::kFixProductionRef));
 }
 
@@ -252,15 +250,15 @@ TEST_F(FixMediaProcessors, OriginLinesAreDroppedOnlyAfterTheOriginatingProjectPa
     const std::string guid = "<OriginatingProjectGuid>g</OriginatingProjectGuid>";
     const std::string clipId = "<OriginatingMasterClipID>c</OriginatingMasterClipID>";
     const std::string masterClip =
-        xmlElement("MasterClip", "ObjectUID", "mc",
-                   {guid, clipId, "<OriginatingProjectPath>/P/other.prproj</OriginatingProjectPath>", guid,
-                    "<Name>n</Name>", clipId, "<OriginatingMasterClipID></OriginatingMasterClipID>"});
+        element("MasterClip", "ObjectUID", "mc",
+                {guid, clipId, "<OriginatingProjectPath>/P/other.prproj</OriginatingProjectPath>", guid,
+                 "<Name>n</Name>", clipId, "<OriginatingMasterClipID></OriginatingMasterClipID>"});
 
     EXPECT_EQ(
-        rewrite(masterClip + xmlElement("MasterClip", "ObjectUID", "next", {guid})),
-        xmlElement("MasterClip", "ObjectUID", "mc",
-                   {guid, clipId, "<Name>n</Name>", "<OriginatingMasterClipID></OriginatingMasterClipID>"}) +
-            xmlElement("MasterClip", "ObjectUID", "next", {guid}));
+        rewrite(masterClip + element("MasterClip", "ObjectUID", "next", {guid})),
+        element("MasterClip", "ObjectUID", "mc",
+                {guid, clipId, "<Name>n</Name>", "<OriginatingMasterClipID></OriginatingMasterClipID>"}) +
+            element("MasterClip", "ObjectUID", "next", {guid}));
     EXPECT_TRUE(globalSuccess(FixProject::kFixProductionRef));
 }
 

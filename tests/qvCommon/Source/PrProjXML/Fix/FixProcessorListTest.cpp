@@ -148,9 +148,8 @@ TEST(FixProcessorList, UnMergingAndRemovingProductionReferencesBothReachMasterCl
     fix.idToAction[unMergeClips]["merged"] = action;
     auto list = buildFixProcessorList(std::make_shared<ProjectInfosXML>(), fix);
 
-    const std::string output =
-        dmtest::rewriteThrough(list, "<PremiereData Version=\"3\">\n" + masterClip("merged", "Merged 1") +
-                                         masterClip("plain", "Plain") + "</PremiereData>\n");
+    const std::string output = dmtest::rewriteThrough(
+        list, dmtest::projectXml(masterClip("merged", "Merged 1") + masterClip("plain", "Plain")));
 
     EXPECT_EQ(output, "<PremiereData Version=\"3\">\n"
                       "\t<MasterClip ObjectUID=\"merged\" ClassID=\"c\" Version=\"1\">\n"

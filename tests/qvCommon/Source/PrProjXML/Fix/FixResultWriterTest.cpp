@@ -3,13 +3,12 @@
 #include "PrProjXML/Fix/FixActionsReader.h"
 #include "PrProjXML/Fix/KeyframesFixAction.h"
 #include "PrProjXML/Fix/ReplaceAction.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -21,7 +20,7 @@ protected:
 
     void readActions(const std::string& text) {
         const std::string path = dir.file("actions.json");
-        std::ofstream(path, std::ios::binary) << text;
+        dmtest::writeFile(path, text);
         const QvResult result = readJSONReplaceAndFixActions(path.c_str(), fix);
         ASSERT_TRUE(result.isSuccess()) << result.messageText();
     }
@@ -30,10 +29,7 @@ protected:
         const std::string path = dir.file("result.json");
         const QvResult result = writeJSONReplaceAndFixActions(path.c_str(), fix);
         EXPECT_TRUE(result.isSuccess()) << result.messageText();
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return dmtest::readFile(path);
     }
 };
 

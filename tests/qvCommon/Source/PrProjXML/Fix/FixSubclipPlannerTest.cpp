@@ -14,25 +14,15 @@ namespace {
 
 using namespace dmtest;
 
-std::vector<std::string> boundaries(const std::string& start, const std::string& end, bool hard) {
-    return {"<StartBoundary>" + start + "</StartBoundary>", "<EndBoundary>" + end + "</EndBoundary>",
-            std::string("<BoundariesAreHard>") + (hard ? "true" : "false") + "</BoundariesAreHard>"};
-}
-
 // Item "item" over a soft-bounded source "soft", a hard-bounded "hard", an unbounded "free" (all on
 // /Media/same.mov) and a soft-bounded sequence source "ss" of sequence "m-seq".
 std::string subclipProject() {
-    std::vector<std::string> sequenceSource = {"<SequenceSource Version=\"4\">", uref("Sequence", "m-seq"),
-                                               "</SequenceSource>"};
-    const std::vector<std::string> soft = boundaries("-1", "500", false);
-    sequenceSource.insert(sequenceSource.end(), soft.begin(), soft.end());
     return sourcedClip("soft", "/Media/same.mov", boundaries("100", "-1", false)) +
            sourcedClip("hard", "/Media/same.mov", boundaries("100", "900", true)) +
            sourcedClip("free", "/Media/same.mov", boundaries("-1", "-1", false)) +
            mediaClip("inner", "VideoClip", {}, true) + mergedSequence("m", {"inner"}, "") +
-           xmlElement("VideoSequenceSource", "ObjectID", "ss", sequenceSource) +
-           xmlElement("VideoClip", "ObjectID", "ss-clip",
-                      {"<Clip Version=\"18\">", ref("Source", "ss"), "</Clip>"}) +
+           sequenceSourceElement("ss", "m-seq", boundaries("-1", "500", false)) +
+           sourceClip("VideoClip", "ss-clip", "ss") +
            itemOverClips("item", {"soft-clip", "hard-clip", "free-clip", "ss-clip"});
 }
 

@@ -56,15 +56,6 @@ protected:
         return action;
     }
 
-    std::string rewrite(const std::string& body, std::vector<XML_TAG_PROCESSED> processors) {
-        const std::string xml = "<PremiereData Version=\"3\">\n" + body + "</PremiereData>\n";
-        const std::string written = dmtest::rewriteThrough(processors, xml);
-        const std::string head = "<PremiereData Version=\"3\">\n";
-        const std::string tail = "</PremiereData>\n";
-        EXPECT_EQ(written.substr(0, head.size()), head);
-        return written.substr(head.size(), written.size() - head.size() - tail.size());
-    }
-
     FixProject fix;
 };
 
@@ -95,8 +86,9 @@ TEST_F(FixTimeProcessorsTest, MarkerStartIsShiftedWithSixDecimalsOnlyForBoundMar
     const auto notNumber = bind<MarkersFixAction>(fixMarkers_projectItem, {"m3"});
     LogCapture log(QV_LOG_ERR);
 
-    const std::string out = rewrite(marker("m1", "1000") + marker("m2", "1000") + marker("m3", "1e"),
-                                    {dmtest::fixRow("Marker", "ObjectID", 3, fixMarkerTag(fix))});
+    const std::string out =
+        dmtest::rewriteBody({dmtest::fixRow("Marker", "ObjectID", 3, fixMarkerTag(fix))},
+                            marker("m1", "1000") + marker("m2", "1000") + marker("m3", "1e"));
 
     EXPECT_EQ(out, marker("m1", "750.000000") + marker("m2", "1000") + marker("m3", "1e"));
     EXPECT_TRUE(shifted->success);
@@ -128,7 +120,7 @@ TEST_F(FixTimeProcessorsTest, KeyframeTimesAreShiftedKeepingFieldsSeparatorsAndI
         const auto action = bind<KeyframesFixAction>(fixKeyFrames_trackItem, {"p1"});
         action->ticksShift = c.shift;
 
-        EXPECT_EQ(rewrite(param("p1", c.before, "Audio") + param("p2", c.before), keyframeRows()),
+        EXPECT_EQ(dmtest::rewriteBody(keyframeRows(), param("p1", c.before, "Audio") + param("p2", c.before)),
                   param("p1", c.after, "Audio") + param("p2", c.before));
         EXPECT_EQ(action->success, c.done);
     }
@@ -140,7 +132,7 @@ TEST_F(FixTimeProcessorsTest, ProjectItemKeyframeActionWinsOverTrackItemAction) 
     const auto trackItem = bind<KeyframesFixAction>(fixKeyFrames_trackItem, {"p1"});
     trackItem->ticksShift = 900;
 
-    EXPECT_EQ(rewrite(param("p1", "1000,1"), keyframeRows()), param("p1", "900,1"));
+    EXPECT_EQ(dmtest::rewriteBody(keyframeRows(), param("p1", "1000,1")), param("p1", "900,1"));
     EXPECT_TRUE(projectItem->success);
     EXPECT_FALSE(trackItem->success);
 }
@@ -152,7 +144,7 @@ TEST_F(FixTimeProcessorsTest, MalformedKeyframeOfAShiftedParameterAbandonsTheRew
 
     // An unbound parameter with the same text passes untouched; the bound one throws.
     try {
-        rewrite(param("p2", "1000,5;abc,7") + param("p1", "1000,5;abc,7"), keyframeRows());
+        dmtest::rewriteBody(keyframeRows(), param("p2", "1000,5;abc,7") + param("p1", "1000,5;abc,7"));
         FAIL() << "no exception";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "First element in keyframe is not number for keyframe ID p1");
@@ -180,7 +172,8 @@ TEST_F(FixTimeProcessorsTest, HoldFrameIsSetOnVideoClipsOnly) {
     audio->newHoldFrame = 7;
 
     const std::vector<std::string> lines = {"<InPoint>0</InPoint>", "<FrameHoldStart>0</FrameHoldStart>"};
-    const std::string out = rewrite(clip("Video", "v1", lines) + clip("Audio", "a1", lines), clipRows());
+    const std::string out =
+        dmtest::rewriteBody(clipRows(), clip("Video", "v1", lines) + clip("Audio", "a1", lines));
 
     EXPECT_EQ(out,
               clip("Video", "v1", {"<InPoint>0</InPoint>", "<FrameHoldStart>5080320000</FrameHoldStart>"}) +
@@ -198,10 +191,9 @@ TEST_F(FixTimeProcessorsTest, InAndOutPointsAreSetAndSucceedOnlyWhenBothWereFoun
         action->trackItemOutPoint = 508032000000;
     }
 
-    const std::string out =
-        rewrite(clip("Video", "v1", {"<InPoint>10</InPoint>", "<OutPoint>20</OutPoint>"}) +
-                    clip("Video", "v2", {"<InPoint>10</InPoint>"}),
-                clipRows());
+    const std::string out = dmtest::rewriteBody(
+        clipRows(), clip("Video", "v1", {"<InPoint>10</InPoint>", "<OutPoint>20</OutPoint>"}) +
+                        clip("Video", "v2", {"<InPoint>10</InPoint>"}));
 
     EXPECT_EQ(out,
               clip("Video", "v1", {"<InPoint>254016000000</InPoint>", "<OutPoint>508032000000</OutPoint>"}) +
@@ -215,7 +207,7 @@ TEST_F(FixTimeProcessorsTest, AdjustmentLayerLineFollowsTheClipEndAtItsIndentati
     action->setAdjustmentLayer = true;
 
     const std::string out =
-        rewrite(clip("Video", "v1", {"<InPoint>10</InPoint>"}, {"\t\t<Other/>"}), clipRows());
+        dmtest::rewriteBody(clipRows(), clip("Video", "v1", {"<InPoint>10</InPoint>"}, {"\t\t<Other/>"}));
 
     EXPECT_EQ(out, clip("Video", "v1", {"<InPoint>10</InPoint>"},
                         {"\t\t<AdjustmentLayer>true</AdjustmentLayer>", "\t\t<Other/>"}));
@@ -230,10 +222,9 @@ TEST_F(FixTimeProcessorsTest, GainIsReplacedOrInsertedBeforeTheChannelLayoutOnce
         action->audioGain = "0.5";
     const std::string layout = "\t\t<AudioChannelLayout>{\"c\":1}</AudioChannelLayout>";
 
-    const std::string out =
-        rewrite(clip("Audio", "a1", {"<Gain>1</Gain>"}) + clip("Audio", "a2", {}, {layout}) +
-                    clip("Audio", "a3", {}, {"\t\t<Gain>2</Gain>", layout}),
-                clipRows());
+    const std::string out = dmtest::rewriteBody(
+        clipRows(), clip("Audio", "a1", {"<Gain>1</Gain>"}) + clip("Audio", "a2", {}, {layout}) +
+                        clip("Audio", "a3", {}, {"\t\t<Gain>2</Gain>", layout}));
 
     EXPECT_EQ(out, clip("Audio", "a1", {"<Gain>0.5</Gain>"}) +
                        clip("Audio", "a2", {}, {"\t\t<Gain>0.5</Gain>", layout}) +
@@ -249,7 +240,8 @@ TEST_F(FixTimeProcessorsTest, NoGainIsHandledAfterAnAdjustmentLayerLine) {
     action->audioGain = "0.5";
     const std::string layout = "\t\t<AudioChannelLayout>{\"c\":1}</AudioChannelLayout>";
 
-    const std::string out = rewrite(clip("Audio", "a1", {}, {"\t\t<Gain>2</Gain>", layout}), clipRows());
+    const std::string out =
+        dmtest::rewriteBody(clipRows(), clip("Audio", "a1", {}, {"\t\t<Gain>2</Gain>", layout}));
 
     EXPECT_EQ(out, clip("Audio", "a1", {},
                         {"\t\t<AdjustmentLayer>true</AdjustmentLayer>", "\t\t<Gain>2</Gain>", layout}));
@@ -283,12 +275,12 @@ TEST_F(FixTimeProcessorsTest, TrackOrderSwapsTrackLinesAndRenumbersTracks) {
     action->videoTrackFromOldIndexToNew = {1, 0};
     action->audioTrackFromOldIndexToNew = {2, 0, 1};
 
-    const std::string out = rewrite(
-        trackGroup("Video", "vg", {track(0, "t0"), track(1, "t1")}) +
-            trackGroup("Audio", "ag", {track(0, "a0"), track(1, "a1"), track(2, "a2")}) +
-            trackGroup("Video", "other", {track(0, "x0"), track(1, "x1")}) + clipTrack("Video", "t0", "0") +
-            clipTrack("Video", "t1", "1") + clipTrack("Audio", "a1", "1") + clipTrack("Video", "x1", "1"),
-        trackRows());
+    const std::string out = dmtest::rewriteBody(
+        trackRows(), trackGroup("Video", "vg", {track(0, "t0"), track(1, "t1")}) +
+                         trackGroup("Audio", "ag", {track(0, "a0"), track(1, "a1"), track(2, "a2")}) +
+                         trackGroup("Video", "other", {track(0, "x0"), track(1, "x1")}) +
+                         clipTrack("Video", "t0", "0") + clipTrack("Video", "t1", "1") +
+                         clipTrack("Audio", "a1", "1") + clipTrack("Video", "x1", "1"));
 
     EXPECT_EQ(out, trackGroup("Video", "vg", {track(0, "t1"), track(1, "t0")}) +
                        trackGroup("Audio", "ag", {track(0, "a1"), track(1, "a2"), track(2, "a0")}) +
@@ -302,9 +294,9 @@ TEST_F(FixTimeProcessorsTest, TrackLinesMoveByTheirIndexAttributeNotTheirPlaceIn
     const auto action = bind<SetSeqTrackOrderAction>(setSeqTrackOrder, {"vg"});
     action->videoTrackFromOldIndexToNew = {2, 0, 1};
 
-    EXPECT_EQ(
-        rewrite(trackGroup("Video", "vg", {track(1, "t1"), track(0, "t0"), track(2, "t2")}), trackRows()),
-        trackGroup("Video", "vg", {track(0, "t1"), track(1, "t2"), track(2, "t0")}));
+    EXPECT_EQ(dmtest::rewriteBody(
+                  trackRows(), trackGroup("Video", "vg", {track(1, "t1"), track(0, "t0"), track(2, "t2")})),
+              trackGroup("Video", "vg", {track(0, "t1"), track(1, "t2"), track(2, "t0")}));
     EXPECT_TRUE(action->success);
 }
 
@@ -333,7 +325,7 @@ TEST_F(FixTimeProcessorsTest, BadTrackOrderKeepsTheBlockAsItWas) {
         action->videoTrackFromOldIndexToNew = c.order;
         LogCapture log(QV_LOG_ERR);
 
-        EXPECT_EQ(rewrite(trackGroup("Video", "vg", c.tracks), trackRows()),
+        EXPECT_EQ(dmtest::rewriteBody(trackRows(), trackGroup("Video", "vg", c.tracks)),
                   trackGroup("Video", "vg", c.tracks));
         EXPECT_FALSE(action->success);
         EXPECT_THAT(log.messages(), Contains(c.error));
@@ -346,7 +338,7 @@ TEST_F(FixTimeProcessorsTest, FailedBlockKeepsTheActionUnsuccessful) {
     const std::string bad = trackGroup("Video", "vg1", {track(0, "t0")});
     const std::string good = trackGroup("Video", "vg2", {track(0, "u0"), track(1, "u1")});
 
-    EXPECT_EQ(rewrite(bad + good, trackRows()),
+    EXPECT_EQ(dmtest::rewriteBody(trackRows(), bad + good),
               bad + trackGroup("Video", "vg2", {track(0, "u1"), track(1, "u0")}));
     EXPECT_FALSE(action->success);
 }
@@ -359,7 +351,7 @@ TEST_F(FixTimeProcessorsTest, UnclosedTracksBlockIsWrittenBackBeforeTheGroupEnd)
                 {"\t\t\t<Tracks Version=\"1\">", "\t\t\t\t" + track(0, "t0"), "\t\t\t\t" + track(1, "t1")});
     LogCapture log(QV_LOG_ERR);
 
-    EXPECT_EQ(rewrite(group + marker("m", "1"), trackRows()), group + marker("m", "1"));
+    EXPECT_EQ(dmtest::rewriteBody(trackRows(), group + marker("m", "1")), group + marker("m", "1"));
     EXPECT_FALSE(action->success);
     EXPECT_THAT(log.messages(), Contains(HasSubstr("Tracks block not closed")));
 }
@@ -372,7 +364,7 @@ TEST_F(FixTimeProcessorsTest, ClipTrackIndexOutsideTheOrderOrNotAnIntegerIsLogge
 
     const std::string body = clipTrack("Video", "t1", "3") + clipTrack("Video", "t2", "-1") +
                              clipTrack("Video", "t3", "1.0") + clipTrack("Audio", "t4", "1");
-    EXPECT_EQ(rewrite(body, trackRows()), body);
+    EXPECT_EQ(dmtest::rewriteBody(trackRows(), body), body);
 
     const std::vector<std::string> messages = log.messages();
     EXPECT_THAT(messages,

@@ -72,8 +72,8 @@ TEST(ProjectItemMediaSources, ASequenceInsideAMergedClipEndsTheWalkWithAnError) 
     // "inner" is a clip of a sequence, used as a component of the merged clip "merged".
     AnalysisFixture project(mediaClip("a", "VideoClip", {}, true) +
                             mergedSequence("nested", {"a"}, "inner", false) +
-                            xmlElement("SubClip", "ObjectID", "inner-sc",
-                                       {ref("Clip", "inner-clip"), uref("MasterClip", "inner-mc")}) +
+                            element("SubClip", "ObjectID", "inner-sc",
+                                    {ref("Clip", "inner-clip"), uref("MasterClip", "inner-mc")}) +
                             mergedSequence("m", {"inner"}, "merged"));
     LogCapture log(QV_LOG_ERR);
 

@@ -33,10 +33,6 @@ std::string twoMergedClipsBody() {
            mergedSequence("p", {"plain"}, "nested", false);
 }
 
-std::string projectXml(const std::string& body) {
-    return "<PremiereData Version=\"3\">\n" + body + "</PremiereData>\n";
-}
-
 // `text` with every occurrence of each `from` replaced; each must occur exactly `count` times.
 struct Edit {
     std::string from;

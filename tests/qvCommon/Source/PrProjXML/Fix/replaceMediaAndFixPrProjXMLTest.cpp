@@ -20,8 +20,7 @@ using namespace dmtest;
 const std::string kDropped = "<dropped>";
 
 std::string project(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<PremiereData Version=\"3\">\n" + body +
-           "</PremiereData>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + projectXml(body);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -142,16 +141,14 @@ TEST_F(ReplaceMediaAndFixPrProjXML, ReplacingOneMediumChangesExactlyItsPathLines
         R"({"g": [{"action": "replaceMediaPath", "projectItemID": "item-node", "isFileProjectItem": false,
                    "input_file": "/Media/a.mov", "output_file": "/New/a & b.mov"}]})");
     const std::string xml = project(
-        xmlElement("Media", "ObjectUID", "a-media",
-                   {"<RelativePath>../Media/a.mov</RelativePath>", "<FilePath>/Media/a.mov</FilePath>",
-                    "<Title>a.mov</Title>", "<ActualMediaFilePath>/Media/a.mov</ActualMediaFilePath>"}) +
-        xmlElement("VideoMediaSource", "ObjectID", "a-src",
-                   {"<MediaSource Version=\"4\">", uref("Media", "a-media"), "</MediaSource>"}) +
-        xmlElement("VideoClip", "ObjectID", "a-clip",
-                   {"<Clip Version=\"18\">", ref("Source", "a-src"), "</Clip>"}) +
-        itemOverClips("item", {"a-clip"}) +
-        xmlElement("Media", "ObjectUID", "other",
-                   {"<RelativePath>../Media/a.mov</RelativePath>", "<FilePath>/Media/a.mov</FilePath>"}));
+        element("Media", "ObjectUID", "a-media",
+                {"<RelativePath>../Media/a.mov</RelativePath>", "<FilePath>/Media/a.mov</FilePath>",
+                 "<Title>a.mov</Title>", "<ActualMediaFilePath>/Media/a.mov</ActualMediaFilePath>"}) +
+        element("VideoMediaSource", "ObjectID", "a-src",
+                {"<MediaSource Version=\"4\">", uref("Media", "a-media"), "</MediaSource>"}) +
+        sourceClip("VideoClip", "a-clip", "a-src") + itemOverClips("item", {"a-clip"}) +
+        element("Media", "ObjectUID", "other",
+                {"<RelativePath>../Media/a.mov</RelativePath>", "<FilePath>/Media/a.mov</FilePath>"}));
 
     EXPECT_EQ(linesOf(rewrite(xml)),
               edited(linesOf(xml),
@@ -162,14 +159,9 @@ TEST_F(ReplaceMediaAndFixPrProjXML, ReplacingOneMediumChangesExactlyItsPathLines
     EXPECT_EQ(failedActions(), std::vector<std::string>{});
 }
 
-std::vector<std::string> boundaries(const std::string& start, const std::string& end, bool hard) {
-    return {"<StartBoundary>" + start + "</StartBoundary>", "<EndBoundary>" + end + "</EndBoundary>",
-            std::string("<BoundariesAreHard>") + (hard ? "true" : "false") + "</BoundariesAreHard>"};
-}
-
 std::string markersProject() {
-    return xmlElement("Markers", "ObjectID", "mk", {ref("Second", "m1")}) +
-           xmlElement("Marker", "ObjectID", "m1", {"<Marker>{\"mStartTime\":{\"ticks\":900}}</Marker>"}) +
+    return element("Markers", "ObjectID", "mk", {ref("Second", "m1")}) +
+           element("Marker", "ObjectID", "m1", {"<Marker>{\"mStartTime\":{\"ticks\":900}}</Marker>"}) +
            sourcedClip("a", "/Media/a.mov", {}, {ref("Markers", "mk")}) + itemOverClips("item", {"a-clip"});
 }
 
@@ -191,14 +183,14 @@ std::string trackOrderProject() {
 }
 
 std::string productionRefProject() {
-    return xmlElement("ClipProjectItem", "ObjectUID", "ref-item",
-                      {"<BE.Project.ReferenceClip>true</BE.Project.ReferenceClip>", "<Name>r</Name>"}) +
-           xmlElement("ClipProjectItem", "ObjectUID", "own-item",
-                      {"<BE.Project.ReferenceClip>false</BE.Project.ReferenceClip>"}) +
-           xmlElement("MasterClip", "ObjectUID", "mc",
-                      {"<OriginatingProjectGuid>early</OriginatingProjectGuid>",
-                       "<OriginatingProjectPath>/old.prproj</OriginatingProjectPath>",
-                       "<OriginatingMasterClipID>7</OriginatingMasterClipID>", "<Name>n</Name>"});
+    return element("ClipProjectItem", "ObjectUID", "ref-item",
+                   {"<BE.Project.ReferenceClip>true</BE.Project.ReferenceClip>", "<Name>r</Name>"}) +
+           element("ClipProjectItem", "ObjectUID", "own-item",
+                   {"<BE.Project.ReferenceClip>false</BE.Project.ReferenceClip>"}) +
+           element("MasterClip", "ObjectUID", "mc",
+                   {"<OriginatingProjectGuid>early</OriginatingProjectGuid>",
+                    "<OriginatingProjectPath>/old.prproj</OriginatingProjectPath>",
+                    "<OriginatingMasterClipID>7</OriginatingMasterClipID>", "<Name>n</Name>"});
 }
 
 std::string mergedClipProject() {

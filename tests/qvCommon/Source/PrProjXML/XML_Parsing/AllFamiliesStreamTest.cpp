@@ -24,11 +24,10 @@
 #include "PrProjXML/prprojXMLConverter.h"
 #include "PrProjXML/prprojXMLGetProjectInfos.h"
 #include "XMLSnippet.h"
+#include "support/FileContent.h"
 #include "support/ProjectGenerator.h"
 
-#include "support/FileContent.h"
 #include <gmock/gmock.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -315,7 +314,7 @@ TEST(AllFamiliesStream, GeneratedProjectResolvesEveryReference) {
 
     dmtest::TempDir dir;
     const std::string xmlPath = dir.file("generated.xml");
-    std::ofstream(xmlPath, std::ios::binary) << generator.xml();
+    dmtest::writeFile(xmlPath, generator.xml());
     dmtest::LogCapture capture(QV_LOG_WARN);
     const auto project = streamAllFamilies(xmlPath, generator.xml().size());
     EXPECT_THAT(capture.messages(), IsEmpty());

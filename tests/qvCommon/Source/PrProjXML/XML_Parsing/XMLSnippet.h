@@ -1,10 +1,7 @@
 #pragma once
 
 #include "../LogCapture.h"
-#include "PrProjXML/ProjectInfosXML.h"
-#include "PrProjXML/XML_TAG_PROCESSED.h"
-#include "PrProjXML/processPrProjXMLFile.h"
-#include "support/TempDir.h"
+#include "../TagStream.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +15,6 @@
 // Helpers for the element-reader tests: short XML texts streamed through real processors.
 namespace dmtest {
 
-// Streams `xml` once through `processors`, as the analysis pass does (no output).
-inline QvResult streamXML(const std::string& xml, std::vector<XML_TAG_PROCESSED>& processors) {
-    TempDir dir;
-    const std::string path = dir.file("project.xml");
-    std::ofstream(path, std::ios::binary) << xml;
-    std::ifstream input(path, std::ios::binary);
-    std::ofstream output;
-    return processPrProjXMLFile(input, static_cast<float>(xml.size()), output, processors, [](float) {});
-}
-
-// Streams `xml` through the processors that `addFamily` registers on a fresh index.
-using FamilyAdder = std::function<void(std::shared_ptr<ProjectInfosXML>, std::vector<XML_TAG_PROCESSED>&)>;
-inline std::shared_ptr<ProjectInfosXML> readWith(const FamilyAdder& addFamily, const std::string& xml,
-                                                 bool fillPrProIDs = true) {
-    auto project = std::make_shared<ProjectInfosXML>();
-    project->fillPrProIDs = fillPrProIDs;
-    std::vector<XML_TAG_PROCESSED> list;
-    addFamily(project, list);
-    EXPECT_FALSE(streamXML(xml, list).isError);
-    return project;
-}
-
 // One element at the first level: begin line with `idAttribute`="`id`", the given lines two tabs deep,
 // end line.
 inline std::string element(const std::string& name, const std::string& idAttribute, const std::string& id,
@@ -48,13 +23,6 @@ inline std::string element(const std::string& name, const std::string& idAttribu
     for (const std::string& line : lines)
         xml += "\t\t" + line + "\n";
     return xml + "\t</" + name + ">\n";
-}
-
-// The record of `id` in `map` as its class; null when the map has no such id.
-template <typename T>
-std::shared_ptr<T> recordOf(const TagXMLInfosMap& map, const std::string& id) {
-    const auto found = map.find(qvUtf8String(id));
-    return found == map.end() ? nullptr : std::static_pointer_cast<T>(found->second);
 }
 
 // The markers, id attribute and type of one table row.

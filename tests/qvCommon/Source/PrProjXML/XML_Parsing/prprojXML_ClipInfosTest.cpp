@@ -24,7 +24,7 @@ using testing::IsEmpty;
 namespace {
 
 std::shared_ptr<ProjectInfosXML> streamClips(const std::string& xml) {
-    return dmtest::streamTagFamilies(xml, {prprojXML::addAllClipInfosToList});
+    return dmtest::readWith({prprojXML::addAllClipInfosToList}, xml);
 }
 
 struct RowCase {

@@ -22,7 +22,7 @@ using testing::IsEmpty;
 namespace {
 
 std::shared_ptr<ProjectInfosXML> streamComponents(const std::string& xml) {
-    return dmtest::streamTagFamilies(xml, {prprojXML::addAllComponentInfosToList});
+    return dmtest::readWith({prprojXML::addAllComponentInfosToList}, xml);
 }
 
 TEST(ComponentInfos, RowsFollowTheTable) {

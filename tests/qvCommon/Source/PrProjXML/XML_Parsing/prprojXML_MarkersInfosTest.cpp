@@ -11,16 +11,15 @@
 #include <stdexcept>
 
 using dmtest::idsOf;
+using dmtest::kTicksPerSecond;
 using dmtest::recordOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 254016000000;
-
 std::shared_ptr<ProjectInfosXML> streamMarkers(const std::string& xml) {
-    return dmtest::streamTagFamilies(xml, {prprojXML::addAllMarkersInfosToList});
+    return dmtest::readWith({prprojXML::addAllMarkersInfosToList}, xml);
 }
 
 TEST(MarkersInfos, RowsFollowTheTable) {

@@ -15,7 +15,7 @@ using testing::ElementsAre;
 namespace {
 
 std::shared_ptr<ProjectInfosXML> readMedia(const std::string& xml) {
-    return dmtest::readWith(prprojXML::addAllMediaInfosToList, xml);
+    return dmtest::readWith({prprojXML::addAllMediaInfosToList}, xml);
 }
 
 std::shared_ptr<MediaXMLInfos> mediaOf(const std::shared_ptr<ProjectInfosXML>& project, const char* id) {
@@ -146,12 +146,12 @@ TEST(MediaInfos, StreamReferencedBeforeItsElementBecomesTheSameRecord) {
 }
 
 TEST(MediaInfos, WithOnlyTheMediaRowStreamsStayPlaceholders) {
-    const auto project = dmtest::readWith(
-        [](std::shared_ptr<ProjectInfosXML> index, std::vector<XML_TAG_PROCESSED>& list) {
-            list.push_back(prprojXML::getMediaInfos(index, 0));
-        },
-        element("Media", "ObjectUID", "m1", {"<VideoStream ObjectRef=\"83\"/>"}) +
-            element("VideoStream", "ObjectID", "83", {"<FrameRate>100</FrameRate>"}));
+    const auto project =
+        dmtest::readWith({[](std::shared_ptr<ProjectInfosXML> index, std::vector<XML_TAG_PROCESSED>& list) {
+                             list.push_back(prprojXML::getMediaInfos(index, 0));
+                         }},
+                         element("Media", "ObjectUID", "m1", {"<VideoStream ObjectRef=\"83\"/>"}) +
+                             element("VideoStream", "ObjectID", "83", {"<FrameRate>100</FrameRate>"}));
     const auto video = mediaOf(project, "m1")->videoStream.lock();
     ASSERT_NE(video, nullptr);
     EXPECT_FALSE(video->initialised);

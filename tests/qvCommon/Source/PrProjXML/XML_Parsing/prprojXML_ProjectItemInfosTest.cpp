@@ -19,7 +19,7 @@ using testing::Pair;
 namespace {
 
 std::shared_ptr<ProjectInfosXML> readItems(const std::string& xml, bool fillPrProIDs = true) {
-    return dmtest::readWith(prprojXML::addAllProjectItemInfosToList, xml, fillPrProIDs);
+    return dmtest::readWith({prprojXML::addAllProjectItemInfosToList}, xml, fillPrProIDs);
 }
 
 std::string item(int index, const std::string& id) {

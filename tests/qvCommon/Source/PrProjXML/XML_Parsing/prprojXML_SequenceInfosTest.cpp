@@ -20,7 +20,7 @@ namespace {
 // row's type where the record keeps it.
 TEST(SequenceInfos, EachRowReadsItsElement) {
     const auto project = dmtest::readWith(
-        prprojXML::addAllSequenceInfosToList,
+        {prprojXML::addAllSequenceInfosToList},
         element("Sequence", "ObjectUID", "s1", {}) + element("VideoTrackGroup", "ObjectID", "g1", {}) +
             element("AudioTrackGroup", "ObjectID", "g2", {}) +
             element("DataTrackGroup", "ObjectID", "g3", {}) +
@@ -68,13 +68,13 @@ TEST(SequenceInfos, EachRowReadsItsElement) {
 }
 
 TEST(SequenceInfos, TrackBeginMarkersDoNotOpenOnTrackItems) {
-    const auto project = dmtest::readWith(
-        [](std::shared_ptr<ProjectInfosXML> index, std::vector<XML_TAG_PROCESSED>& list) {
-            list.push_back(prprojXML::getSequenceInfos(index, 4));
-            list.push_back(prprojXML::getSequenceInfos(index, 12));
-        },
-        element("VideoClipTrackItem", "ObjectID", "i1", {}) +
-            element("PersistentGroupX", "ObjectID", "x", {}));
+    const auto project =
+        dmtest::readWith({[](std::shared_ptr<ProjectInfosXML> index, std::vector<XML_TAG_PROCESSED>& list) {
+                             list.push_back(prprojXML::getSequenceInfos(index, 4));
+                             list.push_back(prprojXML::getSequenceInfos(index, 12));
+                         }},
+                         element("VideoClipTrackItem", "ObjectID", "i1", {}) +
+                             element("PersistentGroupX", "ObjectID", "x", {}));
     EXPECT_TRUE(project->trackInfos.empty());
     EXPECT_TRUE(project->persistentGroupInfos.empty());
 }

@@ -17,7 +17,7 @@ using dmtest::recordOf;
 namespace {
 
 std::shared_ptr<ProjectInfosXML> readSequences(const std::string& xml) {
-    return dmtest::readWith(prprojXML::addAllSequenceInfosToList, xml);
+    return dmtest::readWith({prprojXML::addAllSequenceInfosToList}, xml);
 }
 
 template <typename T>

@@ -15,12 +15,7 @@ using dmtest::recordOf;
 namespace {
 
 std::shared_ptr<ProjectInfosXML> readSources(const std::string& xml) {
-    return dmtest::readWith(
-        [](std::shared_ptr<ProjectInfosXML> project, std::vector<XML_TAG_PROCESSED>& list) {
-            prprojXML::addAllMediaInfosToList(project, list);
-            prprojXML::addAllSourceInfosToList(project, list);
-        },
-        xml);
+    return dmtest::readWith({prprojXML::addAllMediaInfosToList, prprojXML::addAllSourceInfosToList}, xml);
 }
 
 const std::vector<std::string> kMediaSourceLines = {"<MediaSource Version=\"4\">",

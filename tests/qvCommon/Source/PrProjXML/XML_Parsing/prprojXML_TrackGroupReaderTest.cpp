@@ -20,7 +20,7 @@ using testing::Pair;
 namespace {
 
 std::shared_ptr<ProjectInfosXML> readGroups(const std::string& xml) {
-    return dmtest::readWith(prprojXML::addAllSequenceInfosToList, xml);
+    return dmtest::readWith({prprojXML::addAllSequenceInfosToList}, xml);
 }
 
 std::shared_ptr<TrackGroupXMLInfos> groupOf(const std::shared_ptr<ProjectInfosXML>& project) {

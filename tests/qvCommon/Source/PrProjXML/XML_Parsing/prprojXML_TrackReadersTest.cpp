@@ -20,7 +20,7 @@ using testing::Pair;
 namespace {
 
 std::shared_ptr<ProjectInfosXML> readTracks(const std::string& xml, bool fillPrProIDs = true) {
-    return dmtest::readWith(prprojXML::addAllSequenceInfosToList, xml, fillPrProIDs);
+    return dmtest::readWith({prprojXML::addAllSequenceInfosToList}, xml, fillPrProIDs);
 }
 
 template <typename T>
@@ -34,12 +34,7 @@ indexedIds(const std::vector<std::pair<int, std::weak_ptr<T>>>& children) {
 
 // A child line of a track, `tabs` deeper than the element's own lines.
 std::string trackItem(const std::string& index, const std::string& id, size_t tabs = 0) {
-    return std::string(tabs, '\t')
-        .append("<TrackItem Index=\"")
-        .append(index)
-        .append("\" ObjectRef=\"")
-        .append(id)
-        .append("\"/>");
+    return std::string(tabs, '\t') + "<TrackItem Index=\"" + index + "\" ObjectRef=\"" + id + "\"/>";
 }
 
 TEST(TrackReaders, ClipTrackListsClipThenTransitionItems) {
