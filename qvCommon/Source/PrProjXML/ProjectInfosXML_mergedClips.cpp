@@ -5,8 +5,6 @@
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/prprojXMLAnalysisRefs.h"
 
 #include <memory>
@@ -52,19 +50,9 @@ private:
     }
 
     void mapMasterClipsOfSequence(const SequenceXMLInfos& sequence) {
-        for (const auto& groupRef : sequence.trackGroups) {
-            const auto group = validRef(m_index, groupRef, false);
-            if (!group)
-                continue;
-            for (const auto& [trackIndex, trackRef] : group->tracks) {
-                const auto track = validRef(m_index, trackRef, true);
-                if (!track)
-                    continue;
-                for (const auto& [itemIndex, itemRef] : track->clipItems)
-                    if (const auto item = validRef(m_index, itemRef, true))
-                        mapMasterClipOfItem(sequence, *item);
-            }
-        }
+        prprojXMLAnalysis::forEachClipItem(m_index, sequence, false, [&](const ClipTrackItemXMLInfos& item) {
+            mapMasterClipOfItem(sequence, item);
+        });
     }
 
     void mapMasterClipOfItem(const SequenceXMLInfos& sequence, const ClipTrackItemXMLInfos& item) {

@@ -14,8 +14,22 @@
 namespace prprojXMLAnalysis {
 
 namespace {
+
 constexpr int kAudioTrackGroup = 2;
+
+void forEachClipItemOfGroup(const ProjectInfosXML& index, const TrackGroupXMLInfos& group,
+                            const std::function<void(const ClipTrackItemXMLInfos&)>& visit) {
+    for (const auto& trackEntry : group.tracks) {
+        const auto track = validRef(index, trackEntry.second, true);
+        if (!track)
+            continue;
+        for (const auto& clipEntry : track->clipItems)
+            if (const auto clipItem = validRef(index, clipEntry.second, true))
+                visit(*clipItem);
+    }
 }
+
+} // namespace
 
 qvUtf8String clipProjectItemKey(const ProjectInfosXML& index, const qvUtf8String& objectUID) {
     const auto record = findClipProjectItem(index, objectUID);
@@ -55,20 +69,19 @@ EffectInfos effectInfosOf(const FilterComponentXMLInfos& component) {
     return effect;
 }
 
+void forEachClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& sequence, bool logGroups,
+                     const std::function<void(const ClipTrackItemXMLInfos&)>& visit) {
+    for (const auto& groupRef : sequence.trackGroups)
+        if (const auto group = validRef(index, groupRef, logGroups))
+            forEachClipItemOfGroup(index, *group, visit);
+}
+
 void forEachAudioClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& sequence,
                           const std::function<void(const ClipTrackItemXMLInfos&)>& visit) {
     for (const auto& groupRef : sequence.trackGroups) {
         const auto group = validRef(index, groupRef, true);
-        if (!group || group->type != kAudioTrackGroup)
-            continue;
-        for (const auto& trackEntry : group->tracks) {
-            const auto track = validRef(index, trackEntry.second, true);
-            if (!track)
-                continue;
-            for (const auto& clipEntry : track->clipItems)
-                if (const auto clipItem = validRef(index, clipEntry.second, true))
-                    visit(*clipItem);
-        }
+        if (group && group->type == kAudioTrackGroup)
+            forEachClipItemOfGroup(index, *group, visit);
     }
 }
 

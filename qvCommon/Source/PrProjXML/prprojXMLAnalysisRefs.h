@@ -57,6 +57,10 @@ void linkProjectItem(const std::shared_ptr<TrackItemInfos>& item,
 // The effect record of a filter component: its names and filter type, nothing read from its params.
 EffectInfos effectInfosOf(const FilterComponentXMLInfos& component);
 
+// Calls `visit` with every clip track item of `sequence` that the index accepts, in group and track order;
+// rejected track and item references are logged and skipped, rejected groups only when `logGroups`.
+void forEachClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& sequence, bool logGroups,
+                     const std::function<void(const ClipTrackItemXMLInfos&)>& visit);
 // Calls `visit` with every clip track item on the audio tracks of `sequence` that the index accepts, in
 // track order; rejected references are logged and skipped.
 void forEachAudioClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& sequence,

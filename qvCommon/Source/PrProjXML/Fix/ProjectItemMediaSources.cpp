@@ -4,9 +4,6 @@
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
-#include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "Utils/qvLogging.h"
 
@@ -49,24 +46,13 @@ private:
     }
 
     void collectFromMergedSequence(const SequenceXMLInfos& sequence) {
-        for (const auto& groupRef : sequence.trackGroups) {
-            const auto group = validRef(m_index, groupRef, false);
-            if (!group)
-                continue;
-            for (const auto& [trackIndex, trackRef] : group->tracks) {
-                const auto track = validRef(m_index, trackRef, true);
-                if (!track)
-                    continue;
-                for (const auto& [itemIndex, itemRef] : track->clipItems)
-                    if (const auto item = validRef(m_index, itemRef, true))
-                        collectFromTrackItem(*item);
-            }
-        }
+        prprojXMLAnalysis::forEachClipItem(
+            m_index, sequence, false,
+            [this](const ClipTrackItemXMLInfos& item) { collectFromTrackItem(item); });
     }
 
     void collectFromTrackItem(const ClipTrackItemXMLInfos& item) {
-        const auto subClip = validRef(m_index, item.subClip, true);
-        const auto component = subClip ? validRef(m_index, subClip->masterClip, true) : nullptr;
+        const auto component = prprojXMLAnalysis::masterClipOf(m_index, item);
         if (!component)
             return;
         for (const auto& clipRef : component->clips)

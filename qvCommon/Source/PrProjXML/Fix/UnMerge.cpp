@@ -8,8 +8,6 @@
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
-#include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/prprojXMLTools.h"
 #include "Utils/qvLogging.h"
@@ -74,14 +72,9 @@ public:
         bind(sequence.id);
         bind(masterClip.id);
         m_action->originalTrackItemName[masterClip.id] = masterClip.ComponentMasterClipOriginalName;
-        for (const auto& groupRef : sequence.trackGroups) {
-            const auto group = validRef(m_project, groupRef, true);
-            if (!group)
-                continue;
-            for (const auto& [trackIndex, trackRef] : group->tracks)
-                if (const auto track = validRef(m_project, trackRef, true))
-                    planTrack(*track, walkedComponents);
-        }
+        prprojXMLAnalysis::forEachClipItem(m_project, sequence, true, [&](const ClipTrackItemXMLInfos& item) {
+            planTrackItem(item, walkedComponents);
+        });
     }
 
 private:
@@ -92,21 +85,18 @@ private:
         m_action->originalTrackItemName[elementId] = name;
     }
 
-    void planTrack(const TrackXMLInfos& track,
-                   std::unordered_set<const MasterClipXMLInfos*>& walkedComponents) {
-        for (const auto& [itemIndex, itemRef] : track.clipItems) {
-            const auto item = validRef(m_project, itemRef, true);
-            const auto subClip = item ? validRef(m_project, item->subClip, true) : nullptr;
-            const auto component = subClip ? validRef(m_project, subClip->masterClip, true) : nullptr;
-            if (!component)
-                continue;
-            const qvUtf8String& name = component->ComponentMasterClipOriginalName;
-            restore(subClip->id, name);
-            restore(component->id, name);
-            // A component used by many track items gives the same names each time: walk its subclips once.
-            if (walkedComponents.insert(component.get()).second)
-                planComponentSubClips(*component);
-        }
+    void planTrackItem(const ClipTrackItemXMLInfos& item,
+                       std::unordered_set<const MasterClipXMLInfos*>& walkedComponents) {
+        const auto subClip = validRef(m_project, item.subClip, true);
+        const auto component = subClip ? validRef(m_project, subClip->masterClip, true) : nullptr;
+        if (!component)
+            return;
+        const qvUtf8String& name = component->ComponentMasterClipOriginalName;
+        restore(subClip->id, name);
+        restore(component->id, name);
+        // A component used by many track items gives the same names each time: walk its subclips once.
+        if (walkedComponents.insert(component.get()).second)
+            planComponentSubClips(*component);
     }
 
     void planComponentSubClips(const MasterClipXMLInfos& component) {
