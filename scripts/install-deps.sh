@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build clang-format
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
-  libavformat-dev libavcodec-dev libavutil-dev ffmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
   rapidjson-dev libcjson-dev libsimpleini-dev libicu-dev
   zlib1g-dev libpng-dev libgtest-dev googletest
   xvfb xauth zip unzip

@@ -1,7 +1,7 @@
 #include "command_comparePng.h"
 
 #include "Utils/QV_JSON.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 #include "dmPngComparison.h"
 
 #include <cstdint>
@@ -12,14 +12,8 @@ namespace {
 
 const char* const kTooFewParameters = "Impossible to call command_comparePng with less than 3 parameters";
 
-// Every line of the command names the handler, whichever helper writes it; the text is only built
-// when the level passes.
-template <typename BuildMessage>
-void logLine(QV_LOG_LVL level, BuildMessage buildMessage) {
-    if (g_logger.isLoggingActivated(level)) {
-        g_logger.log(buildMessage(), level, __FILE__, "command_comparePng");
-    }
-}
+// Every line of the command names the handler, whichever helper writes it.
+constexpr QvLogSite kLog(__FILE__, "command_comparePng");
 
 // One snapshot pair of the input, as read; a missing or mistyped member keeps its default.
 struct SnapshotPair {
@@ -40,12 +34,10 @@ SnapshotPair readPair(QV_JSON& json, QV_JSON::ElementCursor& cursor) {
 }
 
 rapidjson::Value comparePair(QV_JSON& output, const SnapshotPair& pair) {
-    logLine(QV_LOG_INFO, [&] { return "Comparing Images : " + pair.path1 + " and " + pair.path2; });
+    kLog.log(QV_LOG_INFO, "Comparing Images : ", pair.path1, " and ", pair.path2);
     qvUtf8String details;
     const bool same = compareImagesPng(pair.path1, pair.path2, details);
-    logLine(QV_LOG_INFO, [&] {
-        return qvUtf8String("Result Comparison : is the same : ") + (same ? "1" : "0") + " : " + details;
-    });
+    kLog.log(QV_LOG_INFO, "Result Comparison : is the same : ", same ? "1" : "0", " : ", details);
 
     rapidjson::Value result;
     output.createEmptyObject(result);
@@ -64,8 +56,7 @@ rapidjson::Value compareGroup(QV_JSON& input, rapidjson::Value& group, QV_JSON& 
     QV_JSON::ElementCursor cursor;
     input.getArrayIterator(group, cursor);
     while (!input.isArrayIteratorEnded(group, cursor)) {
-        logLine(QV_LOG_INFO,
-                [index] { return qvUtf8String("Sequence Array Index ") + std::to_string(index); });
+        kLog.log(QV_LOG_INFO, "Sequence Array Index ", index);
         rapidjson::Value result = comparePair(output, readPair(input, cursor));
         output.addObjectToArray(results, result);
         input.arrayIteratorNextValue(group, cursor);
@@ -83,7 +74,7 @@ void compareAllGroups(QV_JSON& input, QV_JSON& output) {
         qvUtf8String key;
         rapidjson::Value group;
         input.getKeyAndArrayFromObjectIterator(cursor, key, group);
-        logLine(QV_LOG_INFO, [&key] { return "Found sequence in Json with key " + key; });
+        kLog.log(QV_LOG_INFO, "Found sequence in Json with key ", key);
         rapidjson::Value results = compareGroup(input, group, output);
         output.addArrayToObject(output, key, results);
         input.objectIteratorNext(input, cursor);
@@ -94,7 +85,7 @@ void compareAllGroups(QV_JSON& input, QV_JSON& output) {
 
 int command_comparePng(const std::vector<qvUtf8String>& args) {
     if (args.size() < 3) {
-        logLine(QV_LOG_ERR, [] { return qvUtf8String(kTooFewParameters); });
+        kLog.log(QV_LOG_ERR, kTooFewParameters);
         std::cerr << kTooFewParameters;
         return 2;
     }
@@ -108,7 +99,7 @@ int command_comparePng(const std::vector<qvUtf8String>& args) {
     if (written != QV_JSON_NO_ERROR) {
         const qvUtf8String message = qvUtf8String("Impossible to write snapshots comparison result at ") +
                                      args[2] + " : " + QV_JSON::getJsonErrMsg(written);
-        logLine(QV_LOG_ERR, [&message] { return message; });
+        kLog.log(QV_LOG_ERR, message);
         std::cerr << message;
         return kComparePngWriteError;
     }

@@ -1,7 +1,9 @@
 #include "BRAW_Debug_Options.h"
 #include "Command/commandLineManager.h"
 #include "Desktop_Utils.h"
+#include "UI/desktop_GUI.h"
 #include "Utils/qvLogging.h"
+#include "command_comparePng.h"
 
 #include <exception>
 #include <iostream>
@@ -9,16 +11,17 @@
 
 namespace {
 
-// The settings window needs the GUI kit, which this build does not carry yet.
-int launchWithoutArguments() {
-    std::cerr << "Settings window not available in this build" << std::flush;
-    return -1;
+// Handlers whose libraries need wxWidgets core, which the command library does not link.
+void registerWindowingCommands() {
+    commandLineManager::registerCommand("-snapshotsComparison", command_comparePng);
+    commandLineManager::registerCommand("-uiFromPProPanel", command_launchDunmarrowGUI_fromPProPanel);
 }
 
 int run(int argc, char** argv) {
     if (argc < 2) {
-        return launchWithoutArguments();
+        return DM_launchDunmarrowGUI(false);
     }
+    registerWindowingCommands();
     std::vector<qvUtf8String> args;
     args.reserve(argc - 1);
     for (int i = 1; i < argc; ++i) {

@@ -4,9 +4,10 @@
 
 namespace dmtest {
 
-// The whole content of a file, or "" when it cannot be read.
+// The whole content of a file; throws, naming the path, when it is missing or cannot be read, so the
+// test fails there rather than on an empty text.
 std::string readFile(const std::string& path);
-// Replaces the file's content; throws when it cannot be written.
+// Replaces the file's content; throws, naming the path, when it cannot be written.
 void writeFile(const std::string& path, const std::string& content);
 
 } // namespace dmtest

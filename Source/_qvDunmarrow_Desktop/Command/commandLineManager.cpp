@@ -8,43 +8,40 @@
 #include "Command/command_zipLogs.h"
 #include "Desktop_Utils.h"
 #include "FileSystem/qvFileSystem.h"
-#include "Utils/qvLogging.h"
-#include "command_comparePng.h"
+#include "Utils/QvLogSite.h"
 
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
-const std::map<qvUtf8String, CommandHandler> s_commands = {
-    {"-info", command_generalInfos},
-    {"-getDriveInfos", command_getDriveInfos},
-    {"-snapshotsComparison", command_comparePng},
-    {"-copyFiles", command_copyFiles},
-    {"-zipLogs", command_zipLogs},
-    {"-getProjectInfos", command_getProjectInfos},
-    {"-replaceMediaAndFixPrproj", command_replaceMediaAndFixPrproj},
-};
+std::map<qvUtf8String, CommandHandler>& commandTable() {
+    static std::map<qvUtf8String, CommandHandler> table = {
+        {"-info", command_generalInfos},
+        {"-getDriveInfos", command_getDriveInfos},
+        {"-copyFiles", command_copyFiles},
+        {"-zipLogs", command_zipLogs},
+        {"-getProjectInfos", command_getProjectInfos},
+        {"-replaceMediaAndFixPrproj", command_replaceMediaAndFixPrproj},
+    };
+    return table;
+}
 
 const char* const kCommandFileName = "Dunmarrow_CmdFile.txt";
 
-// Every line of the dispatcher names the one public entry; the text is built only when it passes.
-template <class BuildText>
-void logLine(QV_LOG_LVL level, BuildText buildText) {
-    if (g_logger.isLoggingActivated(level)) {
-        g_logger.log(buildText(), level, __FILE__, "processFromCommandLine");
-    }
-}
+// Every line of the dispatcher names the one public entry.
+constexpr QvLogSite kLog(__FILE__, "processFromCommandLine");
 
 void logArguments(const char* head, const char* tail, const std::vector<qvUtf8String>& args) {
-    logLine(QV_LOG_INFO, [&] {
-        std::string text = head + std::to_string(args.size()) + tail;
+    kLog.log(QV_LOG_INFO, head, args.size(), tail, [&args] {
+        std::string text;
         for (const qvUtf8String& arg : args) {
             text += "\n";
             text += arg.Str();
         }
-        return qvUtf8String(std::move(text));
+        return text;
     });
 }
 
@@ -54,7 +51,7 @@ bool readCommandFile(std::vector<qvUtf8String>& args) {
     std::ifstream stream;
     qvFileSystem::getStream(stream, path);
     if (!stream.is_open()) {
-        logLine(QV_LOG_ERR, [] { return qvUtf8String("Impossible to open the readCmdFile stream"); });
+        kLog.log(QV_LOG_ERR, "Impossible to open the readCmdFile stream");
         return false;
     }
     std::string line;
@@ -65,27 +62,23 @@ bool readCommandFile(std::vector<qvUtf8String>& args) {
         ++lineCount;
     }
     if (lineCount > 1) {
-        logLine(QV_LOG_ERR, [&] {
-            return qvUtf8String("There Should be only one line in argsCmdFile ! Line Number : " +
-                                std::to_string(lineCount));
-        });
+        kLog.log(QV_LOG_ERR, "There Should be only one line in argsCmdFile ! Line Number : ", lineCount);
     }
     stream.close();
     args = qvUtf8String(text).Split(",");
     logArguments("Got ", " arguments in ArgsCmdFile : ", args);
     qvFileSystem::removeFileIfExists(path);
     if (args.empty()) {
-        logLine(QV_LOG_ERR, [] { return qvUtf8String("readCmdLine - Problem cmd line is empty !"); });
+        kLog.log(QV_LOG_ERR, "readCmdLine - Problem cmd line is empty !");
         return false;
     }
     return true;
 }
 
 int dispatch(const std::vector<qvUtf8String>& args) {
-    const auto found = s_commands.find(args.front());
-    if (found == s_commands.end()) {
-        logLine(QV_LOG_ERR,
-                [] { return qvUtf8String("Command Line function called but CommandLine not found"); });
+    const auto found = commandTable().find(args.front());
+    if (found == commandTable().end()) {
+        kLog.log(QV_LOG_ERR, "Command Line function called but CommandLine not found");
         std::cerr << "Command Line not found !" << std::flush;
         return -1;
     }
@@ -104,14 +97,17 @@ qvUtf8String getCommandFilePath() {
 }
 
 const std::map<qvUtf8String, CommandHandler>& commands() {
-    return s_commands;
+    return commandTable();
+}
+
+void registerCommand(const qvUtf8String& name, CommandHandler handler) {
+    commandTable()[name] = std::move(handler);
 }
 
 int processFromCommandLine(std::vector<qvUtf8String>& args) {
     logArguments("Application called with ", " arguments : ", args);
     if (args.empty()) {
-        logLine(QV_LOG_ERR,
-                [] { return qvUtf8String("Command Line function called but CommandLine empty"); });
+        kLog.log(QV_LOG_ERR, "Command Line function called but CommandLine empty");
         std::cerr << "Command Line is empty !" << std::flush;
         return -1;
     }

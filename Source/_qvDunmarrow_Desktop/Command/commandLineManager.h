@@ -22,4 +22,8 @@ qvUtf8String getCommandFilePath();
 // The command table, by exact (byte-wise) command name.
 const std::map<qvUtf8String, CommandHandler>& commands();
 
+// Adds the handler of a command or replaces it. The program registers the commands whose libraries
+// this one does not link (the settings window, the snapshot comparison) before dispatching.
+void registerCommand(const qvUtf8String& name, CommandHandler handler);
+
 } // namespace commandLineManager

@@ -2,7 +2,7 @@
 
 #include "Copy/copyFileOSX.h"
 #include "FileSystem/qvFileSystem.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <iostream>
 #include <string>
@@ -26,11 +26,7 @@ qvUtf8String memberFailure(const char* key, size_t arrayIndex, int status) {
 }
 
 // The plan reader's lines carry the reader's name, whichever step of the walk writes them.
-void logReaderLimit(const char* text) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR)) {
-        g_logger.log(text, QV_LOG_ERR, __FILE__, "readJSONCopyCommand");
-    }
-}
+constexpr QvLogSite kReaderLog(__FILE__, "readJSONCopyCommand");
 
 QvResult readRequiredString(QV_JSON& json, const Value& object, const char* key, size_t arrayIndex,
                             qvUtf8String& out) {
@@ -87,7 +83,7 @@ QvResult readDependencies(QV_JSON& json, Value& element, size_t arrayIndex,
         }
     }
     if (count >= kMaxPlanItems) {
-        logReaderLimit("Process Stopped because reached max Copy Dependencies !");
+        kReaderLog.log(QV_LOG_ERR, "Process Stopped because reached max Copy Dependencies !");
     }
     return QvResult();
 }
@@ -117,7 +113,7 @@ QvResult readElements(QV_JSON& json, Value& entry, const qvUtf8String& key,
         }
         out.push_back(std::move(element));
         if (++index >= kMaxPlanItems) {
-            logReaderLimit("Process Stopped because reached max Array Copy Command !");
+            kReaderLog.log(QV_LOG_ERR, "Process Stopped because reached max Array Copy Command !");
             break;
         }
         if (json.arrayIteratorNextValue(actions, cursor) != 0) {

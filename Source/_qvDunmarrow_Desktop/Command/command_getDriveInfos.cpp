@@ -1,6 +1,7 @@
 #include "Command/command_getDriveInfos.h"
 
 #include "FileSystem/qvDriveInfos.h"
+#include "Utils/ProgressLinePrinter.h"
 #include "Utils/qvLogging.h"
 
 #include <iostream>
@@ -33,7 +34,7 @@ int command_getDriveInfos(const std::vector<qvUtf8String>& args) {
     QV_JSON json;
     json.initEmptyJSON(true);
     addDriveInfosToObject(json, json, drive);
-    const qvUtf8String answer = "<<" + json.generateJsonFinalString() + ">>";
+    const qvUtf8String answer = ProgressLinePrinter::framed(json.generateJsonFinalString().Str());
     QV_LOG(QV_LOG_INFO, "Returning : " << answer.Str());
     printAnswer(answer);
     return 0;

@@ -7,7 +7,7 @@
 #include "PrProjXML/prprojXMLGetProjectInfos.h"
 #include "PrProjXML/prprojXMLOptionsFile.h"
 #include "Utils/QV_JSON.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 #include "dmUtils.h"
 #include "qvConfig/QvConfig.h"
 
@@ -26,18 +26,15 @@ constexpr int kOptionsUnreadable = 3;
 enum class Mode { normal, test, test2 };
 
 // Every line names the handler, whichever step writes it.
-void logLine(QV_LOG_LVL level, const std::string& text) {
-    if (g_logger.isLoggingActivated(level))
-        g_logger.log(qvUtf8String(text), level, __FILE__, "command_getProjectInfos");
-}
+constexpr QvLogSite kLog(__FILE__, "command_getProjectInfos");
 
 void reportFailure(const std::string& text) {
-    logLine(QV_LOG_ERR, text);
+    kLog.log(QV_LOG_ERR, text);
     std::cerr << text << std::flush;
 }
 
 void reportReturnedError(const std::string& text) {
-    logLine(QV_LOG_ERR, "Returning Error " + text);
+    kLog.log(QV_LOG_ERR, "Returning Error ", text);
     std::cerr << text << std::flush;
 }
 
@@ -78,11 +75,11 @@ bool writeResultFile(ProjectInfos& infos, const qvUtf8String& path,
     json.initEmptyJSON(true);
     fill(infos, json);
     if (json.writeJSONFile(path) != QV_JSON_NO_ERROR) {
-        logLine(QV_LOG_ERR, failure);
+        kLog.log(QV_LOG_ERR, failure);
         std::cerr << failure << std::endl;
         return false;
     }
-    logLine(QV_LOG_INFO, success);
+    kLog.log(QV_LOG_INFO, success);
     return true;
 }
 
@@ -136,15 +133,15 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
             reportReturnedError(converted.messageText());
             return kInputUnavailable;
         }
-        logLine(QV_LOG_INFO, "Convertion to XML Success");
+        kLog.log(QV_LOG_INFO, "Convertion to XML Success");
     }
     const QvResult analysed = prprojXMLGetProjectInfos::fillJsonWithAllProjectInfos(xmlPath, infos);
     if (analysed.isError) {
         reportReturnedError(analysed.messageText());
         return kAnalysisFailed;
     }
-    logLine(QV_LOG_INFO, "Getting All Project infos without error");
-    logLine(QV_LOG_INFO, "Let s fill the JSON now");
+    kLog.log(QV_LOG_INFO, "Getting All Project infos without error");
+    kLog.log(QV_LOG_INFO, "Let s fill the JSON now");
     return writeResultFiles(infos) ? 0 : kAnalysisFailed;
 }
 

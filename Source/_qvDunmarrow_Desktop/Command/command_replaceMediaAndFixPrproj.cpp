@@ -8,7 +8,7 @@
 #include "PrProjXML/Fix/FixResultWriter.h"
 #include "PrProjXML/Fix/replaceMediaAndFixPrProjXML.h"
 #include "PrProjXML/prprojXMLConverter.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <clocale>
 #include <exception>
@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const kFunctionName = "command_replaceMediaAndFixPrproj";
 const char* const kExtractedXmlName = "replaceMediaAndFixPrproj_xmlExtractedFile";
 const char* const kCorrectedXmlName = "replaceMediaAndFixPrproj_xmlCorrected";
 // Two runs at once would share the temporary files above.
@@ -36,19 +35,16 @@ struct RewriteFiles {
 };
 
 // Every line of the command names its public entry, whichever helper writes it.
-void logLine(QV_LOG_LVL level, const qvUtf8String& text) {
-    if (g_logger.isLoggingActivated(level))
-        g_logger.log(text, level, __FILE__, kFunctionName);
-}
+constexpr QvLogSite kLog(__FILE__, "command_replaceMediaAndFixPrproj");
 
 int fail(const qvUtf8String& message, int code) {
-    logLine(QV_LOG_ERR, message);
+    kLog.log(QV_LOG_ERR, message);
     std::cerr << message.Str() << std::flush;
     return code;
 }
 
 int failStep(const qvUtf8String& message) {
-    logLine(QV_LOG_ERR, "Returning Error " + message);
+    kLog.log(QV_LOG_ERR, "Returning Error ", message);
     std::cerr << message.Str() << std::flush;
     return kStepFailed;
 }
@@ -64,46 +60,46 @@ bool isSameFile(const qvUtf8String& first, const qvUtf8String& second) {
 bool removeOldFile(const qvUtf8String& path, const char* errorText, const char* doneText) {
     const QvResult removed = qvFileSystem::removeFileIfExists(path);
     if (removed.isError) {
-        logLine(QV_LOG_ERR, errorText + removed.messageText());
+        kLog.log(QV_LOG_ERR, errorText, removed.messageText());
         return false;
     }
-    logLine(QV_LOG_INFO, doneText);
+    kLog.log(QV_LOG_INFO, doneText);
     return true;
 }
 
 // Reading the actions through converting back; the first failing step's result ends the run.
 QvResult rewrite(const RewriteFiles& files, FixProject& fix) {
-    logLine(QV_LOG_INFO, "Reading Replace and Fix Json");
+    kLog.log(QV_LOG_INFO, "Reading Replace and Fix Json");
     QvResult status = readJSONReplaceAndFixActions(files.actions, fix);
     // Global actions are read inside a key, so no key means nothing at all to do.
     if (status.isError || fix.groupKeyToActions.empty())
         return status;
     if (!files.testMode) {
-        logLine(QV_LOG_INFO, "Converting PrProj to XML");
+        kLog.log(QV_LOG_INFO, "Converting PrProj to XML");
         status = prprojXMLConverter::convertPrprojToXML(files.inputProject, files.extractedXml);
         if (status.isError)
             return status;
     }
-    logLine(QV_LOG_INFO, "replaceMediaAndFixPrProjXML");
+    kLog.log(QV_LOG_INFO, "replaceMediaAndFixPrProjXML");
     status = replaceMediaAndFixPrProjXML(files.extractedXml, files.correctedXml, fix);
     if (status.isError)
         return status;
-    logLine(QV_LOG_INFO, "getAllMediaFilepathAndReplace returned without error.");
-    logLine(QV_LOG_INFO, "writeJSONReplaceAndFixActions");
+    kLog.log(QV_LOG_INFO, "getAllMediaFilepathAndReplace returned without error.");
+    kLog.log(QV_LOG_INFO, "writeJSONReplaceAndFixActions");
     status = writeJSONReplaceAndFixActions(files.result, fix);
     if (status.isError)
         return status;
-    logLine(QV_LOG_INFO, "Converting XML to Prproj");
+    kLog.log(QV_LOG_INFO, "Converting XML to Prproj");
     status = prprojXMLConverter::convertXMLToPrproj(files.correctedXml, files.outputProject);
     if (!status.isError)
-        logLine(QV_LOG_INFO, "Process finished without error");
+        kLog.log(QV_LOG_INFO, "Process finished without error");
     return status;
 }
 
 int runLocked(const RewriteFiles& files) {
-    logLine(QV_LOG_INFO, "Processing PrProj at : " + files.inputProject);
-    logLine(QV_LOG_INFO, "Temp XML will be placed at : " + files.extractedXml);
-    logLine(QV_LOG_INFO, "Corrected XML will be write at : " + files.correctedXml);
+    kLog.log(QV_LOG_INFO, "Processing PrProj at : ", files.inputProject);
+    kLog.log(QV_LOG_INFO, "Temp XML will be placed at : ", files.extractedXml);
+    kLog.log(QV_LOG_INFO, "Corrected XML will be write at : ", files.correctedXml);
     if (!files.testMode &&
         (!removeOldFile(files.extractedXml, "Removing existing XML path returned error ",
                         "XML path removed") ||
@@ -122,7 +118,7 @@ int runLocked(const RewriteFiles& files) {
 } // namespace
 
 int command_replaceMediaAndFixPrproj(const std::vector<qvUtf8String>& args) {
-    logLine(QV_LOG_INFO, "Processing replaceMediaAndFixPrproj");
+    kLog.log(QV_LOG_INFO, "Processing replaceMediaAndFixPrproj");
     std::setlocale(LC_ALL, "en_US.UTF-8");
     if (args.size() < 5)
         return fail("Impossible to call command_replaceMediaAndFixPrproj with less than 5 parameters",

@@ -1,20 +1,16 @@
 #include "Copy/Delegate.h"
 
 #include "Copy/DM_CopyManager.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <string>
 
 // The function names are those the engine has always logged under.
 void Delegate::copyOperationWillStart(DM_CopyManager& operation) {
-    if (g_logger.isLoggingActivated(QV_LOG_INFO)) {
-        g_logger.log("Starting Copy", QV_LOG_INFO, __FILE__, "-[Delegate copyOperationWillStart:]");
-    }
+    QvLogSite(__FILE__, "-[Delegate copyOperationWillStart:]").log(QV_LOG_INFO, "Starting Copy");
 }
 
 void Delegate::copyOperationDidFinish(DM_CopyManager& operation) {
-    if (g_logger.isLoggingActivated(QV_LOG_INFO)) {
-        g_logger.log("Copy End with code : " + std::to_string(operation.resultCode()), QV_LOG_INFO, __FILE__,
-                     "-[Delegate copyOperationDidFinish:]");
-    }
+    QvLogSite(__FILE__, "-[Delegate copyOperationDidFinish:]")
+        .log(QV_LOG_INFO, "Copy End with code : ", operation.resultCode());
 }

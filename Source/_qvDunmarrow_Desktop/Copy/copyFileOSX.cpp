@@ -4,13 +4,12 @@
 #include "Copy/Delegate.h"
 #include "FileSystem/qvFileSystem.h"
 #include "Platform/qvOperationQueue.h"
+#include "Utils/ProgressLinePrinter.h"
 #include "Utils/qvLogging.h"
 
 #include <cstring>
 #include <iostream>
-#include <locale>
 #include <memory>
-#include <sstream>
 
 uint64_t g_totalSize = 0;
 uint64_t g_currentSize = 0;
@@ -64,10 +63,6 @@ double progressValue(int64_t copied, uint64_t handled, uint64_t total) {
     return done / static_cast<double>(total) * 100;
 }
 
-void printLine(const std::string& line) {
-    std::cout << line << std::flush;
-}
-
 void runCopy(const std::shared_ptr<DM_CopyManager>& operation) {
     qvOperationQueue queue;
     queue.addOperation(operation);
@@ -76,19 +71,15 @@ void runCopy(const std::shared_ptr<DM_CopyManager>& operation) {
 
 } // namespace
 
-std::string copyProgressLine(int32_t index, int64_t copied, uint64_t handled, uint64_t total) {
-    std::ostringstream line;
-    line.imbue(std::locale::classic());
-    line << "<<{\"currentFileIndex\": " << index << ",\"progress\": " << progressValue(copied, handled, total)
-         << "}>>\n";
-    return line.str();
+std::string copyProgressJson(int32_t index, int64_t copied, uint64_t handled, uint64_t total) {
+    return ProgressLinePrinter::fileProgressJson(index, progressValue(copied, handled, total));
 }
 
 void initCopyProgress(unsigned long long totalSize) {
     g_totalSize = totalSize;
     g_currentSize = 0;
     g_currentIndex = 0;
-    printLine("<<{\"currentFileIndex\": 0,\"progress\": 0.0}>>\n");
+    ProgressLinePrinter(std::cout).printFramed("{\"currentFileIndex\": 0,\"progress\": 0.0}");
 }
 
 QvResult copyFile(CopyActionUnit& unit, int index) {
@@ -123,7 +114,8 @@ int DM_CopyProgress(int what, int stage, const qvFileCopier::Status& state, cons
         return qvFileCopier::kReplyQuit;
     }
     if (what == qvFileCopier::kWhatData && stage == qvFileCopier::kStageProgress) {
-        printLine(copyProgressLine(g_currentIndex, state.copied, g_currentSize, g_totalSize));
+        ProgressLinePrinter(std::cout).printFramed(
+            copyProgressJson(g_currentIndex, state.copied, g_currentSize, g_totalSize));
         return qvFileCopier::kReplyContinue;
     }
     if (what == qvFileCopier::kWhatData && stage == qvFileCopier::kStageError) {

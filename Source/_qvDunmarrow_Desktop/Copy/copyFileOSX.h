@@ -30,6 +30,6 @@ QvResult copyFile(CopyActionUnit& unit, int index);
 int DM_CopyProgress(int what, int stage, const qvFileCopier::Status& state, const char* src, const char* dst,
                     DM_CopyManager* ctx);
 
-// One progress line with its line end. The value is printed as a stream prints a double by default
+// The object of one progress line. The value is printed as a stream prints a double by default
 // (six significant digits); a zero total prints 0, or 100 when nothing at all was copied.
-std::string copyProgressLine(int32_t index, int64_t copied, uint64_t handled, uint64_t total);
+std::string copyProgressJson(int32_t index, int64_t copied, uint64_t handled, uint64_t total);

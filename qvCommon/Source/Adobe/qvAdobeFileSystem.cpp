@@ -1,7 +1,7 @@
 #include "Adobe/qvAdobeFileSystem.h"
 
 #include "FileSystem/qvFileSystem.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <filesystem>
 #include <vector>
@@ -11,10 +11,8 @@ bool qvAdobeFileSystem::findHome(qvUtf8String& home, const char* functionName) {
     if (!result.isError) {
         return true;
     }
-    if (g_logger.isLoggingActivated(QV_LOG_ERR)) {
-        g_logger.log("Impossible to get user Home folder path : " + result.messageText(), QV_LOG_ERR,
-                     __FILE__, functionName);
-    }
+    QvLogSite(__FILE__, functionName)
+        .log(QV_LOG_ERR, "Impossible to get user Home folder path : ", result.messageText());
     return false;
 }
 

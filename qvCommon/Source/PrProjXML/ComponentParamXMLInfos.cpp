@@ -1,8 +1,8 @@
 #include "PrProjXML/ComponentParamXMLInfos.h"
 
+#include "Utils/QvLogSite.h"
+
 void ComponentParamXMLInfos::log() const {
-    if (!isTraceActive())
-        return;
-    logTrace(qvUtf8String("    - Name : ") + Name);
-    logTrace(qvUtf8String("    - KeyFrames : ") + Keyframes);
+    traceLog().log(QV_LOG_TRACE, "    - Name : ", Name);
+    traceLog().log(QV_LOG_TRACE, "    - KeyFrames : ", Keyframes);
 }

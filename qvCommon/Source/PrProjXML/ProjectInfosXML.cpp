@@ -5,7 +5,7 @@
 
 #include <array>
 
-using prprojXMLAnalysis::logAnalysis;
+using prprojXMLAnalysis::analysisLog;
 
 bool ProjectInfosXML::isRefValid(std::weak_ptr<TagXMLInfos> ref, bool logIt) const {
     const std::shared_ptr<TagXMLInfos> target = ref.lock();
@@ -14,9 +14,9 @@ bool ProjectInfosXML::isRefValid(std::weak_ptr<TagXMLInfos> ref, bool logIt) con
     if (!logIt || !g_logger.isLoggingActivated(QV_LOG_ERR))
         return false;
     if (target)
-        logAnalysis(QV_LOG_ERR, qvUtf8String("Reference not Initialized : ") + target->id, "isRefValid");
+        analysisLog("isRefValid").log(QV_LOG_ERR, "Reference not Initialized : ", target->id);
     else
-        logAnalysis(QV_LOG_ERR, "Reference not valid ! Ref Never Set and expired", "isRefValid");
+        analysisLog("isRefValid").log(QV_LOG_ERR, "Reference not valid ! Ref Never Set and expired");
     return false;
 }
 
@@ -27,8 +27,7 @@ bool ProjectInfosXML::isIdInMap(const TagXMLInfosMap& map, const qvUtf8String& i
     if (map.count(id) != 0)
         return true;
     if (logIt && g_logger.isLoggingActivated(QV_LOG_ERR))
-        logAnalysis(QV_LOG_ERR, qvUtf8String(" Map ") + mapName + " does not contain id : " + id,
-                    "isIdInMap");
+        analysisLog("isIdInMap").log(QV_LOG_ERR, " Map ", mapName, " does not contain id : ", id);
     return false;
 }
 
@@ -58,12 +57,12 @@ void ProjectInfosXML::log() const {
 void ProjectInfosXML::logXMLTagInfos(const qvUtf8String& mapName, const TagXMLInfosMap& map) const {
     const bool trace = g_logger.isLoggingActivated(QV_LOG_TRACE);
     if (trace) {
-        logAnalysis(QV_LOG_TRACE, "", "logXMLTagInfos");
-        logAnalysis(QV_LOG_TRACE, qvUtf8String("Map : ") + mapName, "logXMLTagInfos");
+        analysisLog("logXMLTagInfos").log(QV_LOG_TRACE, "");
+        analysisLog("logXMLTagInfos").log(QV_LOG_TRACE, "Map : ", mapName);
     }
     for (const auto& [key, record] : map) {
         if (trace)
-            logAnalysis(QV_LOG_TRACE, qvUtf8String("  - ") + key + " : ", "logXMLTagInfos");
+            analysisLog("logXMLTagInfos").log(QV_LOG_TRACE, "  - ", key, " : ");
         if (record)
             record->log();
     }

@@ -19,10 +19,10 @@ using prprojXMLAnalysis::validRef;
 namespace {
 
 constexpr int kRemixClipKind = 4;
-constexpr const char* kFunction = "processRemixClipIfNeeded";
+constexpr QvLogSite kLog = prprojXMLAnalysis::analysisLog("processRemixClipIfNeeded");
 
 void logAndThrow(const qvUtf8String& logged, const qvUtf8String& thrown) {
-    prprojXMLAnalysis::logAnalysis(QV_LOG_ERR, logged, kFunction);
+    kLog.log(QV_LOG_ERR, logged);
     throw std::runtime_error(thrown.Str());
 }
 
@@ -85,13 +85,10 @@ void linkFromOriginalChildClip(const ProjectInfosXML& index, const ClipXMLInfos&
         return;
     const auto mapped = masterClipToProjectItem.find(masterClip->id);
     if (mapped == masterClipToProjectItem.end()) {
-        prprojXMLAnalysis::logAnalysis(
-            QV_LOG_WARN,
-            qvUtf8String(
-                "Remix Clip has OriginalChildClip linked to MasterClip without associated Project Item - "
-                "MasterClipID: ") +
-                masterClip->id,
-            kFunction);
+        kLog.log(QV_LOG_WARN,
+                 "Remix Clip has OriginalChildClip linked to MasterClip without associated Project Item - "
+                 "MasterClipID: ",
+                 masterClip->id);
         linkFirstMedium(index, *masterClip, item, infos);
         return;
     }
@@ -125,11 +122,8 @@ void ProjectInfosXML::processRemixClipIfNeeded(
     }
     if (originalAudio || found)
         return;
-    prprojXMLAnalysis::logAnalysis(
-        QV_LOG_ERR,
-        qvUtf8String("Remix Clip ") + clip->id +
-            " - Impossible to find Project Item from Sequence Source - Checking now "
-            "from OriginalChildClip",
-        kFunction);
+    kLog.log(QV_LOG_ERR, "Remix Clip ", clip->id,
+             " - Impossible to find Project Item from Sequence Source - Checking now "
+             "from OriginalChildClip");
     linkFromOriginalChildClip(*this, *clip, masterClipToProjectItem, item, infos);
 }

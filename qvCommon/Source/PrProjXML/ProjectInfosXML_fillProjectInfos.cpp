@@ -29,7 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
-using prprojXMLAnalysis::logAnalysis;
+using prprojXMLAnalysis::analysisLog;
 using prprojXMLAnalysis::validRef;
 
 namespace {
@@ -40,7 +40,7 @@ const std::vector<qvUtf8String> imageSequenceExt = {"psd", "prtl", "gif", "bmp",
                                                     "tif", "tiff", "dpx", "ari"};
 
 // The builder's lines keep the function name the log readers know.
-constexpr const char* kLogFunction = "fillProjectInfos";
+constexpr QvLogSite kLog = analysisLog("fillProjectInfos");
 
 template <typename T>
 std::shared_ptr<T> asRecord(const std::shared_ptr<TagXMLInfos>& record) {
@@ -80,7 +80,7 @@ private:
         for (const auto& [id, record] : m_index.masterClipsInfos) {
             const auto masterClip = asRecord<MasterClipXMLInfos>(record);
             if (!masterClip->initialised)
-                logAnalysis(QV_LOG_ERR, "Master Clip Not Init : " + id, kLogFunction);
+                kLog.log(QV_LOG_ERR, "Master Clip Not Init : ", id);
             const std::shared_ptr<SequenceXMLInfos> sequence = firstShownSequence(*masterClip);
             if (sequence && masterClip->MulticamEnabled)
                 m_multicamSequenceIds.insert(sequence->id);
@@ -106,7 +106,7 @@ private:
 
     void buildMedium(MediaXMLInfos& media) {
         if (!media.initialised)
-            logAnalysis(QV_LOG_ERR, "Media Not Init : " + media.id, kLogFunction);
+            kLog.log(QV_LOG_ERR, "Media Not Init : ", media.id);
         if (media.filePath == "Auto Generated Transcription" &&
             !validRef(m_index, media.audioStream, false) && !validRef(m_index, media.videoStream, false))
             return;
@@ -115,10 +115,8 @@ private:
         prprojXMLTools::processMediaPath(media.actualMediaFilePath, true);
         if (media.filePath.Size() == 0) {
             if (!pathAsRead.IsInt() && pathAsRead.Includes("Offline File"))
-                logAnalysis(QV_LOG_WARN,
-                            "Found Media with empty Path after processing ! Media ID : " + media.id +
-                                " - Actual MediaPath is : " + media.actualMediaFilePath,
-                            kLogFunction);
+                kLog.log(QV_LOG_WARN, "Found Media with empty Path after processing ! Media ID : ", media.id,
+                         " - Actual MediaPath is : ", media.actualMediaFilePath);
             return;
         }
         const std::shared_ptr<MediaInfos> infos = m_infos.getOrCreateMediaInfos(media.filePath);
@@ -161,7 +159,7 @@ private:
                 "An Image Sequence was imported Two Times with Two Different Frame Rate "
                 "Settings ! This is not currently supported by Dunmarrow. " +
                 infos.mediaPath;
-            logAnalysis(QV_LOG_ERR, message);
+            analysisLog().log(QV_LOG_ERR, message);
             throw std::runtime_error(message.Str());
         }
         if (!(video.isStill && infos.isImageSequence)) {
@@ -184,7 +182,7 @@ private:
 
     void buildBin(BinProjectItemXMLInfos& bin) {
         if (!bin.initialised)
-            logAnalysis(QV_LOG_ERR, "Bin Not Init : " + bin.id, kLogFunction);
+            kLog.log(QV_LOG_ERR, "Bin Not Init : ", bin.id);
         const std::shared_ptr<BinInfos> infos = m_infos.getOrCreateBinInfos(bin.id);
         infos->nodeId = bin.prProID;
         infos->objectId = bin.id;
@@ -213,11 +211,9 @@ private:
 
     void reportIrregularIndices(const BinInfos& infos, const BinProjectItemXMLInfos& bin) {
         if (g_logger.isLoggingActivated(QV_LOG_ERR)) {
-            logAnalysis(
-                QV_LOG_ERR,
-                "Indices in Bin are not regular !! Name : " + infos.name + " - indices : ", kLogFunction);
+            kLog.log(QV_LOG_ERR, "Indices in Bin are not regular !! Name : ", infos.name, " - indices : ");
             for (const auto& [index, childId] : bin.items)
-                logAnalysis(QV_LOG_ERR, "  - " + std::to_string(index) + " - " + childId.Str(), kLogFunction);
+                kLog.log(QV_LOG_ERR, "  - ", index, " - ", childId.Str());
         }
         m_result.setError("Indices in Bin are not regular !!");
     }
@@ -236,7 +232,7 @@ private:
             } else if (!bin->isRootBin) {
                 const qvUtf8String message =
                     "binInfos : Child to Parent : Impossible to find parent Bin for bin : " + bin->objectId;
-                logAnalysis(QV_LOG_ERR, message + " - Name : " + bin->name, kLogFunction);
+                kLog.log(QV_LOG_ERR, message, " - Name : ", bin->name);
                 throw std::runtime_error(message.Str());
             }
         }
@@ -292,15 +288,12 @@ private:
         if (placeProjectItem(item, clipItem.id))
             return;
         if (clipItem.isStyle) {
-            logAnalysis(QV_LOG_WARN,
-                        "Special Unknown Case : Style Project Item without Associated Bin in PrProj ..",
-                        kLogFunction);
+            kLog.log(QV_LOG_WARN,
+                     "Special Unknown Case : Style Project Item without Associated Bin in PrProj ..");
             return;
         }
-        logAnalysis(QV_LOG_ERR,
-                    "binInfos : Child to Parent : Impossible to find parent Bin for project item : " +
-                        item->nodeId + " - " + clipItem.id + " - Name : " + item->name,
-                    kLogFunction);
+        kLog.log(QV_LOG_ERR, "binInfos : Child to Parent : Impossible to find parent Bin for project item : ",
+                 item->nodeId, " - ", clipItem.id, " - Name : ", item->name);
         throw std::runtime_error(
             "binInfos : Child to Parent : Impossible to find parent Bin for project Item : " +
             clipItem.id.Str());
@@ -378,7 +371,7 @@ private:
                 found->second->isOtherData = true;
         } else if (!source.isData && media.filePath.Size() != 0) {
             const qvUtf8String message = "Media Should be found in XMLInfos List ! For : " + media.filePath;
-            logAnalysis(QV_LOG_WARN, message, kLogFunction);
+            kLog.log(QV_LOG_WARN, message);
             throw std::runtime_error(message.Str());
         }
         if (const auto video = validRef(m_index, media.videoStream, false)) {
@@ -431,10 +424,8 @@ private:
                                                "Never seen that before ! FilterCompID : "
                                              : "ERROR - mediaDeps on Effect which is on Project Item ! Never "
                                                "seen that before ! FilterCompID : ";
-            logAnalysis(QV_LOG_ERR,
-                        prefix + component.id + " - ProjectItem ObjectRef : " + clipItem.id +
-                            " ProjectItem ID : " + clipItem.prProID,
-                        kLogFunction);
+            kLog.log(QV_LOG_ERR, prefix, component.id, " - ProjectItem ObjectRef : ", clipItem.id,
+                     " ProjectItem ID : ", clipItem.prProID);
             m_result.setError("mediaDeps on Effect which is on Project Item ! Never seen that before !");
         }
         return effect;
@@ -467,8 +458,7 @@ private:
         if (!placeProjectItem(item, fileItem.id)) {
             const qvUtf8String message =
                 "binInfos : Child to Parent : Impossible to find parent Bin for File Project Item : ";
-            logAnalysis(QV_LOG_ERR, message + item->nodeId + " - " + fileItem.id + " - Name : " + item->name,
-                        kLogFunction);
+            kLog.log(QV_LOG_ERR, message, item->nodeId, " - ", fileItem.id, " - Name : ", item->name);
             throw std::runtime_error((message + fileItem.id).Str());
         }
         prprojXMLTools::processMediaPath(fileItem.fullPath, true);

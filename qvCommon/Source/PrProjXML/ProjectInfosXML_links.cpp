@@ -15,12 +15,11 @@ namespace {
 using GroupEntries = std::vector<std::weak_ptr<ClipTrackItemXMLInfos>>;
 
 void logMissing(const char* what, const qvUtf8String& id) {
-    prprojXMLAnalysis::logAnalysis(QV_LOG_WARN,
-                                   qvUtf8String("Could not found ") + what +
-                                       " in map objectIDToTrackItemInfos (probably linked item has been "
-                                       "deleted but still in link tag in prproj xml) - ID: " +
-                                       id,
-                                   "addFilteredLinksToTrackItems");
+    prprojXMLAnalysis::analysisLog("addFilteredLinksToTrackItems")
+        .log(QV_LOG_WARN, "Could not found ", what,
+             " in map objectIDToTrackItemInfos (probably linked item has been "
+             "deleted but still in link tag in prproj xml) - ID: ",
+             id);
 }
 
 // Same place on the timeline, same project item (or none for both), same speed and direction.

@@ -9,12 +9,12 @@
 
 #include <memory>
 
-using prprojXMLAnalysis::logAnalysis;
+using prprojXMLAnalysis::analysisLog;
 using prprojXMLAnalysis::validRef;
 
 namespace {
 
-constexpr const char* kLogFunction = "generateMergedClipsSpecialInfos";
+constexpr QvLogSite kLog = analysisLog("generateMergedClipsSpecialInfos");
 
 // Walks the project once: items that show merged-clip sequences, then the component master clips
 // used inside those sequences.
@@ -60,23 +60,20 @@ private:
         if (!masterClip)
             return;
         if (!masterClip->IsComponentMasterClip) {
-            logAnalysis(QV_LOG_ERR,
-                        qvUtf8String("Merged Clip Master Clip should be tagged as IsPartOfAMergedClip ! "
-                                     "Master Clip is : ") +
-                            masterClip->id,
-                        kLogFunction);
+            kLog.log(QV_LOG_ERR,
+                     "Merged Clip Master Clip should be tagged as IsPartOfAMergedClip ! "
+                     "Master Clip is : ",
+                     masterClip->id);
             return;
         }
         if (m_index.mergedClipMasterClipToProjectItem.count(masterClip->id) != 0)
             return;
         const auto shownBy = m_index.mergedClipSequenceToProjectItem.find(sequence.id);
         if (shownBy == m_index.mergedClipSequenceToProjectItem.end()) {
-            logAnalysis(
-                QV_LOG_ERR,
-                qvUtf8String("Merged Clip Sequence ID Should be inside the special map to Project ID ! "
-                             "Sequence ID : ") +
-                    sequence.id,
-                kLogFunction);
+            kLog.log(QV_LOG_ERR,
+                     "Merged Clip Sequence ID Should be inside the special map to Project ID ! "
+                     "Sequence ID : ",
+                     sequence.id);
             return;
         }
         m_index.mergedClipMasterClipToProjectItem[masterClip->id] = shownBy->second;

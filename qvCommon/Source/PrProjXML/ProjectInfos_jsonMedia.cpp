@@ -21,14 +21,14 @@ qvUtf8String childObjectId(const BinRelativeInfos& child, const BinInfos& bin) {
             return childBin->objectId;
         const qvUtf8String message =
             "Bin Child is Bin but binObject attached is nullptr for binID : " + bin.objectId;
-        logError(message, "operator()");
+        resultLog("operator()").log(QV_LOG_ERR, message);
         throw std::runtime_error(message.Str());
     }
     if (const std::shared_ptr<ProjectItemInfos> item = child.childProjectItem.lock())
         return item->objectId;
     const qvUtf8String message =
         "Bin Child is ProjectItem but ProjectItem attached is nullptr for binID : " + bin.objectId;
-    logError(message, "operator()");
+    resultLog("operator()").log(QV_LOG_ERR, message);
     throw std::runtime_error(message.Str());
 }
 
@@ -65,9 +65,10 @@ void addMediaPath(QV_JSON& json, rapidjson::Value& object, const ProjectItemInfo
         if (paths.front() != "")
             json.addStringUTF8ToObject(object, "mediaPath", paths.front());
     } else if (paths.size() > 1) {
-        logError("multiple mediaPath detected for non merged clip, for projectItem: " + item.objectId +
-                     " - " + item.name,
-                 "addProjectItemInfosToJSON");
+        resultLog("addProjectItemInfosToJSON")
+            .log(QV_LOG_ERR,
+                 "multiple mediaPath detected for non merged clip, for projectItem: ", item.objectId, " - ",
+                 item.name);
         json.addStringUTF8ToObject(object, "mediaPath", "");
     }
 }
@@ -76,7 +77,8 @@ void addBinPlace(QV_JSON& json, rapidjson::Value& object, const ProjectItemInfos
     int16_t index = -1;
     const std::shared_ptr<BinInfos> parent = parentBinOf(item.binPosition, index);
     if (!parent) {
-        logError("Error in BinRelativeInfos for ProjectItem " + item.objectId, "addProjectItemInfosToJSON");
+        resultLog("addProjectItemInfosToJSON")
+            .log(QV_LOG_ERR, "Error in BinRelativeInfos for ProjectItem ", item.objectId);
         return;
     }
     json.addStringUTF8ToObject(object, "binObjectId", parent->objectId);

@@ -153,9 +153,9 @@ void addBlendMode(QV_JSON& json, rapidjson::Value& object, const TrackItemInfos&
         return;
     const auto found = mapBlendMode.find(mode);
     if (found == mapBlendMode.end()) {
-        logError("Blend Mode value is UNKNOWN - TrackItem ID : " + item.nodeId + " - ObjectID " +
-                     item.objectId,
-                 "fillQvWarpTrackItemInfosJson");
+        resultLog("fillQvWarpTrackItemInfosJson")
+            .log(QV_LOG_ERR, "Blend Mode value is UNKNOWN - TrackItem ID : ", item.nodeId, " - ObjectID ",
+                 item.objectId);
         return;
     }
     if (found->second != "Normal")
@@ -233,9 +233,9 @@ void ProjectInfos::addTransitionsToJSON(QV_JSON& json, const qvUtf8String& key,
         if (!transition)
             continue;
         if (!transition->inputTrackItem.lock() && !transition->outputTrackItem.lock())
-            logError("Transition in seq " + key + " - Video Track : " + trackIndex + " - Index " +
-                         decimal(index) + " has not linked trackItems !",
-                     "operator()");
+            resultLog("operator()")
+                .log(QV_LOG_ERR, "Transition in seq ", key, " - Video Track : ", trackIndex, " - Index ",
+                     decimal(index), " has not linked trackItems !");
         addWrapped(json, transitions, decimal(index),
                    [&](rapidjson::Value& fields) { fillTransitionJson(json, fields, *transition); });
     }

@@ -17,9 +17,9 @@ void addGraphicRefsOfEffect(const EffectInfos& effect, const std::shared_ptr<Tra
     for (const std::weak_ptr<SequenceInfos>& dependency : effect.sequenceDeps) {
         const std::shared_ptr<SequenceInfos> sequence = dependency.lock();
         if (!sequence) {
-            logError(qvUtf8String("A nullptr Sequence is set as sequenceDependencies on effect for clip : ") +
-                         item->objectId,
-                     "postProcessFunction");
+            resultLog("postProcessFunction")
+                .log(QV_LOG_ERR, "A nullptr Sequence is set as sequenceDependencies on effect for clip : ",
+                     item->objectId);
             continue;
         }
         AddGraphicTrackItemRef_To_AllSeqProjectItem(0, sequence, item);
@@ -131,9 +131,10 @@ void ProjectInfos::fillSequenceTree() {
 
 qvUtf8String ProjectInfos::getFullFilteredBinPathRecursively(int depth, std::shared_ptr<BinInfos> bin) {
     if (depth > kMaxBinDepth) {
-        logError("ERROR - Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : " +
-                     bin->objectId,
-                 "getFullFilteredBinPathRecursively");
+        resultLog("getFullFilteredBinPathRecursively")
+            .log(QV_LOG_ERR,
+                 "ERROR - Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : ",
+                 bin->objectId);
         throw std::runtime_error(
             "Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : " +
             bin->objectId.Str());

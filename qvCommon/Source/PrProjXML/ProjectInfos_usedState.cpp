@@ -80,14 +80,16 @@ bool showsOnlyAStretch(const ProjectInfosOptions& options, const SequenceInfos& 
 void widenByTransitions(const TrackItemInfos& parent, Stretch& stretch) {
     if (const std::shared_ptr<TransitionInfos> head = parent.headTransition.lock()) {
         if (head->start > parent.start)
-            logError("Transition Start is not inferior than TrackItem Start !", "addUsedStateRecursively");
+            resultLog("addUsedStateRecursively")
+                .log(QV_LOG_ERR, "Transition Start is not inferior than TrackItem Start !");
         else
             stretch.in = toTicks(static_cast<double>(parent.inPoint) -
                                  scaleToSource(parent, static_cast<double>(parent.start) - head->start));
     }
     if (const std::shared_ptr<TransitionInfos> tail = parent.tailTransition.lock()) {
         if (tail->end < parent.end)
-            logError("Output Transition has End lower than clip end !", "addUsedStateRecursively");
+            resultLog("addUsedStateRecursively")
+                .log(QV_LOG_ERR, "Output Transition has End lower than clip end !");
         else
             stretch.out = toTicks(static_cast<double>(parent.outPoint) +
                                   scaleToSource(parent, static_cast<double>(tail->end) - parent.end));
@@ -255,12 +257,13 @@ private:
         int64_t end = item.end;
         if (const std::shared_ptr<TransitionInfos> head = item.headTransition.lock()) {
             if (head->start > item.start)
-                logError("Input Transition has Start higher than clip start !", "operator()");
+                resultLog("operator()")
+                    .log(QV_LOG_ERR, "Input Transition has Start higher than clip start !");
             start = head->start;
         }
         if (const std::shared_ptr<TransitionInfos> tail = item.tailTransition.lock()) {
             if (tail->end < item.end)
-                logError("Output Transition has End lower than clip end !", "operator()");
+                resultLog("operator()").log(QV_LOG_ERR, "Output Transition has End lower than clip end !");
             end = tail->end;
         }
         return stretch.in < end && stretch.out > start;
@@ -355,7 +358,8 @@ void ProjectInfos::mergeUsedPart(std::vector<std::pair<int64_t, int64_t>>& parts
         ++merges;
     }
     if (merges >= kMaxMerges - 1)
-        logError("Security Index ERROR in while loop for Merged blocks usedInTimelineParts", "operator()");
+        resultLog("operator()")
+            .log(QV_LOG_ERR, "Security Index ERROR in while loop for Merged blocks usedInTimelineParts");
     auto place = parts.begin();
     while (place != parts.end() && place->first <= merged.first)
         ++place;

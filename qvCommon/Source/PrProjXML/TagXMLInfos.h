@@ -2,6 +2,8 @@
 
 #include "String/qvUtf8String.h"
 
+class QvLogSite;
+
 // Base of every element record of a parsed project. A record whose `initialised` is false has only
 // been referred to so far; its own element has not been read yet.
 class TagXMLInfos {
@@ -18,6 +20,5 @@ public:
 
 protected:
     // The records' dumps share one source name in the log, whichever class writes them.
-    static bool isTraceActive();
-    static void logTrace(const qvUtf8String& message);
+    static const QvLogSite& traceLog();
 };

@@ -1,11 +1,14 @@
 #include "PrProjXML/XML_TAG_PROCESSED.h"
 
 #include "PrProjXML/prprojXMLTools.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <utility>
 
 namespace {
+
+// Element opening and closing lines name the public entry that reads them.
+constexpr QvLogSite kUpdateLog(__FILE__, "update");
 
 bool contains(const qvUtf8String& text, const qvUtf8String& marker) {
     return text.Str().find(marker.Str()) != std::string::npos;
@@ -47,17 +50,14 @@ bool XML_TAG_PROCESSED::isBeginLine(const qvUtf8String& line) const {
 
 void XML_TAG_PROCESSED::openElement(qvUtf8String& line, const qvUtf8String& id, bool& removeLine) {
     currentId = id;
-    if (g_logger.isLoggingActivated(QV_LOG_TRACE))
-        g_logger.log(qvUtf8String("Tag begin  : ") + beginTag + " - " + line.Str(), QV_LOG_TRACE, __FILE__,
-                     "update");
+    kUpdateLog.log(QV_LOG_TRACE, "Tag begin  : ", beginTag, " - ", line);
     inside = true;
     counter = 0;
     callback(projectInfosXML, type, line, currentId, true, counter, removeLine);
 }
 
 void XML_TAG_PROCESSED::closeElement() {
-    if (g_logger.isLoggingActivated(QV_LOG_TRACE))
-        g_logger.log(qvUtf8String("Tag end : ") + endTag, QV_LOG_TRACE, __FILE__, "update");
+    kUpdateLog.log(QV_LOG_TRACE, "Tag end : ", endTag);
     inside = false;
     counter = 0;
 }

@@ -4,7 +4,7 @@
 #include "PrProjXML/ProjectItemInfos.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QV_JSON.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,9 +15,8 @@
 #include <vector>
 
 // The result builders and writers log under the name of the records they make.
-inline void logError(const qvUtf8String& message, const char* function) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, "ProjectInfos", function);
+constexpr QvLogSite resultLog(const char* function) {
+    return QvLogSite("ProjectInfos", function);
 }
 
 inline void addTrueFlag(QV_JSON& json, rapidjson::Value& object, const char* key, bool value) {

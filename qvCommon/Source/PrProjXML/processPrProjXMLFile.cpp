@@ -1,6 +1,6 @@
 #include "PrProjXML/processPrProjXMLFile.h"
 
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <array>
 #include <cstdint>
@@ -69,11 +69,7 @@ bool offerLine(std::vector<XML_TAG_PROCESSED>& processors, const std::vector<cha
     return false;
 }
 
-QvResult failure(const char* message) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, __FILE__, "processPrProjXMLFile");
-    return QvResult::error(message);
-}
+constexpr QvLogSite kLog(__FILE__, "processPrProjXMLFile");
 
 } // namespace
 
@@ -88,7 +84,7 @@ QvResult processPrProjXMLFile(std::ifstream& input, float totalSize, std::ofstre
                               std::vector<XML_TAG_PROCESSED>& processors,
                               const std::function<void(float)>& progress) {
     if (!input.is_open())
-        return failure("Impossible to open Input XML Stream");
+        return kLog.error("Impossible to open Input XML Stream");
     const bool rewriting = output.is_open();
     input.clear();
     input.seekg(0);
@@ -110,14 +106,14 @@ QvResult processPrProjXMLFile(std::ifstream& input, float totalSize, std::ofstre
         if (rewriting && !removeLine) {
             output.write(line.c_str(), static_cast<std::streamsize>(line.Size())).put('\n');
             if (!output)
-                return failure("Impossible to write Output XML Stream");
+                return kLog.error("Impossible to write Output XML Stream");
         }
         progress(totalSize > 0.0f ? static_cast<float>(position) / totalSize : 0.0f);
         bytes = std::move(line.Str());
     }
     if (input.bad())
-        return failure("Impossible to read Input XML Stream");
+        return kLog.error("Impossible to read Input XML Stream");
     if (rewriting && !output.flush())
-        return failure("Impossible to write Output XML Stream");
+        return kLog.error("Impossible to write Output XML Stream");
     return QvResult::success();
 }

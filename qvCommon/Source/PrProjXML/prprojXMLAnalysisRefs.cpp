@@ -85,9 +85,4 @@ void forEachAudioClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& 
     }
 }
 
-void logAnalysis(QV_LOG_LVL level, const qvUtf8String& message, const char* function) {
-    if (g_logger.isLoggingActivated(level))
-        g_logger.log(message, level, "prprojXML_ProjectInfosXML", function);
-}
-
 } // namespace prprojXMLAnalysis

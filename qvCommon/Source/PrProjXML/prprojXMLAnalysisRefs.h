@@ -6,7 +6,7 @@
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "String/qvUtf8String.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <functional>
 #include <memory>
@@ -67,6 +67,8 @@ void forEachAudioClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& 
                           const std::function<void(const ClipTrackItemXMLInfos&)>& visit);
 
 // The analysis lines keep the source name the log readers know, whichever file writes them.
-void logAnalysis(QV_LOG_LVL level, const qvUtf8String& message, const char* function = "operator()");
+constexpr QvLogSite analysisLog(const char* function = "operator()") {
+    return QvLogSite("prprojXML_ProjectInfosXML", function);
+}
 
 } // namespace prprojXMLAnalysis

@@ -1,7 +1,7 @@
 #include "PrProjXML/prprojXMLEffectParams.h"
 
 #include "PrProjXML/prprojXMLTools.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,24 +15,18 @@ namespace {
 
 const qvUtf8String kNoText;
 
-void logEffectLine(const qvUtf8String& message) {
-    g_logger.log(message, QV_LOG_ERR, __FILE__, "fillEffectInfosCommon");
-}
-
 void logMissingValue(const qvUtf8String& effectName, const ComponentParamXMLInfos* param) {
-    if (!g_logger.isLoggingActivated(QV_LOG_ERR))
-        return;
-    logEffectLine("Impossible to get Effect Value : ");
-    logEffectLine(qvUtf8String("    - Effect Name : ") + effectName);
-    logEffectLine(qvUtf8String("    - Param Name : ") + (param ? param->Name : kNoText));
-    logEffectLine(qvUtf8String("    - Effect Value Str : ") + (param ? param->StartKeyframe : kNoText));
+    constexpr QvLogSite log(__FILE__, "fillEffectInfosCommon");
+    log.log(QV_LOG_ERR, "Impossible to get Effect Value : ");
+    log.log(QV_LOG_ERR, "    - Effect Name : ", effectName);
+    log.log(QV_LOG_ERR, "    - Param Name : ", param ? param->Name : kNoText);
+    log.log(QV_LOG_ERR, "    - Effect Value Str : ", param ? param->StartKeyframe : kNoText);
 }
 
 void logNotANumber(const qvUtf8String& effectName, const qvUtf8String& valueText, const char* function) {
-    if (!g_logger.isLoggingActivated(QV_LOG_ERR))
-        return;
-    g_logger.log(qvUtf8String("Effect Value is not a number : ") + valueText, QV_LOG_ERR, __FILE__, function);
-    g_logger.log(qvUtf8String("    - Effect Name : ") + effectName, QV_LOG_ERR, __FILE__, function);
+    const QvLogSite log(__FILE__, function);
+    log.log(QV_LOG_ERR, "Effect Value is not a number : ", valueText);
+    log.log(QV_LOG_ERR, "    - Effect Name : ", effectName);
 }
 
 // Where the leading number of a text starts: after blanks and a '+' sign, as strtod and strtol read.

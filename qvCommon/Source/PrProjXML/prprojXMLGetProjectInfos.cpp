@@ -1,7 +1,6 @@
 #include "PrProjXML/prprojXMLGetProjectInfos.h"
 
 #include "FileSystem/qvFileSystem.h"
-#include "PrProjXML/ProgressLinePrinter.h"
 #include "PrProjXML/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
@@ -11,6 +10,7 @@
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
 #include "PrProjXML/processPrProjXMLFile.h"
+#include "Utils/ProgressLinePrinter.h"
 #include "Utils/qvLogging.h"
 
 #include <fstream>
@@ -26,7 +26,7 @@ QvResult readProject(std::ifstream& input, float totalSize, const std::shared_pt
     std::ofstream noOutput;
     ProgressLinePrinter printer(std::cout);
     return processPrProjXMLFile(input, totalSize, noOutput, processors,
-                                [&printer](float progress) { printer.print(progress); });
+                                [&printer](float progress) { printer.printProgress(progress); });
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 
 #include <stdexcept>
 
-using prprojXMLAnalysis::logAnalysis;
+using prprojXMLAnalysis::analysisLog;
 using prprojXMLAnalysis::validRef;
 
 namespace {
@@ -221,7 +221,7 @@ void setTrackKind(SequenceStepContext& context, const TrackXMLInfos& trackXML, i
                   TrackInfos& track) {
     if (trackXML.type == kAudioType) {
         if (groupType != kAudioType)
-            logAnalysis(QV_LOG_ERR, "Error !! TrackGroup is Audio and Track is not Audio !!");
+            analysisLog().log(QV_LOG_ERR, "Error !! TrackGroup is Audio and Track is not Audio !!");
         track.type = kAudioType;
         track.audioTrackType = audioTrackType(trackXML.channelType);
     } else if (trackXML.type == kDataType) {
@@ -277,8 +277,8 @@ void addPreview(SequenceStepContext& context, SequenceInfos& sequence, int index
     sequence.previews[index].path = path;
     const auto found = context.infos.filePathToMediaInfos.find(path);
     if (found == context.infos.filePathToMediaInfos.end()) {
-        logAnalysis(QV_LOG_ERR, qvUtf8String("Impossible to find Preview MediaPath ") + path +
-                                    " in o_projectInfos.filePathToMediaInfos");
+        analysisLog().log(QV_LOG_ERR, "Impossible to find Preview MediaPath ", path,
+                          " in o_projectInfos.filePathToMediaInfos");
         throw std::runtime_error("Impossible to find Preview in o_projectInfos.filePathToMediaInfos");
     }
     found->second->isPreviewMedia = true;

@@ -1,6 +1,6 @@
 #include "PrProjXML/prprojXMLTools.h"
 
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,10 +19,8 @@ namespace {
 
 void logMalformedValue(const qvUtf8String& start, const char* kind, const qvUtf8String& line,
                        const char* function) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(qvUtf8String("Got Value after ") + start + " but it is not " + kind +
-                         " ! Line : " + line,
-                     QV_LOG_ERR, __FILE__, function);
+    QvLogSite(__FILE__, function)
+        .log(QV_LOG_ERR, "Got Value after ", start, " but it is not ", kind, " ! Line : ", line);
 }
 
 // Base-10 int64; false when the text is not an integer or lies outside the 64-bit range.
@@ -53,10 +51,6 @@ bool removeParentComponents(std::vector<qvUtf8String>& components) {
         }
     }
     return removed;
-}
-
-void logProcessedPath(const char* text, const qvUtf8String& path) {
-    g_logger.log(qvUtf8String(text) + path, QV_LOG_WARN, __FILE__, "processMediaPath");
 }
 
 std::string_view bytesOf(const qvUtf8String& marker) {
@@ -220,14 +214,11 @@ qvUtf8String processMediaPath(qvUtf8String& path, bool emptyIfInteger) {
     std::vector<qvUtf8String> components = path.Split("/");
     if (!removeParentComponents(components))
         return path;
-    const bool logIt = g_logger.isLoggingActivated(QV_LOG_WARN);
-    if (logIt) {
-        g_logger.log("MediaPath need to be processed because contain ..", QV_LOG_WARN, __FILE__, __func__);
-        logProcessedPath("  - Before : ", path);
-    }
+    const QvLogSite log(__FILE__, __func__);
+    log.log(QV_LOG_WARN, "MediaPath need to be processed because contain ..");
+    log.log(QV_LOG_WARN, "  - Before : ", path);
     path = qvUtf8String::Join(components, qvUtf8Char('/'));
-    if (logIt)
-        logProcessedPath("  - After : ", path);
+    log.log(QV_LOG_WARN, "  - After : ", path);
     return path;
 }
 

@@ -10,8 +10,8 @@
 
 #include <stdexcept>
 
+using prprojXMLAnalysis::analysisLog;
 using prprojXMLAnalysis::linkProjectItem;
-using prprojXMLAnalysis::logAnalysis;
 using prprojXMLAnalysis::mediaOfClip;
 using prprojXMLAnalysis::validRef;
 
@@ -20,7 +20,7 @@ namespace {
 constexpr int kRemixClipKind = 4;
 
 void recordError(const SequenceBeingBuilt& sequence, const qvUtf8String& message) {
-    logAnalysis(QV_LOG_ERR, message);
+    analysisLog().log(QV_LOG_ERR, message);
     sequence.context.result.setError(message.Str());
 }
 
@@ -34,7 +34,7 @@ std::shared_ptr<ProjectItemInfos> projectItemOf(const SequenceBeingBuilt& sequen
 void noteMergedClipComponent(const SequenceBeingBuilt& sequence, const std::shared_ptr<TrackItemInfos>& item,
                              const MasterClipXMLInfos& masterClip) {
     if (!masterClip.IsComponentMasterClip) {
-        logAnalysis(QV_LOG_ERR, "Master Clip in Merged Clip is not tagged as IsPartOfAMergedClip");
+        analysisLog().log(QV_LOG_ERR, "Master Clip in Merged Clip is not tagged as IsPartOfAMergedClip");
         return;
     }
     item->isMergedClipComponent = true;
@@ -43,11 +43,10 @@ void noteMergedClipComponent(const SequenceBeingBuilt& sequence, const std::shar
         return;
     const auto mapped = sequence.context.mapSequenceIDtoProjectItemID.find(sequence.objectUID);
     if (mapped == sequence.context.mapSequenceIDtoProjectItemID.end()) {
-        logAnalysis(
+        analysisLog().log(
             QV_LOG_ERR,
-            qvUtf8String(
-                "Merged Clip Sequence ID Should be inside the special map to Project ID ! Sequence ID : ") +
-                sequence.objectUID);
+            "Merged Clip Sequence ID Should be inside the special map to Project ID ! Sequence ID : ",
+            sequence.objectUID);
         return;
     }
     index.mergedClipMasterClipToProjectItem[masterClip.id] = mapped->second;
@@ -66,7 +65,7 @@ void noteMergedClipComponent(const SequenceBeingBuilt& sequence, const std::shar
 }
 
 [[noreturn]] void throwMissingProjectItem(const qvUtf8String& logged, const qvUtf8String& objectUID) {
-    logAnalysis(QV_LOG_ERR, logged);
+    analysisLog().log(QV_LOG_ERR, logged);
     throw std::runtime_error("ProjectItem not found in clipProjectItemsInfos - ID : " + objectUID.Str());
 }
 
@@ -90,17 +89,18 @@ void assignProjectItem(const SequenceBeingBuilt& sequence, const std::shared_ptr
     }
     if (!masterClip.IsComponentMasterClip) {
         if (item->name != "Graphic" && item->name != "Mirror")
-            logAnalysis(QV_LOG_WARN,
-                        qvUtf8String("Impossible to find ProjectItem ID for this TrackItem - ID : ") +
-                            item->nodeId + " - Name : " + item->name);
+            analysisLog().log(QV_LOG_WARN,
+                              "Impossible to find ProjectItem ID for this TrackItem - ID : ", item->nodeId,
+                              " - Name : ", item->name);
         return;
     }
     const auto& mergedMap = sequence.context.index.mergedClipMasterClipToProjectItem;
     const auto merged = mergedMap.find(masterClip.id);
     if (merged == mergedMap.end()) {
-        logAnalysis(QV_LOG_ERR, qvUtf8String("Impossible to find subClip->MasterClip_ObjectURef in "
-                                             "masterClipMergedTrackItem_to_MergedProjectItem - ID : ") +
-                                    item->nodeId + " - Name : " + item->name + " - Ref : " + masterClip.id);
+        analysisLog().log(QV_LOG_ERR,
+                          "Impossible to find subClip->MasterClip_ObjectURef in "
+                          "masterClipMergedTrackItem_to_MergedProjectItem - ID : ",
+                          item->nodeId, " - Name : ", item->name, " - Ref : ", masterClip.id);
         throw std::runtime_error("Impossible to find subClip->MasterClip_ObjectURef in "
                                  "masterClipMergedTrackItem_to_MergedProjectItem for " +
                                  masterClip.id.Str());
@@ -155,9 +155,10 @@ void findSource(const SequenceBeingBuilt& sequence, const std::shared_ptr<TrackI
         if (validRef(index, clip->sequenceSource, true))
             sequenceSourceSeen = true;
         else
-            logAnalysis(QV_LOG_WARN, qvUtf8String("Impossible to find Source in mediaSourcesInfos or in "
-                                                  "SequenceSourceInfos for Clip ID : ") +
-                                         clip->id);
+            analysisLog().log(QV_LOG_WARN,
+                              "Impossible to find Source in mediaSourcesInfos or in "
+                              "SequenceSourceInfos for Clip ID : ",
+                              clip->id);
     }
     if (!sequenceSourceSeen)
         recordError(sequence, qvUtf8String("Impossible to find Source in mediaSourcesInfos or in "
@@ -170,10 +171,10 @@ void setOriginalAudioMedium(const SequenceBeingBuilt& sequence, const std::share
     const auto medium = sequence.context.infos.getOrCreateMediaInfos(media.filePath);
     const auto current = item->originalAudioMedia.lock();
     if (warnIfDifferent && current && current != medium)
-        logAnalysis(QV_LOG_ERR,
-                    qvUtf8String("Track Item has multiple Original Audio (Audio Audition / Rendered) and "
-                                 "structure does not accept that for now ... - TrackItem: ") +
-                        item->objectId);
+        analysisLog().log(QV_LOG_ERR,
+                          "Track Item has multiple Original Audio (Audio Audition / Rendered) and "
+                          "structure does not accept that for now ... - TrackItem: ",
+                          item->objectId);
     item->originalAudioMedia = medium;
     pushBackUniqueWeakPtr<TrackItemInfos>(medium->originalAudioTrackItems, item);
 }
@@ -190,11 +191,11 @@ void visitOriginalMasterClip(const SequenceBeingBuilt& sequence, const std::shar
             mediumSet = true;
         }
         if (validRef(index, clip->sequenceSource, false))
-            logAnalysis(QV_LOG_ERR,
-                        qvUtf8String("Original Clip (Audio Audition / Rendered) is a Sequence which has a "
-                                     "TrackItem which is also a sequence..  - No error thrown but this dep "
-                                     "will not be included - TrackItem: ") +
-                            item->objectId);
+            analysisLog().log(QV_LOG_ERR,
+                              "Original Clip (Audio Audition / Rendered) is a Sequence which has a "
+                              "TrackItem which is also a sequence..  - No error thrown but this dep "
+                              "will not be included - TrackItem: ",
+                              item->objectId);
     }
 }
 
@@ -205,11 +206,11 @@ void visitOriginalClipItem(const SequenceBeingBuilt& sequence, const std::shared
     if (const auto masterClip = prprojXMLAnalysis::masterClipOf(index, clipItem))
         visitOriginalMasterClip(sequence, item, *masterClip, mediumSet);
     if (validRef(index, clipItem.originalSubClip, false))
-        logAnalysis(QV_LOG_ERR,
-                    qvUtf8String("Original Clip (Audio Audition / Rendered) is a Sequence which also has a "
-                                 "trackItem which has Original Clip .. - No error thrown but this dep will "
-                                 "not be included - TrackItem: ") +
-                        item->objectId);
+        analysisLog().log(QV_LOG_ERR,
+                          "Original Clip (Audio Audition / Rendered) is a Sequence which also has a "
+                          "trackItem which has Original Clip .. - No error thrown but this dep will "
+                          "not be included - TrackItem: ",
+                          item->objectId);
 }
 
 void visitOriginalSequence(const SequenceBeingBuilt& sequence, const std::shared_ptr<TrackItemInfos>& item,
@@ -227,10 +228,10 @@ void followOriginalSequenceSource(const SequenceBeingBuilt& sequence,
                                   const SequenceSourceXMLInfos& source) {
     SequenceStepContext& context = sequence.context;
     if (clip->kind != kRemixClipKind)
-        logAnalysis(QV_LOG_ERR,
-                    qvUtf8String("Original Clip (Audio Audition / Rendered) is a Sequence Source but is not "
-                                 "Remix Clip ! Weird - maybe Merged Clip ? - TrackItem: ") +
-                        item->objectId);
+        analysisLog().log(QV_LOG_ERR,
+                          "Original Clip (Audio Audition / Rendered) is a Sequence Source but is not "
+                          "Remix Clip ! Weird - maybe Merged Clip ? - TrackItem: ",
+                          item->objectId);
     const auto original = validRef(context.index, source.sequence, true);
     if (!original)
         return;

@@ -2,7 +2,7 @@
 
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvUtf8Path.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 #include "Utils/qvUtils.h"
 #include "qvConfig/QvConfig.h"
 #include "wxUI/qvWXUtils.h"
@@ -29,11 +29,7 @@ struct LogZipSources {
     QvLogZipContent extra;
 };
 
-void logExportError(const qvUtf8String& message) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR)) {
-        g_logger.log(message, QV_LOG_ERR, __FILE__, "exportZipLogs");
-    }
-}
+constexpr QvLogSite kLog(__FILE__, "exportZipLogs");
 
 // Holds the logger's file mutex for its lifetime, so that no line is appended while logs are zipped.
 class LogFileHold {
@@ -55,9 +51,9 @@ QvLogZipContent askProvider(const QvLogZipContentProvider& provider) {
     try {
         return provider();
     } catch (const std::exception& e) {
-        logExportError(qvUtf8String("Exception raised when files were added to LogZip : ") + e.what());
+        kLog.log(QV_LOG_ERR, "Exception raised when files were added to LogZip : ", e.what());
     } catch (...) {
-        logExportError("Unknown exception raised when files were added to LogZip");
+        kLog.log(QV_LOG_ERR, "Unknown exception raised when files were added to LogZip");
     }
     return {};
 }
@@ -101,7 +97,7 @@ void addSourcesHoldingLogFile(QvLogging& logger, wxZipOutputStream& zip, const L
         failure = "Unknown exception raised when files were added to LogZip";
     }
     if (failure.Size() != 0) {
-        logExportError(failure);
+        kLog.log(QV_LOG_ERR, failure);
     }
 }
 
@@ -175,7 +171,7 @@ qvUtf8String QvLogging::exportZipLogs() {
     }
     const QvResult cleaned = qvFileSystem::cleanFolder(finalFolder);
     if (cleaned.isError) {
-        logExportError("Impossible to clean Log Zip Folder : " + cleaned.messageText());
+        kLog.log(QV_LOG_ERR, "Impossible to clean Log Zip Folder : ", cleaned.messageText());
     }
     const qvUtf8String zipPath = finalFolder + qvUtf8Path::GetEnvSlashChar() + g_config.productName +
                                  "_logs_TO_SEND_" + qvUtils::getCurrentDateTimeStr(1) + ".zip";
@@ -189,7 +185,7 @@ qvUtf8String QvLogging::exportZipLogs() {
         return qvUtf8String();
     }
     if (qvFileSystem::doesFilepathExist(zipPath)) {
-        logExportError("Impossible to zip logs : log zip already exists");
+        kLog.log(QV_LOG_ERR, "Impossible to zip logs : log zip already exists");
         return qvUtf8String();
     }
     sources.extra = askProvider(zipContentProvider);
@@ -197,7 +193,7 @@ qvUtf8String QvLogging::exportZipLogs() {
     const QvResult written = writeLogZip(*this, zipPath, sources);
     if (written.isError) {
         // A cut archive is worse than none: support would get a zip that does not open.
-        logExportError(written.messageText());
+        kLog.log(QV_LOG_ERR, written.messageText());
         qvFileSystem::removeFileIfExists(zipPath);
         return qvUtf8String();
     }

@@ -13,7 +13,9 @@ class DesktopProcess : public ::testing::Test {
 protected:
     dmtest::TempDir home;
 
-    std::string productFolder() const { return home.path() + "/Library/Application Support/Tessivane/Dunmarrow"; }
+    std::string productFolder() const {
+        return home.path() + "/Library/Application Support/Tessivane/Dunmarrow";
+    }
     std::string logFolder() const { return productFolder() + "/Logs"; }
 
     dmtest::ProcessOutput run(const std::vector<std::string>& args) {
@@ -52,6 +54,11 @@ TEST_F(DesktopProcess, GoldenCommandLines) {
          ""},
         {{"-getDriveInfos"}, 2, "", "Impossible to call command_getDriveInfos with less than 2 parameters"},
         {{}, 255, "", "Settings window not available in this build"},
+        {{"-uiFromPProPanel"}, 255, "", "Settings window not available in this build"},
+        {{"-snapshotsComparison"},
+         2,
+         "",
+         "Impossible to call command_comparePng with less than 3 parameters"},
         {{"-readCmdFile"}, 255, "", ""},
     };
     for (const GoldenCase& c : cases) {
@@ -105,7 +112,8 @@ TEST_F(DesktopProcess, LoggingAtInfoWritesDesktopAndCommandLogsAndRotates) {
     EXPECT_NE(desktopLog.find("Application called with 1 arguments : \n-info"), std::string::npos);
     EXPECT_NE(infoLog.find("Dunmarrow version 2.3.3 - BUILD 316"), std::string::npos);
     EXPECT_NE(infoLog.find("|INFO|"), std::string::npos);
-    EXPECT_NE(lastLine(infoLog).find("|qvDunmarrow_Mai| main|End of program - returning resultCode : 0"), std::string::npos)
+    EXPECT_NE(lastLine(infoLog).find("|qvDunmarrow_Mai| main|End of program - returning resultCode : 0"),
+              std::string::npos)
         << lastLine(infoLog);
     EXPECT_FALSE(fs::exists(logFolder() + "/Dunmarrow_info_lastSession.log"));
 

@@ -5,7 +5,7 @@
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/prprojXMLAnalysisRefs.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <stdexcept>
 
@@ -13,7 +13,7 @@ namespace {
 
 using prprojXMLAnalysis::validRef;
 
-constexpr const char* kLogFunction = "getMediaSourceFromProjectItem";
+constexpr QvLogSite kLog(__FILE__, "getMediaSourceFromProjectItem");
 
 class MediaSourceCollector {
 public:
@@ -67,9 +67,7 @@ private:
         }
         if (!m_index.isRefValid(clip.sequenceSource, true))
             return;
-        if (g_logger.isLoggingActivated(QV_LOG_ERR))
-            g_logger.log("We do not support Sequence kind inside Merged Clips !", QV_LOG_ERR, __FILE__,
-                         kLogFunction);
+        kLog.log(QV_LOG_ERR, "We do not support Sequence kind inside Merged Clips !");
         throw std::runtime_error("ERROR - Sequence kind inside Merged Clip");
     }
 

@@ -11,7 +11,6 @@
 #include "PrProjXML/Fix/FixTrackItemInfosPlanner.h"
 #include "PrProjXML/Fix/FixTrackOrderPlanner.h"
 #include "PrProjXML/Fix/UnMerge.h"
-#include "PrProjXML/ProgressLinePrinter.h"
 #include "PrProjXML/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
@@ -21,7 +20,8 @@
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
 #include "PrProjXML/processPrProjXMLFile.h"
-#include "Utils/qvLogging.h"
+#include "Utils/ProgressLinePrinter.h"
+#include "Utils/QvLogSite.h"
 
 #include <fstream>
 #include <functional>
@@ -34,11 +34,7 @@ namespace {
 using Planner = QvResult (*)(std::shared_ptr<ProjectInfosXML>, FixProject&);
 
 // The rewrite's lines name its public entry, whichever helper writes them.
-QvResult failure(const char* message) {
-    if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(message, QV_LOG_ERR, __FILE__, "replaceMediaAndFixPrProjXML");
-    return QvResult::error(message);
-}
+constexpr QvLogSite kLog(__FILE__, "replaceMediaAndFixPrProjXML");
 
 // Only the element kinds that the mapping and the planners read.
 std::vector<XML_TAG_PROCESSED> buildCollectorList(const std::shared_ptr<ProjectInfosXML>& project) {
@@ -58,7 +54,7 @@ std::vector<XML_TAG_PROCESSED> buildCollectorList(const std::shared_ptr<ProjectI
 
 // The overall progress of the two passes: the first covers 0 to 0.5, the second 0.5 to 1.
 void printFixProgress(ProgressLinePrinter& printer, float offset, float fraction) {
-    printer.print(0.5f * fraction + offset);
+    printer.printProgress(0.5f * fraction + offset);
 }
 
 // The planners that run, in order; each decides from the kinds read from the fix-action file.
@@ -122,15 +118,15 @@ QvResult replaceMediaAndFixPrProjXML(const qvUtf8String& inXml, const qvUtf8Stri
     std::ifstream input;
     qvFileSystem::getStream(input, inXml, std::ios::binary);
     if (!input.is_open())
-        return failure("Impossible to open in XML Stream");
+        return kLog.error("Impossible to open in XML Stream");
     std::ofstream output;
     qvFileSystem::getStream(output, outXml, std::ios::binary | std::ios::trunc);
     if (!output.is_open())
-        return failure("Impossible to open out XML Stream");
+        return kLog.error("Impossible to open out XML Stream");
 
     const QvResult result = runPasses(input, output, fix);
     output.close();
     if (!result.isError && output.fail())
-        return failure("Impossible to write out XML Stream");
+        return kLog.error("Impossible to write out XML Stream");
     return result;
 }

@@ -1,8 +1,7 @@
 #include "PrProjXML/XML_Parsing/MarkerXMLInfos.h"
 
-#include <string>
+#include "Utils/QvLogSite.h"
 
 void MarkerXMLInfos::log() const {
-    if (isTraceActive())
-        logTrace(qvUtf8String("    - mStartTimeTicks : ") + std::to_string(mStartTimeTicks));
+    traceLog().log(QV_LOG_TRACE, "    - mStartTimeTicks : ", mStartTimeTicks);
 }

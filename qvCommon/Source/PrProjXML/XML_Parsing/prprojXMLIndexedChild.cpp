@@ -1,6 +1,5 @@
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
 
-#include "PrProjXML/XML_Parsing/prprojXMLReaderLog.h"
 #include "PrProjXML/prprojXMLTools.h"
 
 #include <charconv>
@@ -43,13 +42,12 @@ bool readIndexedChildLine(const qvUtf8String& line, const IndexedChildTexts& tex
                           const qvUtf8String& ownerId, qvUtf8String& childId, int& index) {
     const IndexedChild child = readIndexedChild(line, texts.refAttribute);
     if (child.indexText.Size() == 0 || child.childId.Size() == 0) {
-        logReaderLine(QV_LOG_ERR, texts.sourceFile, texts.function, texts.missingText, ownerId);
+        texts.log.log(QV_LOG_ERR, texts.missingText, ownerId);
         return false;
     }
     index = -1;
     if (!parseChildIndex(child.indexText, index))
-        logReaderLine(QV_LOG_ERR, texts.sourceFile, texts.function, texts.badIndexText, child.indexText,
-                      texts.ownerLabel, ownerId);
+        texts.log.log(QV_LOG_ERR, texts.badIndexText, child.indexText, texts.ownerLabel, ownerId);
     childId = child.childId;
     return true;
 }

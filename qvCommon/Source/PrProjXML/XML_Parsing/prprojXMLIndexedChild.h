@@ -2,6 +2,7 @@
 
 #include "PrProjXML/ProjectInfosXML.h"
 #include "String/qvUtf8String.h"
+#include "Utils/QvLogSite.h"
 
 #include <memory>
 #include <utility>
@@ -25,8 +26,8 @@ IndexedChild readIndexedChild(const qvUtf8String& line, const char* refAttribute
 // character) but without the process locale; false when there is no digit or the number does not fit.
 bool parseChildIndex(const qvUtf8String& indexText, int& out);
 
-// How one kind of owner reads and reports its child lines; the log lines name `sourceFile` and
-// `function` as the reader that writes them.
+// How one kind of owner reads and reports its child lines; the log lines name the reader that writes
+// them.
 struct IndexedChildTexts {
     const char* refAttribute;
     // Followed by the owner's id.
@@ -34,8 +35,7 @@ struct IndexedChildTexts {
     // Followed by the index text, `ownerLabel` and the owner's id.
     const char* badIndexText;
     const char* ownerLabel;
-    const char* sourceFile;
-    const char* function;
+    QvLogSite log;
 };
 
 // False, after an ERR line, when the line lacks the index or the id; an unreadable index is reported

@@ -11,7 +11,7 @@
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
 #include "PrProjXML/prprojXMLTools.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <array>
 
@@ -37,12 +37,10 @@ void readMasterClipClipLine(ProjectInfosXML& project, MasterClipXMLInfos& master
         return;
     const qvUtf8String clipId = prprojXMLTools::getStringBetween(line, "ObjectRef=\"", "\"/>");
     if (clipId.Size() == 0) {
-        if (g_logger.isLoggingActivated(QV_LOG_ERR))
-            g_logger.log(
-                qvUtf8String(
-                    "Impossible to get Value from Clip Tag in Master Clip - Adding Ref from TagID : ") +
-                    masterClip.id,
-                QV_LOG_ERR, __FILE__, "fillMasterClipTag");
+        QvLogSite(__FILE__, "fillMasterClipTag")
+            .log(QV_LOG_ERR,
+                 "Impossible to get Value from Clip Tag in Master Clip - Adding Ref from TagID : ",
+                 masterClip.id);
         return;
     }
     masterClip.clips.push_back(project.getOrCreateInMap<ClipXMLInfos>(project.clipsInfos, clipId));

@@ -8,7 +8,7 @@
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
-#include "Utils/qvLogging.h"
+#include "Utils/QvLogSite.h"
 
 #include <array>
 
@@ -46,10 +46,10 @@ void readChainComponentLine(ProjectInfosXML& project, ComponentChainXMLInfos& ch
     if (auto component = getReferencedRecord<FilterComponentXMLInfos>(project, project.filterComponentInfos,
                                                                       line, kAnyReference))
         chain.components.push_back(component);
-    else if (g_logger.isLoggingActivated(QV_LOG_ERR))
-        g_logger.log(qvUtf8String("Impossible to get Value from Component Tag in VideoComponentChain : ") +
-                         chain.id,
-                     QV_LOG_ERR, __FILE__, "fillComponentChainTag");
+    else
+        QvLogSite(__FILE__, "fillComponentChainTag")
+            .log(QV_LOG_ERR,
+                 "Impossible to get Value from Component Tag in VideoComponentChain : ", chain.id);
     chain.isAudio = type == 1;
 }
 

@@ -7,7 +7,6 @@
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
-#include "PrProjXML/XML_Parsing/prprojXMLReaderLog.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
 
 #include <array>
@@ -26,26 +25,25 @@ const std::array<FamilyRow, 7> kProjectItemRows = {{
     {"<PresetProjectItem ", "</PresetProjectItem>", "ObjectUID=\"", 2, fillClipOrStyleOrPresetProjectItemTag},
 }};
 
-template <typename... Parts>
-void logBinError(const Parts&... parts) {
-    logReaderLine(QV_LOG_ERR, __FILE__, "fillRootOrBinProjectItemTag", parts...);
-}
+// The bin reader's lines name the reader, whichever helper writes them.
+constexpr QvLogSite kBinLog(__FILE__, "fillRootOrBinProjectItemTag");
 
 // A bad index is kept as -1; of two children with one index, the first read stays.
 void readBinChild(BinProjectItemXMLInfos& bin, const qvUtf8String& line) {
     const IndexedChild child = readIndexedChild(line, "ObjectURef");
     if (child.indexText.Size() == 0 || child.childId.Size() == 0) {
-        logBinError("Impossible to get Value and Index from Item tag in Bin Item : ", bin.id,
+        kBinLog.log(QV_LOG_ERR, "Impossible to get Value and Index from Item tag in Bin Item : ", bin.id,
                     " - line : ", line);
         return;
     }
     int index = -1;
     if (!parseChildIndex(child.indexText, index))
-        logBinError("When getting projectItem index from Bin ProjectItem - Impossible to convert index to "
+        kBinLog.log(QV_LOG_ERR,
+                    "When getting projectItem index from Bin ProjectItem - Impossible to convert index to "
                     "Str. Str : ",
                     child.indexText, " Bin ID : ", bin.id);
     if (!bin.items.emplace(index, child.childId).second)
-        logBinError("Bin has several items with same index !! Index : ", child.indexText,
+        kBinLog.log(QV_LOG_ERR, "Bin has several items with same index !! Index : ", child.indexText,
                     " - Bin ID : ", bin.id);
 }
 

@@ -5,7 +5,6 @@
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
-#include "PrProjXML/XML_Parsing/prprojXMLReaderLog.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
 #include "PrProjXML/prprojXMLTools.h"
 
@@ -30,25 +29,17 @@ constexpr NumberListTexts kPixelAspectRatioTexts = {
     "PixelAspectRatio on Video Track Grp Impossible to parse Int : ",
     "ERROR - PixelAspectRatio on Video Track Grp Impossible to parse Int"};
 
-constexpr IndexedChildTexts kTrackTexts = {
-    "ObjectURef",
-    "Impossible to get Value and Index from Track tag in TrackGroup : ",
-    "When getting Track index from TrackGroup - Impossible to convert index to Str. Str : ",
-    " TrackGroup ID : ",
-    __FILE__,
-    "fillTrackGroupsTag"};
-constexpr IndexedChildTexts kPreviewTexts = {
-    "ObjectRef",
-    "Impossible to get Value and Index from PreviewItem List in TrackGroup : ",
-    "When getting Preview index from PreviewItemList - Impossible to convert index to Str. Str : ",
-    " TrackGroup ID : ",
-    __FILE__,
-    "fillTrackGroupsTag"};
+// The group reader's lines name the reader, whichever helper writes them.
+constexpr QvLogSite kGroupLog(__FILE__, "fillTrackGroupsTag");
 
-template <typename... Parts>
-void logReader(QV_LOG_LVL level, const Parts&... parts) {
-    logReaderLine(level, __FILE__, "fillTrackGroupsTag", parts...);
-}
+constexpr IndexedChildTexts kTrackTexts = {
+    "ObjectURef", "Impossible to get Value and Index from Track tag in TrackGroup : ",
+    "When getting Track index from TrackGroup - Impossible to convert index to Str. Str : ",
+    " TrackGroup ID : ", kGroupLog};
+constexpr IndexedChildTexts kPreviewTexts = {
+    "ObjectRef", "Impossible to get Value and Index from PreviewItem List in TrackGroup : ",
+    "When getting Preview index from PreviewItemList - Impossible to convert index to Str. Str : ",
+    " TrackGroup ID : ", kGroupLog};
 
 // Truncated toward zero. A value that is not a finite number inside the 32-bit range cannot be stored,
 // so it fails like text that is no number at all.
@@ -69,7 +60,7 @@ std::vector<int32_t> parsePieces(const std::vector<qvUtf8String>& pieces, const 
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (toInt32(pieces[i], values[i]))
             continue;
-        logReaderLine(QV_LOG_ERR, __FILE__, "operator()", texts.logText, text, " - ID Tag: ", id);
+        QvLogSite(__FILE__, "operator()").log(QV_LOG_ERR, texts.logText, text, " - ID Tag: ", id);
         throw std::runtime_error(texts.errorText);
     }
     return values;
@@ -87,15 +78,15 @@ void readFrameRect(TrackGroupXMLInfos& group, const qvUtf8String& line) {
         return;
     const std::vector<qvUtf8String> pieces = text.Split(",");
     if (pieces.size() != 4) {
-        logReader(QV_LOG_WARN, "FrameRect on Video Track Grp is not Rect ? String is : ", text,
-                  " - ID Tag: ", group.id);
+        kGroupLog.log(QV_LOG_WARN, "FrameRect on Video Track Grp is not Rect ? String is : ", text,
+                      " - ID Tag: ", group.id);
         return;
     }
     const std::vector<int32_t> values = parsePieces(pieces, text, group.id, kFrameRectTexts);
     group.frameRect = QvRect{values[0], values[1], values[2], values[3]};
     const bool regular = values[0] == 0 && values[1] == 0 && values[2] != 0 && values[3] != 0;
     if (!regular)
-        logReader(QV_LOG_WARN, "Sequence FrameRect Not regular : ", text, " - ID Tag: ", group.id);
+        kGroupLog.log(QV_LOG_WARN, "Sequence FrameRect Not regular : ", text, " - ID Tag: ", group.id);
 }
 
 void readPixelAspectRatio(TrackGroupXMLInfos& group, const qvUtf8String& line) {
@@ -104,8 +95,8 @@ void readPixelAspectRatio(TrackGroupXMLInfos& group, const qvUtf8String& line) {
         return;
     const std::vector<qvUtf8String> pieces = text.Split(",");
     if (pieces.size() != 2) {
-        logReader(QV_LOG_WARN, "PixelAspectRatio on Video Track Grp is not 2 Int ? String is : ", text,
-                  " - ID Tag: ", group.id);
+        kGroupLog.log(QV_LOG_WARN, "PixelAspectRatio on Video Track Grp is not 2 Int ? String is : ", text,
+                      " - ID Tag: ", group.id);
         return;
     }
     const std::vector<int32_t> values = parsePieces(pieces, text, group.id, kPixelAspectRatioTexts);

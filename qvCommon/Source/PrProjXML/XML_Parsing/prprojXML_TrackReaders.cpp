@@ -23,19 +23,13 @@ constexpr int kInTransitionItems = 2;
 constexpr int kInTrackItemBlock = 1;
 
 constexpr IndexedChildTexts kClipItemTexts = {
-    "ObjectRef",
-    "Impossible to get Value and Index from Clip TrackItem tag in Track : ",
-    "When getting Clip index from Track - Impossible to convert index to Str. Str : ",
-    " Track ID : ",
-    __FILE__,
-    "fillTrackTag"};
+    "ObjectRef", "Impossible to get Value and Index from Clip TrackItem tag in Track : ",
+    "When getting Clip index from Track - Impossible to convert index to Str. Str : ", " Track ID : ",
+    QvLogSite(__FILE__, "fillTrackTag")};
 constexpr IndexedChildTexts kTransitionItemTexts = {
-    "ObjectRef",
-    "Impossible to get Value and Index from Transition TrackItem tag in Track : ",
-    "When getting Transition index from Track - Impossible to convert index to Str. Str : ",
-    " Track ID : ",
-    __FILE__,
-    "fillTrackTag"};
+    "ObjectRef", "Impossible to get Value and Index from Transition TrackItem tag in Track : ",
+    "When getting Transition index from Track - Impossible to convert index to Str. Str : ", " Track ID : ",
+    QvLogSite(__FILE__, "fillTrackTag")};
 
 void readTrackItemLine(ProjectInfosXML& project, TrackXMLInfos& track, const qvUtf8String& line,
                        int subState) {

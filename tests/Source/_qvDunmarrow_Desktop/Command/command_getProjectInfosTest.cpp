@@ -5,6 +5,7 @@
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -292,7 +293,7 @@ TEST_F(GetProjectInfosCommand, AnalysesANestedProjectThenReanalysesItInTestMode)
 // The saved project's XML holds one sequence, two bins, four clip items, two files with media (and one
 // synthetic "Black Video" with a numeric path, which is no file), two video items and one audio item.
 TEST_F(GetProjectInfosCommand, AnalysesARealProject) {
-    const std::string project = std::string(DM_SHARED_FIXTURES_DIR) + "/prproj/small-real-project.prproj";
+    const std::string project = dmtest::kRealProject;
     const dmtest::ProcessOutput output = run({writeOptions(options(project))});
 
     ASSERT_EQ(output.exitCode, 0) << output.err;

@@ -3,6 +3,7 @@
 #include "support/FileContent.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@ using dmtest::readFile;
 using dmtest::replaceAction;
 using dmtest::writeFile;
 
-const std::string kFixture = DM_SHARED_FIXTURES_DIR "/prproj/small-real-project.prproj";
 const std::string kTeaser = "/Users/sergioventurini/Downloads/1. TEASER.mp4";
 const std::string kOvertureAudio = "/Users/sergioventurini/Downloads/Obertura 1.wav";
 
@@ -41,12 +41,12 @@ protected:
 
     // Rewrites a copy of the real project with `actions`; the input is checked to stay as it was.
     dmtest::ProcessOutput rewrite(const std::string& actions) {
-        std::filesystem::copy_file(kFixture, path("in.prproj"),
+        std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"),
                                    std::filesystem::copy_options::overwrite_existing);
         writeFile(path("actions.json"), actions);
         const dmtest::ProcessOutput output =
             run({path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json")});
-        EXPECT_EQ(readFile(path("in.prproj")), readFile(kFixture));
+        EXPECT_EQ(readFile(path("in.prproj")), readFile(dmtest::kRealProject));
         return output;
     }
 
@@ -93,7 +93,7 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
 }
 
 TEST_F(ReplaceMediaAndFixPrprojCommand, RefusedCommandLines) {
-    std::filesystem::copy_file(kFixture, path("in.prproj"));
+    std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
     std::filesystem::create_hard_link(path("in.prproj"), path("link.prproj"));
     writeFile(path("broken.json"), "{\"k\": [");
     writeFile(path("actions.json"), "{\"k\": []}");
@@ -133,7 +133,7 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, RefusedCommandLines) {
         EXPECT_EQ(output.err, c.err);
         EXPECT_EQ(output.out, "") << c.err;
     }
-    EXPECT_EQ(readFile(path("in.prproj")), readFile(kFixture));
+    EXPECT_EQ(readFile(path("in.prproj")), readFile(dmtest::kRealProject));
     EXPECT_FALSE(exists(path("out.prproj")));
     EXPECT_FALSE(exists(path("result.json")));
 }
@@ -154,7 +154,7 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, AKeyWithoutActionsCopiesTheProjectUnchan
     EXPECT_EQ(output.exitCode, 0) << output.err;
     EXPECT_EQ(output.err, "");
     EXPECT_TRUE(onlyProgressLines(output.out)) << output.out;
-    EXPECT_EQ(inflated(path("out.prproj")), inflated(kFixture));
+    EXPECT_EQ(inflated(path("out.prproj")), inflated(dmtest::kRealProject));
     EXPECT_EQ(readFile(path("result.json")), "{\n    \"k\": []\n}");
 }
 
@@ -169,7 +169,7 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, RemovingTheMediaHistoryAloneReportsItsGl
 }
 
 TEST_F(ReplaceMediaAndFixPrprojCommand, AResultFileThatCannotBeWrittenFailsTheRun) {
-    std::filesystem::copy_file(kFixture, path("in.prproj"));
+    std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
     writeFile(path("actions.json"), "{\"k\": []}");
 
     const dmtest::ProcessOutput output =

@@ -21,8 +21,12 @@ using dmtest::writeFile;
 
 const std::string kFirstLine = "<<{\"currentFileIndex\": 0,\"progress\": 0.0}>>\n";
 
+std::string json(int index, const std::string& progress) {
+    return "{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}";
+}
+
 std::string line(int index, const std::string& progress) {
-    return "<<{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}>>\n";
+    return "<<" + json(index, progress) + ">>\n";
 }
 
 CopyActionUnit unit(const std::string& from, const std::string& to) {
@@ -65,12 +69,12 @@ TEST(copyFileOSX, ProgressValuesPrintAsAStreamPrintsADouble) {
         {0, 0, 0, 0, "100"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(copyProgressLine(c.index, c.copied, c.handled, c.total), line(c.index, c.progress))
+        EXPECT_EQ(copyProgressJson(c.index, c.copied, c.handled, c.total), json(c.index, c.progress))
             << c.copied << " + " << c.handled << " / " << c.total;
     }
 
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
-    EXPECT_EQ(copyProgressLine(0, 1, 0, 3), line(0, "33.3333"));
+    EXPECT_EQ(copyProgressJson(0, 1, 0, 3), json(0, "33.3333"));
     std::locale::global(previous);
 }
 

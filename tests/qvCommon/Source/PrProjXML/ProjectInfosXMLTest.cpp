@@ -1,6 +1,5 @@
 #include "PrProjXML/ProjectInfosXML.h"
 
-#include "LogCapture.h"
 #include "PrProjXML/ComponentParamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
@@ -15,6 +14,8 @@
 #include "PrProjXML/XML_Parsing/prprojXML_MarkersInfos.h"
 #include "PrProjXML/prprojXMLConverter.h"
 #include "TagStream.h"
+#include "support/LogCapture.h"
+#include "support/TestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -308,9 +309,7 @@ TEST(ProjectInfosXML, ComponentClipAndMarkerFamiliesLinkAHandWrittenProject) {
 
 TEST(ProjectInfosXML, RealProjectFillsTheClipComponentAndMarkerRecords) {
     dmtest::TempDir dir;
-    ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(
-                     DM_SHARED_FIXTURES_DIR "/prproj/small-real-project.prproj", dir.file("real.xml"))
-                     .isError);
+    ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(dmtest::kRealProject, dir.file("real.xml")).isError);
     std::ifstream in(dir.file("real.xml"), std::ios::binary);
     std::ostringstream xml;
     xml << in.rdbuf();

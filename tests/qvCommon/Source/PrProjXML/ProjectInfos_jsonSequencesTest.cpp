@@ -1,6 +1,6 @@
-#include "LogCapture.h"
 #include "PrProjXML/ProjectInfos.h"
 #include "ProjectInfosJson.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

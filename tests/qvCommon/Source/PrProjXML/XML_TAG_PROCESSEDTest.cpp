@@ -1,7 +1,7 @@
 #include "PrProjXML/XML_TAG_PROCESSED.h"
 
-#include "LogCapture.h"
 #include "PrProjXML/ProjectInfosXML.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,14 @@
 #include "PrProjXML/processPrProjXMLFile.h"
 
-#include "LogCapture.h"
 #include "PrProjXML/ComponentParamXMLInfos.h"
 #include "PrProjXML/ProjectInfosXML.h"
 #include "PrProjXML/prprojXMLConverter.h"
 #include "PrProjXML/prprojXMLEffectParams.h"
 #include "PrProjXML/prprojXMLTools.h"
 #include "support/FileContent.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -201,9 +202,7 @@ TEST_F(PassTest, CallbackExceptionsLeaveThePass) {
 
 // A read pass over a real project fills records from the lines of the component-parameter elements.
 TEST_F(PassTest, RealProjectParametersReachTheEffectReaders) {
-    ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(
-                     DM_SHARED_FIXTURES_DIR "/prproj/small-real-project.prproj", dir.file("real.xml"))
-                     .isError);
+    ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(dmtest::kRealProject, dir.file("real.xml")).isError);
     auto project = std::make_shared<ProjectInfosXML>();
     auto fill = [](std::shared_ptr<ProjectInfosXML> container, int, qvUtf8String& line,
                    const qvUtf8String& id, bool isBegin, int&, bool&) {

@@ -2,6 +2,7 @@
 
 #include "support/FileContent.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace {
 using dmtest::readFile;
 using dmtest::writeFile;
 
-const std::string kRealProject = DM_SHARED_FIXTURES_DIR "/prproj/small-real-project.prproj";
+using dmtest::kRealProject;
 const std::string kBadArchive = "PrProj File Input seems not to be a good archive file : ";
 
 // The content of a gzip file through zlib's own gzip reader.

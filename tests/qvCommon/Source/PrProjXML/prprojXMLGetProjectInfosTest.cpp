@@ -1,8 +1,8 @@
 #include "PrProjXML/prprojXMLGetProjectInfos.h"
 
-#include "LogCapture.h"
 #include "NestedProjectXML.h"
 #include "support/FileContent.h"
+#include "support/LogCapture.h"
 #include "support/ProgressLines.h"
 #include "support/TempDir.h"
 

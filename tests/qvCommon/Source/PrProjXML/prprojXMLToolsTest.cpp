@@ -1,6 +1,6 @@
 #include "PrProjXML/prprojXMLTools.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "PrProjXML/Fix/SetTrackItemInfosAction.h"
 #include "PrProjXML/Fix/SubClipFixAction.h"
 #include "PrProjXML/Fix/UnMergeAction.h"
-#include "qvCommon/Source/PrProjXML/LogCapture.h"
 #include "support/FileContent.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -1,12 +1,12 @@
 #include "PrProjXML/Fix/FixTimeProcessors.h"
 
-#include "../LogCapture.h"
 #include "../TagStream.h"
 #include "PrProjXML/Fix/HoldFrameFixAction.h"
 #include "PrProjXML/Fix/KeyframesFixAction.h"
 #include "PrProjXML/Fix/MarkersFixAction.h"
 #include "PrProjXML/Fix/SetSeqTrackOrderAction.h"
 #include "PrProjXML/Fix/SetTrackItemInfosAction.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

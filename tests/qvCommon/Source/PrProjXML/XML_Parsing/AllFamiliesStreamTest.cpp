@@ -26,6 +26,7 @@
 #include "XMLSnippet.h"
 #include "support/FileContent.h"
 #include "support/ProjectGenerator.h"
+#include "support/TestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -252,9 +253,7 @@ std::shared_ptr<ProjectInfosXML> streamAllFamilies(const std::string& xmlPath, s
 TEST(AllFamiliesStream, RealProjectReadsEveryElementAndResolvesEveryReferenceToOne) {
     dmtest::TempDir dir;
     const std::string xmlPath = dir.file("project.xml");
-    ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(
-                     std::string(DM_SHARED_FIXTURES_DIR) + "/prproj/small-real-project.prproj", xmlPath)
-                     .isError);
+    ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(dmtest::kRealProject, xmlPath).isError);
     const std::string xml = readFile(xmlPath);
     const auto project = streamAllFamilies(xmlPath, xml.size());
 

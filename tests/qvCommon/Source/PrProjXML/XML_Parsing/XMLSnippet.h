@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../LogCapture.h"
 #include "../TagStream.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

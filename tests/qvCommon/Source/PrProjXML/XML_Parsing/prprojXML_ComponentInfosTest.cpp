@@ -5,8 +5,8 @@
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
 #include "PrProjXML/XML_Parsing/FilterComponentXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
-#include "qvCommon/Source/PrProjXML/LogCapture.h"
 #include "qvCommon/Source/PrProjXML/TagStream.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "PrProjXML/XML_Parsing/MarkerXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MarkersXMLInfos.h"
-#include "qvCommon/Source/PrProjXML/LogCapture.h"
 #include "qvCommon/Source/PrProjXML/TagStream.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
