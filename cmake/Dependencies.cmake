@@ -16,7 +16,8 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavut
 pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
 
 # wxWidgets in layers: wx::base (strings, files, zip streams) for the command-line libraries,
-# wx::core (images, windows) and wx::webview on top of it for the snapshot comparison and the GUI.
+# wx::core (images, windows) for the snapshot comparison, wx::gui (web view, rich text, sockets) for
+# the settings window.
 function(dm_import_wxwidgets target)
     find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN})
     add_library(${target} INTERFACE IMPORTED)
@@ -27,6 +28,4 @@ function(dm_import_wxwidgets target)
 endfunction()
 dm_import_wxwidgets(wx::base base)
 dm_import_wxwidgets(wx::core core base)
-if(DM_BUILD_GUI)
-    dm_import_wxwidgets(wx::webview webview core base)
-endif()
+dm_import_wxwidgets(wx::gui webview richtext html xml net core base)

@@ -8,6 +8,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
   rapidjson-dev libcjson-dev libsimpleini-dev libicu-dev
   zlib1g-dev libpng-dev libgtest-dev googletest
+  libcurl4-openssl-dev libx11-dev libxtst-dev
   xvfb xauth zip unzip
 )
 

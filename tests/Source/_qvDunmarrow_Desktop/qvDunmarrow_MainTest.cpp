@@ -53,8 +53,6 @@ TEST_F(DesktopProcess, GoldenCommandLines) {
          "<<{\"type\":\"\",\"fileSystem\":\"\",\"availableSpace\":0,\"totalSpace\":0}>>\n",
          ""},
         {{"-getDriveInfos"}, 2, "", "Impossible to call command_getDriveInfos with less than 2 parameters"},
-        {{}, 255, "", "Settings window not available in this build"},
-        {{"-uiFromPProPanel"}, 255, "", "Settings window not available in this build"},
         {{"-snapshotsComparison"},
          2,
          "",
