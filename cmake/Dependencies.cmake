@@ -29,3 +29,6 @@ endfunction()
 dm_import_wxwidgets(wx::base base)
 dm_import_wxwidgets(wx::core core base)
 dm_import_wxwidgets(wx::gui webview richtext html xml net core base)
+
+# The popup's changelog download (Debian's wxWidgets has no web-request classes): CURL::libcurl.
+find_package(CURL REQUIRED)

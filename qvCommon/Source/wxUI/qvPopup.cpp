@@ -2,6 +2,7 @@
 
 #include "Adobe/oltHost.h"
 #include "Utils/qvUtils.h"
+#include "wxUI/MyThread.h"
 #include "wxUI/QvWXColor.h"
 #include "wxUI/oltHostDialog.h"
 #include "wxUI/pfLinePanel.h"
@@ -52,8 +53,19 @@ wxEND_EVENT_TABLE()
     Bind(wxEVT_ACTIVATE, &qvPopup::OnActivateEvent, this);
 }
 
+qvPopup::~qvPopup() {
+    // Every closing path stops the download; a popup destroyed without closing stops it here.
+    DownloadThreadClose();
+}
+
 void qvPopup::Setup() {
     UpdateStyling(this);
+    if (downloadChangelog) {
+        Bind(ID_DOWNLOADTHREAD_UPDATE, &qvPopup::OnDownloadThreadUpdate, this);
+        Bind(ID_DOWNLOADTHREAD_END, &qvPopup::OnDownloadThreadEnd, this);
+        wxCommandEvent start;
+        OnDownloadThread(start);
+    }
 
     wxStaticText* sample =
         new wxStaticText(this, wxID_ANY, "Salut", wxDefaultPosition, wxDefaultSize, 0, "staticText");
@@ -309,7 +321,49 @@ void qvPopup::OnExit(wxCommandEvent&) {
 }
 
 void qvPopup::EndClosing(int code) {
+    DownloadThreadClose();
     EndModal(code);
+}
+
+void qvPopup::OnDownloadThread(wxCommandEvent&) {
+    if (downloadRunning) {
+        return;
+    }
+    if (downloadThread != nullptr) {
+        DownloadThreadClose();
+    }
+    host->SetWexholdFolder();
+    downloadThread =
+        new MyThread(this, wxString::FromUTF8(host->changelogTextName.c_str()),
+                     wxString::FromUTF8(host->changelogZipUrl.c_str()), wxString(host->makerFolder),
+                     wxString::FromUTF8(host->changelogZipName.c_str()));
+    if (downloadThread->Create() == wxTHREAD_NO_ERROR) {
+        downloadRunning = true;
+        downloadThread->Run();
+    }
+}
+
+void qvPopup::OnDownloadThreadEnd(wxCommandEvent& event) {
+    downloadRunning = false;
+    if (event.GetInt() > 0) {
+        NewVersionFoundOnline(static_cast<unsigned long>(event.GetInt()));
+    }
+    if (downloadThread != nullptr) {
+        DownloadThreadClose();
+    }
+}
+
+void qvPopup::DownloadThreadClose() {
+    if (downloadThread == nullptr) {
+        return;
+    }
+    downloadMutex.Lock();
+    if (downloadThread->Delete(nullptr, wxTHREAD_WAIT_BLOCK) != wxTHREAD_NO_ERROR) {
+        wxLogDebug("Can't delete the thread!");
+    }
+    downloadMutex.Unlock();
+    delete downloadThread;
+    downloadThread = nullptr;
 }
 
 void qvPopup::OnMousemove(wxMouseEvent&) {

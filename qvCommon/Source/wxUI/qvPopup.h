@@ -5,8 +5,10 @@
 #include <wx/dialog.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
+#include <wx/thread.h>
 
 class oltHost;
+class MyThread;
 class oltHostDialog;
 class qvWXButton;
 class qvWXTabs;
@@ -27,7 +29,7 @@ class qvPopup : public wxDialog {
 public:
     qvPopup(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size, oltHost* host,
             long style);
-    ~qvPopup() override = default;
+    ~qvPopup() override;
 
     void Setup();
     void SetupFinish(bool setSize);
@@ -89,6 +91,15 @@ public:
     wxWindow* currentControl = nullptr;
     bool colorManagerStyleActive = true;
     bool colorManagerStyle = false;
+    bool downloadRunning = false;
+    MyThread* downloadThread = nullptr;
+    wxMutex downloadMutex{wxMUTEX_RECURSIVE};
+
+    // The changelog download (started by Setup when downloadChangelog is set).
+    void OnDownloadThread(wxCommandEvent& event);
+    void OnDownloadThreadUpdate(wxCommandEvent& event) {}
+    void OnDownloadThreadEnd(wxCommandEvent& event);
+    void DownloadThreadClose();
 
 protected:
     void OnKillFocus(wxFocusEvent& event) {}
