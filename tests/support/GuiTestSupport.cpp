@@ -116,13 +116,11 @@ void TestFrame::place(wxWindow* window, wxSize size) {
     pumpEvents(30);
 }
 
-EventCounter::EventCounter(wxWindow* window, const wxEventTypeTag<wxCommandEvent>& type) {
-    window->Bind(type, [this](wxCommandEvent& event) {
-        ++count;
-        lastInt = event.GetInt();
-        lastId = event.GetId();
-        lastObject = event.GetEventObject();
-    });
+void EventCounter::record(const wxCommandEvent& event) {
+    ++count;
+    lastInt = event.GetInt();
+    lastId = event.GetId();
+    lastObject = event.GetEventObject();
 }
 
 wxImage captureWindow(wxWindow* window) {

@@ -3,6 +3,7 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 #include <functional>
 
@@ -44,14 +45,33 @@ private:
     wxWindow* m_frame;
 };
 
-// Counts the events of one type that reach a window, with the last one's int, id and object.
+// Counts the events of one type that reach a window, with the last one's int, id and object. It stops
+// listening when it goes, so that events still queued then find no counter that is gone.
 class EventCounter {
 public:
-    EventCounter(wxWindow* window, const wxEventTypeTag<wxCommandEvent>& type);
+    // Event is wxCommandEvent or one of its kinds (spin, notify events).
+    template <class Event>
+    EventCounter(wxWindow* window, const wxEventTypeTag<Event>& type) {
+        window->Bind(type, &EventCounter::OnEvent<Event>, this);
+        m_stop = [window, type, this] { window->Unbind(type, &EventCounter::OnEvent<Event>, this); };
+    }
+    ~EventCounter() { m_stop(); }
+    EventCounter(const EventCounter&) = delete;
+    EventCounter& operator=(const EventCounter&) = delete;
+
     int count = 0;
     int lastInt = 0;
     int lastId = 0;
     wxObject* lastObject = nullptr;
+
+private:
+    template <class Event>
+    void OnEvent(Event& event) {
+        record(event);
+    }
+    void record(const wxCommandEvent& event);
+
+    std::function<void()> m_stop;
 };
 
 // The shown window as it is on screen (read back from the display, so what was really painted).

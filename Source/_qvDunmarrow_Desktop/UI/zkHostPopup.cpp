@@ -74,19 +74,12 @@ zkHostPopup::zkHostPopup(wxWindow* parent, const wxString& title, const wxPoint&
     Bind(wxEVT_BUTTON, &zkHostPopup::OnLogsButtonClick, this, 10002);
     settingsGrid->Add(debugRow, 1, wxEXPAND | wxALL, 0);
 
-    AddLabel(10006, "Update");
-    wxBoxSizer* updateColumn = new wxBoxSizer(wxVERTICAL);
-    AddCheckboxRow(autoUpdateCheckbox, updateColumn,
-                   "Premiere Pro : Disable Auto-Update when opening Dunmarrow Panel",
-                   options->disableAutoUpdate, 1);
-    settingsGrid->Add(updateColumn, 1, wxEXPAND | wxALL, 0);
-
-    AddLabel(10008, "Bypass Disk Size Security");
-    wxBoxSizer* diskColumn = new wxBoxSizer(wxVERTICAL);
-    AddCheckboxRow(diskSecurityCheckbox, diskColumn,
-                   "Premiere Pro : Bypass Available Disk Space Security in Dunmarrow Panel",
-                   options->bypassDiskSecurity, 1);
-    settingsGrid->Add(diskColumn, 1, wxEXPAND | wxALL, 0);
+    AddOptionRow(10006, "Update", autoUpdateCheckbox,
+                 "Premiere Pro : Disable Auto-Update when opening Dunmarrow Panel",
+                 options->disableAutoUpdate);
+    AddOptionRow(10008, "Bypass Disk Size Security", diskSecurityCheckbox,
+                 "Premiere Pro : Bypass Available Disk Space Security in Dunmarrow Panel",
+                 options->bypassDiskSecurity);
 
     settingsGrid->AddSpacer(64);
     settingsGrid->AddSpacer(64);
@@ -105,6 +98,14 @@ void zkHostPopup::AddLabel(int id, const wxString& text) {
     SetBGFG_(currentControl);
     AddComponent(currentControl);
     settingsGrid->Add(currentControl, 0, 0, 0);
+}
+
+void zkHostPopup::AddOptionRow(int labelId, const wxString& label, qvWXCheckbox*& member, const char* text,
+                               bool value) {
+    AddLabel(labelId, label);
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    AddCheckboxRow(member, column, text, value, 1);
+    settingsGrid->Add(column, 1, wxEXPAND | wxALL, 0);
 }
 
 void zkHostPopup::AddCheckboxRow(qvWXCheckbox*& member, wxBoxSizer* receiver, const char* text, bool value,

@@ -33,6 +33,9 @@ public:
 
 private:
     void AddLabel(int id, const wxString& text);
+    // A labelled grid row holding one check-box row.
+    void AddOptionRow(int labelId, const wxString& label, qvWXCheckbox*& member, const char* text,
+                      bool value);
     void AddCheckboxRow(qvWXCheckbox*& member, wxBoxSizer* receiver, const char* text, bool value,
                         int proportion);
 };

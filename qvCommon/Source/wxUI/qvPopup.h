@@ -10,6 +10,7 @@
 class oltHost;
 class MyThread;
 class oltHostDialog;
+class pfSpinSlider;
 class qvWXButton;
 class qvWXTabs;
 class wxButton;
@@ -50,6 +51,7 @@ public:
     // Styling (host colour table).
     void UpdateStyling(wxWindow* window);
     void SetBGFG(wxWindow* window);
+    void SetBGFG(pfSpinSlider* spinSlider);
     void SetBGFG_(wxWindow* window);
     void SetDarkBGFG(wxWindow* window);
     void ButtonSetBGFG(wxWindow* button);

@@ -1,9 +1,13 @@
 #include "Adobe/oltHost.h"
 #include "wxUI/QvWXColor.h"
+#include "wxUI/pfSpinSlider.h"
 #include "wxUI/qvPopup.h"
 #include "wxUI/qvWXDrawUtils.h"
 
 #include <wx/button.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -54,6 +58,16 @@ void qvPopup::SetBGFG(wxWindow* window) {
         window->SetBackgroundColour(GetColor(0));
     }
     window->SetForegroundColour(GetColor(1));
+}
+
+void qvPopup::SetBGFG(pfSpinSlider* spinSlider) {
+    if (spinSlider == nullptr) {
+        return;
+    }
+    SetBGFG(spinSlider->slider);
+    SetBGFG(spinSlider->label);
+    SetBGFG(spinSlider->spinCtrl);
+    SetBGFG(spinSlider->spinCtrlDouble);
 }
 
 void qvPopup::SetBGFG_(wxWindow* window) {
