@@ -41,20 +41,14 @@ protected:
         return text;
     }
 
-    double widthOf(const wxString& text) {
-        double w = 0;
-        double h = 0;
+    wxPoint2DDouble extentOf(const wxString& text) {
+        wxPoint2DDouble extent;
         gc->SetFont(*wxNORMAL_FONT, *wxBLACK);
-        gc->GetTextExtent(text, &w, &h);
-        return w;
+        gc->GetTextExtent(text, &extent.m_x, &extent.m_y);
+        return extent;
     }
-    double heightOf(const wxString& text) {
-        double w = 0;
-        double h = 0;
-        gc->SetFont(*wxNORMAL_FONT, *wxBLACK);
-        gc->GetTextExtent(text, &w, &h);
-        return h;
-    }
+    double widthOf(const wxString& text) { return extentOf(text).m_x; }
+    double heightOf(const wxString& text) { return extentOf(text).m_y; }
     // A window width that leaves room for exactly text on a line (margin 1).
     int widthFor(const wxString& text) { return static_cast<int>(std::ceil(widthOf(text) + 1.0)); }
 };
