@@ -1,0 +1,55 @@
+#include "Manager/Request.h"
+
+#include "Manager/zkBufferManager.h"
+#include "Manager/zkComPtr.h"
+#include "Utils/QvLogSite.h"
+#include "Utils/qvUtils.h"
+
+#include <string>
+
+namespace {
+
+const char* const kSource = "Source/Manager/Request";
+
+} // namespace
+
+qvBRAW_Request::qvBRAW_Request(bool importAllowed, qvParallelWorker* worker)
+    : m_mutex(""), m_isImportAllowed(importAllowed), m_uniqueID(m_uniqueIDCounter.fetch_add(1)) {}
+
+qvBRAW_Request::~qvBRAW_Request() {
+    delete m_bufferManager;
+    m_bufferManager = nullptr;
+    zkRelease(m_clipProcessingAttributes);
+}
+
+qvUtf8String qvBRAW_Request::logPrefix() const {
+    return "[Q" + std::to_string(static_cast<int64_t>(m_queueID)) + "C" + std::to_string(m_clipID) + "#" +
+           std::to_string(m_frameIndex) + "I" + std::to_string(m_uniqueID) + "] ";
+}
+
+int qvBRAW_Request::HandleError(int code, int sdkResult, const qvUtf8String& text, bool unlock) {
+    qvUtf8String message = "(" + std::to_string(code) + ") " + text;
+    if (sdkResult != 0)
+        message += qvUtils::getHRESULTerrorMessage(sdkResult);
+    QvLogSite(kSource, "HandleError").log(QV_LOG_ERR, logPrefix(), message);
+    m_errorMessage = message;
+    m_errorCode = code;
+    m_isFinished = true;
+    OnCancelled();
+    if (unlock)
+        m_mutex.unlock();
+    if (m_completionCallback)
+        m_completionCallback(this);
+    return 0;
+}
+
+bool qvBRAW_Request::operator==(qvBRAW_Request& other) const {
+    return m_frameIndex == other.m_frameIndex && m_clipID == other.m_clipID &&
+           queueID_match(m_queueID, other.m_queueID) && m_resolutionScale == other.m_resolutionScale &&
+           m_pixelFormat == other.m_pixelFormat && m_isSync == other.m_isSync &&
+           m_attributes == other.m_attributes;
+}
+
+bool queueID_match(uint64_t a, uint64_t b) {
+    return a == b || a == qvBRAW_Request::kAnyQueue || b == qvBRAW_Request::kAnyQueue;
+}

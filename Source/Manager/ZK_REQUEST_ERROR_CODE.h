@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// The stage at which a frame request failed; 0 while it has not.
+enum ZK_REQUEST_ERROR_CODE : int32_t {
+    ZK_REQUEST_NO_ERROR = 0,
+    ZK_REQUEST_CORRUPTED_FRAME = 1,
+    ZK_REQUEST_FIRST_FRAME_INFOS = 2,
+    ZK_REQUEST_PROCESSING_ATTRIBUTES = 3,
+    ZK_REQUEST_UNUSED_4 = 4,
+    ZK_REQUEST_READ_JOB = 5,
+    ZK_REQUEST_READ_COMPLETE = 6,
+    ZK_REQUEST_PREPARE_DECODE = 7,
+    ZK_REQUEST_DECODE_JOB = 8,
+    ZK_REQUEST_UNUSED_9 = 9,
+    ZK_REQUEST_PROCESS_JOB_CPU = 10,
+    ZK_REQUEST_PROCESS_JOB_GPU = 11,
+    ZK_REQUEST_PROCESSED_IMAGE = 12,
+};
