@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class zkAttributes;
 class zkSettingsInitData;
 
 using qvBRAW_Metadata = std::vector<std::pair<qvUtf8String, qvUtf8String>>;
@@ -63,6 +64,8 @@ public:
     int getTimecodeFrames(bool& isDropFrame, bool lock) const;
     qvUtf8String getTimecodeForFrame(uint64_t frame);
     qvBRAW_Metadata getMostPopularMetadata();
+    // The camera's processing values and first timecode, in force; defaults without source settings.
+    zkAttributes getCameraMetadataPrefs();
     QvResult getLut3DBuffers(void** cpuResource, void** gpuResource, void* context, void* commandQueue);
     static qvUtf8String makeMetadataKeyPretty(const qvUtf8String& key);
 

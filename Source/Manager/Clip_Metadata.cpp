@@ -3,6 +3,7 @@
 #include "Manager/lockAndLogWait.h"
 #include "Manager/zkComPtr.h"
 #include "Manager/zkSdkString.h"
+#include "Manager/zkSettingsInitData.h"
 #include "Utils/QvLogSite.h"
 #include "Utils/qvUtils.h"
 
@@ -354,6 +355,17 @@ qvBRAW_Metadata qvBRAW_Clip::getMostPopularMetadata() {
             .log(QV_LOG_ERR, "Unknown error raised when Getting Most Popular Metadata ");
     }
     return result;
+}
+
+zkAttributes qvBRAW_Clip::getCameraMetadataPrefs() {
+    if (m_sourceSettingsInitData != nullptr) {
+        zkAttributes prefs = *m_sourceSettingsInitData;
+        prefs.useClipAndFrameAttributes = true;
+        return prefs;
+    }
+    QvLogSite(kSource, "getCameraMetadataPrefs")
+        .log(QV_LOG_ERR, "Impossible to get Camera Metadata Prefs - m_sourceSettingsInitData is nullptr");
+    return zkAttributes();
 }
 
 QvResult qvBRAW_Clip::getLut3DBuffers(void** cpuResource, void** gpuResource, void* context,

@@ -5,6 +5,7 @@
 #include "Manager/Clip.h"
 #include "Manager/Instance.h"
 #include "Manager/Request.h"
+#include "Manager/zkSettingsInitData.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QvResult.h"
 #include "Utils/qvMutex.h"
@@ -81,6 +82,11 @@ public:
     int removeFromQueue(qvBRAW_Request* request);
     int FlushQueue(uint32_t queueID);
     uint64_t GetQueueSizeSafe();
+
+    // The clip's source settings (read from the clip and its first frame when it has none yet) and,
+    // on request, its metadata; generated tells whether this call built them.
+    QvResult getAllDataFromClip(bool& generated, uint64_t id, bool wantSettings,
+                                std::shared_ptr<zkSettingsInitData>& settings, bool wantMetadata);
 
 private:
     void releaseCodecObjects();

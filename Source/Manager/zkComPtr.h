@@ -13,6 +13,7 @@ public:
 
     Interface* get() const { return m_object; }
     Interface* operator->() const { return m_object; }
+    Interface& operator*() const { return *m_object; }
     explicit operator bool() const { return m_object != nullptr; }
 
     // Releases the object held, then gives the address an SDK call fills.

@@ -1,5 +1,6 @@
 #include "Manager/Clip.h"
 
+#include "Manager/zkSettingsInitData.h"
 #include "support/FileContent.h"
 #include "support/TempDir.h"
 #include "support/braw/BrawClipFile.h"
@@ -177,6 +178,20 @@ TEST_F(ClipTest, CloseKeepsTheFiguresAndReleasesTheClipExFirst) {
     EXPECT_NE(clip->m_BMGeometry, nullptr);
     EXPECT_EQ(clip->Close(false), 0);
     EXPECT_THAT(log.messages(), Contains("[C0]Closing Clip"));
+}
+
+TEST_F(ClipTest, CloseKeepsTheSourceSettingsOnlyWhenAskedAndReloadDropsThem) {
+    QvResult result;
+    auto clip = openFile(dmtest::BrawClipFile(), result);
+    auto settings = std::make_shared<zkSettingsInitData>();
+    clip->m_sourceSettingsInitData = settings;
+    clip->Close(true);
+    EXPECT_EQ(clip->m_sourceSettingsInitData, settings);
+    ASSERT_FALSE(clip->reload(sdk.codec).isError);
+    EXPECT_EQ(clip->m_sourceSettingsInitData, nullptr);
+    clip->m_sourceSettingsInitData = settings;
+    clip->Close(false);
+    EXPECT_EQ(clip->m_sourceSettingsInitData, nullptr);
 }
 
 TEST_F(ClipTest, ReloadReopensWithTheStoredGeometryAndEmptiesTheMetadata) {

@@ -1,5 +1,6 @@
 #include "Manager/Clip.h"
 
+#include "Manager/zkSettingsInitData.h"
 #include "support/TempDir.h"
 #include "support/braw/BrawClipFile.h"
 #include "support/braw/StandinSession.h"
@@ -222,6 +223,25 @@ TEST_F(Clip_MetadataTest, TheAspectRatioIsSplitIntoTwoNumbersWhenAsked) {
     EXPECT_THAT(kept, ElementsAre(Pair{"reel_name", "A"}, Pair{"frameguide_aspect_ratio", "wide:1"}));
     EXPECT_THAT(log.messages(), Contains("Error raised when Getting Metadatas : stod"));
     EXPECT_TRUE(qvBRAW_Clip::GetMetadataFromIterator(nullptr, false, nullptr, nullptr).empty());
+}
+
+TEST_F(Clip_MetadataTest, TheCameraPrefsAreTheSourceSettingsInForce) {
+    auto clip = open(dmtest::BrawClipFile());
+    const zkAttributes defaults = clip->getCameraMetadataPrefs();
+    EXPECT_FALSE(defaults.useClipAndFrameAttributes);
+    EXPECT_EQ(defaults.frameAttributes.iso, 800u);
+    EXPECT_STREQ(defaults.timecode, "00:00:00:00");
+    EXPECT_THAT(log.messages(),
+                Contains("Impossible to get Camera Metadata Prefs - m_sourceSettingsInitData is nullptr"));
+
+    auto settings = std::make_shared<zkSettingsInitData>();
+    settings->frameAttributes.iso = 1600;
+    zkSetText(settings->timecode, "01:00:00:00");
+    clip->m_sourceSettingsInitData = settings;
+    const zkAttributes prefs = clip->getCameraMetadataPrefs();
+    EXPECT_TRUE(prefs.useClipAndFrameAttributes);
+    EXPECT_EQ(prefs.frameAttributes.iso, 1600u);
+    EXPECT_STREQ(prefs.timecode, "01:00:00:00");
 }
 
 TEST_F(Clip_MetadataTest, ThePost3DLUTIsReachedOnlyWhenTheClipHasOne) {

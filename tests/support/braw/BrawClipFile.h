@@ -6,8 +6,8 @@
 
 namespace dmtest {
 
-// A stand-in clip file: the good clip of tests/data (kGoodBrawClip) with edits, each a JSON pointer and the JSON
-// text of its new value ("" removes the member).
+// A stand-in clip file: the good clip of tests/data (kGoodBrawClip) with edits, each a JSON pointer and the
+// JSON text of its new value ("" removes the member).
 class BrawClipFile {
 public:
     BrawClipFile& set(const std::string& pointer, const std::string& json);
