@@ -43,6 +43,8 @@ qvBRAW_Manager::qvBRAW_Manager() : m_queueMutex("") {
 
 qvBRAW_Manager::~qvBRAW_Manager() {
     Release();
+    delete m_worker;
+    m_worker = nullptr;
     if (m_instance != nullptr) {
         m_instance->Release();
         delete m_instance;

@@ -5,6 +5,7 @@
 #include "Manager/Clip.h"
 #include "Manager/Instance.h"
 #include "Manager/Request.h"
+#include "Manager/qvParallelWorker.h"
 #include "Manager/zkSettingsInitData.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QvResult.h"
@@ -47,6 +48,8 @@ public:
     IBlackmagicRawConfiguration* m_configuration = nullptr;
     IBlackmagicRawConfigurationEx* m_configurationEx = nullptr;
     qvBRAW_Manager_Callback* m_callback = nullptr;
+    // Never created here; deleted with the manager when a caller made one.
+    qvParallelWorker* m_worker = nullptr;
 
     qvBRAW_Manager();
     ~qvBRAW_Manager();

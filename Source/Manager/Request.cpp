@@ -13,6 +13,22 @@ const char* const kSource = "Source/Manager/Request";
 
 } // namespace
 
+const std::map<ZK_REQUEST_ERROR_CODE, QvColor> qvBRAW_Request::s_errorCodeToColor = {
+    {ZK_REQUEST_NO_ERROR, {0, 0, 255, 255}},
+    {ZK_REQUEST_CORRUPTED_FRAME, {255, 0, 0, 255}},
+    {ZK_REQUEST_FIRST_FRAME_INFOS, {255, 165, 0, 255}},
+    {ZK_REQUEST_PROCESSING_ATTRIBUTES, {0, 255, 255, 255}},
+    {ZK_REQUEST_UNUSED_4, {255, 0, 255, 255}},
+    {ZK_REQUEST_READ_JOB, {255, 215, 0, 255}},
+    {ZK_REQUEST_READ_COMPLETE, {128, 128, 0, 255}},
+    {ZK_REQUEST_PREPARE_DECODE, {0, 0, 139, 255}},
+    {ZK_REQUEST_DECODE_JOB, {0, 128, 128, 255}},
+    {ZK_REQUEST_UNUSED_9, {210, 105, 30, 255}},
+    {ZK_REQUEST_PROCESS_JOB_CPU, {106, 32, 240, 255}},
+    {ZK_REQUEST_PROCESS_JOB_GPU, {255, 255, 0, 255}},
+    {ZK_REQUEST_PROCESSED_IMAGE, {218, 112, 214, 255}},
+};
+
 qvBRAW_Request::qvBRAW_Request(bool importAllowed, qvParallelWorker* worker)
     : m_mutex(""), m_isImportAllowed(importAllowed), m_uniqueID(m_uniqueIDCounter.fetch_add(1)) {}
 

@@ -29,6 +29,8 @@ public:
     // 1 when the request is complete after the read; 2 when it failed (HandleError has unlocked).
     int ProcessReadFrame(IBlackmagicRawFrame* frame) override;
     int BeginProcessing() override { return 0; }
+    int LaunchHeavyProcessing() override { return 0; }
+    int HeavyProcessing() override { return 0; }
     int FinishProcessing() override { return 0; }
     void OnCancelled() override {}
 };

@@ -45,6 +45,17 @@ TEST(RequestTest, HandleErrorRecordsTheCodeAndTextAndEndsTheRequest) {
     locked.m_mutex.unlock();
 }
 
+TEST(RequestTest, EveryStageHasItsColour) {
+    const auto& colours = qvBRAW_Request::s_errorCodeToColor;
+    ASSERT_EQ(colours.size(), 13u);
+    const QvColor corrupted = colours.at(ZK_REQUEST_CORRUPTED_FRAME);
+    EXPECT_EQ(std::vector<int>({corrupted.r, corrupted.g, corrupted.b, corrupted.a}),
+              std::vector<int>({255, 0, 0, 255}));
+    const QvColor processed = colours.at(ZK_REQUEST_PROCESSED_IMAGE);
+    EXPECT_EQ(std::vector<int>({processed.r, processed.g, processed.b, processed.a}),
+              std::vector<int>({218, 112, 214, 255}));
+}
+
 struct QueueCase {
     uint64_t a;
     uint64_t b;

@@ -21,6 +21,9 @@ public:
     }
 
     std::function<int(TestRequest&, IBlackmagicRawFrame*)> onRead;
+    // Converts the processed image as soon as it is ready; `converted` then holds the result.
+    bool convertWhenProcessed = false;
+    std::atomic<int> converted{-1};
     std::atomic<int> reads{0};
     std::atomic<int> begun{0};
     std::atomic<int> cancelled{0};
@@ -33,6 +36,8 @@ public:
     }
     int BeginProcessing() override {
         ++begun;
+        if (convertWhenProcessed)
+            converted = LaunchHeavyProcessing();
         return 0;
     }
     void OnCancelled() override { ++cancelled; }
