@@ -1,6 +1,7 @@
 #include "Command/commandLineManager.h"
 
 #include "Command/command_copyFiles.h"
+#include "Command/command_ffzintoTool.h"
 #include "Command/command_generalInfos.h"
 #include "Command/command_getDriveInfos.h"
 #include "Command/command_getProjectInfos.h"
@@ -21,6 +22,7 @@ std::map<qvUtf8String, CommandHandler>& commandTable() {
     static std::map<qvUtf8String, CommandHandler> table = {
         {"-info", command_generalInfos},
         {"-getDriveInfos", command_getDriveInfos},
+        {"-ffzintoTool", command_ffzintoTool},
         {"-copyFiles", command_copyFiles},
         {"-zipLogs", command_zipLogs},
         {"-getProjectInfos", command_getProjectInfos},

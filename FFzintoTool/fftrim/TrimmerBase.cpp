@@ -1,0 +1,145 @@
+#include "fftrim/TrimmerBase.h"
+
+#include "fftrim/Exception2.h"
+#include "fftrim/TimeConversion.h"
+#include "fftrim/TrimmerCallbacks.h"
+
+#include <cmath>
+#include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace Trimmer {
+
+namespace {
+
+// Start differences below this many seconds are not reported.
+constexpr double kShiftTolerance = 0.001;
+
+} // namespace
+
+Base::~Base() {
+    cleanup();
+}
+
+void Base::GetInfo(cJSON* responseObject, cJSON* resultObject, bool ensureFrames) {
+    response = responseObject;
+    result = resultObject;
+    ensureFrameNumber = ensureFrames;
+    try {
+        if (inputFile == nullptr) {
+            throw Exception("Input file is not set.");
+        }
+        Trimmer::Progress(0, 0.0f);
+        openInput("avformat_open_input() on input file %s.");
+        getInfo();
+        cleanup();
+        Trimmer::Progress(1, 1.0f);
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
+void Base::checkTimeBaseConsistencyBetweenStreams() {
+    throw Exception("checkTimeBaseConsistencyBetweenStreams on Trimmer base Class");
+}
+
+void Base::checkStartTimeInStreams(bool withVideo) {
+    if (startTime < 0) {
+        throw Exception2(__FILE__, __LINE__, "checkTimeBaseConsistencyBetweenStreams",
+                         "startTime is not set.");
+    }
+    for (unsigned i = 0; i < inputContext->nb_streams; ++i) {
+        const AVStream* stream = inputContext->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type != AVMEDIA_TYPE_AUDIO && (!withVideo || type != AVMEDIA_TYPE_VIDEO)) {
+            continue;
+        }
+        const AVRational tb = stream->time_base;
+        const double ticks = secondsToTicks(startTime, tb);
+        const double error = (std::round(ticks) - ticks) * tb.num / tb.den;
+        if (std::fabs(error) > kShiftTolerance) {
+            Trimmer::Message(LogLevel::Error,
+                             "Time %f seconds cannot be expressed in time_base %i/%i of stream %i. Hence the "
+                             "stream will be shifted for %.17g seconds.",
+                             startTime, tb.num, tb.den, stream->index, error);
+        }
+    }
+}
+
+bool Base::selectMainStream(int type, const MainStreamTexts& texts) {
+    int chosen = -1;
+    for (unsigned i = 0; i < inputContext->nb_streams; ++i) {
+        const AVStream* stream = inputContext->streams[i];
+        const int streamType = stream->codecpar->codec_type;
+        if (texts.videoStream != nullptr && streamType == AVMEDIA_TYPE_VIDEO) {
+            Trimmer::Message(LogLevel::Warning, "%s", texts.videoStream);
+        }
+        if (streamType != type) {
+            continue;
+        }
+        if (mainStreamIndex >= 0) {
+            if (chosen < 0 && stream->index == mainStreamIndex) {
+                chosen = stream->index;
+            }
+        } else if (chosen < 0) {
+            chosen = stream->index;
+        } else {
+            Trimmer::Message(LogLevel::Warning, "%s", texts.moreStreams);
+        }
+    }
+    if (chosen >= 0) {
+        mainStreamIndex = chosen;
+    } else if (mainStreamIndex < 0) {
+        Trimmer::Message(LogLevel::Error, "%s", texts.noStream);
+    } else {
+        Trimmer::Message(LogLevel::Error, texts.notThatType, mainStreamIndex);
+    }
+    return chosen >= 0;
+}
+
+void Base::openInput(const char* failureFormat) {
+    // Only local files: a name that looks like a URL is still a file name.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string url = std::string("file:") + inputFile;
+    int ret = avformat_open_input(&inputContext, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (ret < 0) {
+        throw Exception(ret, failureFormat, inputFile);
+    }
+    ret = avformat_find_stream_info(inputContext, nullptr);
+    if (ret < 0) {
+        throw Exception(ret, "avformat_find_stream_info()");
+    }
+}
+
+void Base::seekToBeginning(const char* function) {
+    const int ret = av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, function, ret,
+                         "Failed to get the stream's begining by av_seek_frame().");
+    }
+}
+
+bool Base::readPacket(AVPacket* packet, const char* function) {
+    const int ret = av_read_frame(inputContext, packet);
+    if (ret == AVERROR_EOF) {
+        return false;
+    }
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, function, ret, "av_read_frame()");
+    }
+    return true;
+}
+
+void Base::cleanup() {
+    if (inputContext != nullptr) {
+        avformat_close_input(&inputContext);
+    }
+}
+
+} // namespace Trimmer

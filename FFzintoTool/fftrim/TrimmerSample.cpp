@@ -1,0 +1,124 @@
+#include "fftrim/TrimmerSample.h"
+
+#include "fftrim/AvPacket.h"
+#include "fftrim/Decoder.h"
+#include "fftrim/Exception2.h"
+#include "fftrim/RequestKeys.h"
+#include "fftrim/TrimmerCallbacks.h"
+
+#include <cJSON.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace Trimmer {
+
+namespace {
+
+// Seconds of a time in the stream's time base.
+double seconds(AVRational tb, int64_t ts) {
+    return static_cast<double>(tb.num) * static_cast<double>(ts) / tb.den;
+}
+
+} // namespace
+
+Sample::Sample(const cJSON* request) {
+    StartMainStreamSampleIndex = GetInt(request, "StartMainStreamSampleIndex", "trim_in_a");
+    EndMainStreamSampleIndex = GetInt(request, "EndMainStreamSampleIndex", "trim_out_a");
+    StartTime = GetDouble(request, "StartTime");
+    EndTime = GetDouble(request, "EndTime");
+}
+
+void Sample::checkTimeBaseConsistencyBetweenStreams() {
+    checkStartTimeInStreams(false);
+}
+
+void Sample::getInfo() {
+    static const MainStreamTexts texts = {
+        "The file contains more than 1 audio streams. Be careful in choosing the main one.",
+        "The file contains video streams. In the given mode, they will be dropped.",
+        "The file cannot be processed in the given mode because it contains no audio stream.",
+        "MainStreamIndex %i does not point to an audio stream in the file."};
+    if (!selectMainStream(AVMEDIA_TYPE_AUDIO, texts)) {
+        return;
+    }
+    if (StartMainStreamSampleIndex < 0 && EndMainStreamSampleIndex < 0) {
+        Trimmer::Message(LogLevel::Error,
+                         "Neither StartMainStreamSampleIndex nor EndMainStreamSampleIndex is set.");
+        return;
+    }
+    getFramingFrames();
+    cJSON_AddNumberToObject(result, "StartTime", StartTime);
+    cJSON_AddNumberToObject(result, "EndTime", EndTime);
+    if (StartMainStreamSampleIndex >= 0 && StartTime < 0) {
+        Trimmer::Message(LogLevel::Warning, "StartTime was not found for StartMainStreamSampleIndex=%lld",
+                         static_cast<long long>(StartMainStreamSampleIndex));
+    }
+    if (EndMainStreamSampleIndex >= 0 && EndTime < 0) {
+        Trimmer::Message(LogLevel::Warning, "EndTime was not found for EndMainStreamSampleIndex=%lld",
+                         static_cast<long long>(EndMainStreamSampleIndex));
+    }
+    startTime = StartTime;
+    checkTimeBaseConsistencyBetweenStreams();
+}
+
+void Sample::getFramingFrames() {
+    const int64_t s = StartMainStreamSampleIndex;
+    const int64_t e = EndMainStreamSampleIndex;
+    if (mainStreamIndex < 0) {
+        throw Exception("MainStreamIndex is not set.");
+    }
+    if (s < 1 && e < 0) {
+        throw Exception(
+            "Neither StartMainStreamSampleIndex nor EndMainStreamSampleIndex is set to trim anything.");
+    }
+    if (e >= 0 && s >= e) {
+        throw Exception("StartMainStreamSampleIndex >= EndMainStreamSampleIndex");
+    }
+    StartTime = -1;
+    EndTime = -1;
+    seekToBeginning("getFramingFrames");
+
+    AVStream* main = inputContext->streams[mainStreamIndex];
+    const AVRational tb = main->time_base;
+    Decoder decoder(main);
+    AvPacketPtr packet = allocPacket();
+    // Samples before the current frame.
+    int64_t k = 0;
+    int64_t previousDts = INT64_MIN;
+    bool found = false;
+    while (!found && readPacket(packet.get(), "getFramingFrames")) {
+        if (packet->stream_index != mainStreamIndex) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        if (packet->dts == AV_NOPTS_VALUE || packet->dts <= previousDts) {
+            throw Exception("Unsupported container format: DTS does not increase monotonously in stream %i",
+                            mainStreamIndex);
+        }
+        previousDts = packet->dts;
+        decoder.PutPacket(packet.get());
+        while (!found && decoder.GetFrame() == Decoder::FrameReady) {
+            const int64_t n = decoder.frame->nb_samples;
+            const int64_t p = packet->pts;
+            const int64_t d = decoder.frame->pkt_duration;
+            if (k <= s && s < k + n) {
+                StartTime = seconds(tb, p + d * (s - k) / n);
+                found = e < 0;
+            } else if (e < 0) {
+                k += n;
+                continue;
+            }
+            if (!found && e < k + n) {
+                EndTime = seconds(tb, p + d * (e - k + 1) / n);
+                found = true;
+            }
+            k += n;
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+} // namespace Trimmer

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "fftrim/TrimmerBase.h"
+
+#include <cstdint>
+
+namespace Trimmer {
+
+// Requests in samples of the main audio stream: every audio stream is re-encoded at the cuts, video
+// is not carried over.
+class Sample : public Base {
+public:
+    // First and last sample to keep, counted over the main stream's decoded frames from 0.
+    int64_t StartMainStreamSampleIndex = -1;
+    int64_t EndMainStreamSampleIndex = -1;
+    // Start and end in seconds.
+    double StartTime = -1;
+    double EndTime = -1;
+
+    // Reads the sample-mode keys of the request.
+    explicit Sample(const cJSON* request);
+
+protected:
+    void checkTimeBaseConsistencyBetweenStreams() override;
+    void getInfo() override;
+
+    // Turns the sample indices into times by decoding the main stream from its beginning.
+    void getFramingFrames();
+};
+
+} // namespace Trimmer

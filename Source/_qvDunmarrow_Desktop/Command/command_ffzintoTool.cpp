@@ -1,0 +1,94 @@
+#include "Command/command_ffzintoTool.h"
+
+#include "Utils/QV_JSON.h"
+#include "Utils/QvLogSite.h"
+#include "fftrim/fftrim.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int kTooFewArguments = 2;
+constexpr int kInputRefused = 123;
+constexpr size_t kMaxExaminedRequests = 50000;
+
+constexpr QvLogSite kCommandLog(__FILE__, "command_ffzintoTool");
+constexpr QvLogSite kCheckLog(__FILE__, "checkFFzintoToolInput");
+
+QvResult refuse(const char* text) {
+    return QvResult::error(text);
+}
+
+// One element of the walk; sets isTrim when its action is exactly "trim".
+QvResult checkElement(QV_JSON& json, QV_JSON::ElementCursor& cursor, bool& isTrim) {
+    rapidjson::Value element;
+    if (json.getObjectOnIterator(cursor, element) != QV_JSON::kFound) {
+        return refuse("Error Reading Json : Element in Array is not Object");
+    }
+    qvUtf8String action;
+    if (json.getString(element, "action", action) != QV_JSON::kFound) {
+        return refuse("Error object without action key !");
+    }
+    isTrim = action == "trim";
+    return QvResult();
+}
+
+} // namespace
+
+QvResult checkFFzintoToolInput(const qvUtf8String& jsonPath) {
+    kCheckLog.log(QV_LOG_INFO, "Checking FFzinto Input");
+    QV_JSON json;
+    if (json.readJSONFile(jsonPath) != QV_JSON_NO_ERROR) {
+        return refuse("FFzintoTool - Impossible to read JSON Input !");
+    }
+    if (!QV_JSON::isObject(json)) {
+        return refuse("FFzintoTool - Main Object is not object");
+    }
+    rapidjson::Value trims;
+    if (json.getJSONArray(json, "trims", trims) != QV_JSON::kFound) {
+        return refuse("No trims in main json Object");
+    }
+    QV_JSON::ElementCursor cursor;
+    if (json.getArrayIterator(trims, cursor) != 0) {
+        return refuse("Error Reading Json : Impossible to get Main Array Iterator");
+    }
+    for (size_t examined = 0; examined < kMaxExaminedRequests && !json.isArrayIteratorEnded(trims, cursor);
+         ++examined) {
+        bool isTrim = false;
+        const QvResult element = checkElement(json, cursor, isTrim);
+        if (element.isError) {
+            return element;
+        }
+        if (json.arrayIteratorNextValue(trims, cursor) != 0) {
+            return refuse("Error Reading Json : Impossible to query next element in Array");
+        }
+        if (isTrim) {
+            break;
+        }
+    }
+    return QvResult();
+}
+
+int command_ffzintoTool(const std::vector<qvUtf8String>& args) {
+    if (args.size() < 3) {
+        const char* text = "Impossible to call command_ffzintoTool with less than 2 parameters";
+        kCommandLog.log(QV_LOG_ERR, text);
+        std::cerr << text << std::flush;
+        return kTooFewArguments;
+    }
+    const qvUtf8String input = args[1];
+    const qvUtf8String output = args[2];
+    kCommandLog.log(QV_LOG_INFO, "Calling FFzintoTool with : ");
+    kCommandLog.log(QV_LOG_INFO, "    - jsonInput : ", input);
+    kCommandLog.log(QV_LOG_INFO, "    - jsonOutput : ", output);
+
+    const QvResult checked = checkFFzintoToolInput(input);
+    if (checked.isError) {
+        const std::string text = "FFzintoTool Checking Input returned error : " + checked.messageText();
+        kCommandLog.log(QV_LOG_ERR, text);
+        std::cerr << text << std::flush;
+        return kInputRefused;
+    }
+    return fftrim(input.c_str(), output.c_str());
+}

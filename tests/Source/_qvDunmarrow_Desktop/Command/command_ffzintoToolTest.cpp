@@ -1,0 +1,158 @@
+#include "Command/command_ffzintoTool.h"
+
+#include "support/FileContent.h"
+#include "support/ProcessRunner.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kEngineStart = "VERSION: fftrim 6.13.2\r\nOutput JSON: ";
+const std::string kStars = "*******************************************\r\n";
+
+class FFzintoToolCommand : public testing::Test {
+protected:
+    dmtest::TempDir home;
+    dmtest::TempDir dir;
+
+    std::string path(const std::string& name) const { return dir.file(name); }
+
+    dmtest::ProcessOutput run(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"-ffzintoTool"};
+        all.insert(all.end(), args.begin(), args.end());
+        return dmtest::runProcess(DM_DESKTOP_EXE, all, home.path());
+    }
+
+    dmtest::ProcessOutput runRequests(const std::string& content) {
+        dmtest::writeFile(path("requests.json"), content);
+        return run({path("requests.json"), path("responses.json")});
+    }
+
+    void expectOutput(const dmtest::ProcessOutput& output, int code, const std::string& out,
+                      const std::string& err, const std::string& label) {
+        EXPECT_EQ(output.exitCode, code) << label;
+        EXPECT_EQ(output.out, out) << label;
+        EXPECT_EQ(output.err, err) << label;
+    }
+};
+
+} // namespace
+
+TEST_F(FFzintoToolCommand, TooFewArguments) {
+    expectOutput(run({path("requests.json")}), 2, "",
+                 "Impossible to call command_ffzintoTool with less than 2 parameters", "one path");
+}
+
+TEST_F(FFzintoToolCommand, RefusedRequestFilesNeverReachTheEngine) {
+    struct Case {
+        const char* content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not json", "FFzintoTool - Impossible to read JSON Input !"},
+        {"[{\"action\": \"info\"}]", "FFzintoTool - Main Object is not object"},
+        {"{\"TrimRequests\": []}", "No trims in main json Object"},
+        {"{\"trims\": {\"action\": \"info\"}}", "No trims in main json Object"},
+        {"{\"trims\": [{\"action\": \"info\"}, 4]}", "Error Reading Json : Element in Array is not Object"},
+        {"{\"trims\": [{\"Action\": \"info\"}]}", "Error object without action key !"},
+        {"{\"trims\": [{\"action\": 2}]}", "Error object without action key !"},
+        {"{\"trims\": [{\"action\": \"TRIM\"}, {}]}", "Error object without action key !"},
+    };
+    for (const Case& c : cases) {
+        expectOutput(runRequests(c.content), 123, "",
+                     std::string("FFzintoTool Checking Input returned error : ") + c.message, c.content);
+        EXPECT_FALSE(fs::exists(path("responses.json"))) << c.content;
+    }
+    fs::remove(path("requests.json"));
+    expectOutput(run({path("requests.json"), path("responses.json")}), 123, "",
+                 "FFzintoTool Checking Input returned error : FFzintoTool - Impossible to read JSON Input !",
+                 "missing request file");
+}
+
+TEST_F(FFzintoToolCommand, EmptyRequestList) {
+    expectOutput(runRequests("{\"trims\": []}"), 0, "{{\"currentFileIndex\": 0, \"progress\": 100}}\n",
+                 kEngineStart + path("responses.json") + "\r\n", "empty list");
+    EXPECT_EQ(dmtest::readFile(path("responses.json")), "{\n\t\"TrimResponses\":\t[]\n}");
+}
+
+TEST_F(FFzintoToolCommand, EachWrongRequestGetsItsOwnError) {
+    const std::string missing = path("missing.wav");
+    const dmtest::ProcessOutput output =
+        runRequests("{\"trims\": [{\"action\": \"cut\", \"InputFile\": \"a.mov\"}, {\"action\": \"info\", "
+                    "\"InputFile\": \"" +
+                    missing + "\"}, {\"action\": \"info\", \"TimeMode\": \"Frames\", \"trim_in_v\": [1]}]}");
+    const std::string openFailure =
+        "avformat_open_input() on input file " + missing + ". AvError: No such file or directory";
+    expectOutput(
+        output, 0,
+        "{{\"currentFileIndex\": 1, \"progress\": 33}}\n{{\"currentFileIndex\": 3, \"progress\": 100}}\n",
+        kEngineStart + path("responses.json") + "\r\n" + kStars + "Processing : a.mov\r\n" +
+            "Unknown action: cut\r\n" + kStars + "Processing : " + missing + "\r\n" + openFailure +
+            "\r\nStartMainStreamFrameIndex/trim_in_v is not integer.\r\n",
+        "three wrong requests");
+    const std::string expected =
+        "{\n\t\"TrimResponses\":\t[{\n"
+        "\t\t\t\"Request\":\t{\n"
+        "\t\t\t\t\"action\":\t\"cut\",\n"
+        "\t\t\t\t\"InputFile\":\t\"a.mov\"\n"
+        "\t\t\t},\n"
+        "\t\t\t\"Result\":\t{\n"
+        "\t\t\t\t\"Error\":\t\"Unknown action: cut\"\n"
+        "\t\t\t}\n"
+        "\t\t}, {\n"
+        "\t\t\t\"Request\":\t{\n"
+        "\t\t\t\t\"action\":\t\"info\",\n"
+        "\t\t\t\t\"InputFile\":\t\"" +
+        missing +
+        "\"\n"
+        "\t\t\t},\n"
+        "\t\t\t\"Result\":\t{\n"
+        "\t\t\t\t\"Error\":\t\"" +
+        openFailure +
+        "\"\n"
+        "\t\t\t}\n"
+        "\t\t}, {\n"
+        "\t\t\t\"Request\":\t{\n"
+        "\t\t\t\t\"action\":\t\"info\",\n"
+        "\t\t\t\t\"TimeMode\":\t\"Frames\",\n"
+        "\t\t\t\t\"trim_in_v\":\t[1]\n"
+        "\t\t\t},\n"
+        "\t\t\t\"Result\":\t{\n"
+        "\t\t\t\t\"Error\":\t\"StartMainStreamFrameIndex/trim_in_v is not integer.\"\n"
+        "\t\t\t}\n"
+        "\t\t}]\n"
+        "}";
+    EXPECT_EQ(dmtest::readFile(path("responses.json")), expected);
+}
+
+TEST_F(FFzintoToolCommand, ResponseFileThatCannotBeWritten) {
+    const std::string target = path("no/such/responses.json");
+    expectOutput(runRequests("{\"trims\": [], \"OutputJsonFile\": \"" + target + "\"}"), 124, "",
+                 kEngineStart + target + "\r\nFailed to create output JSON file " + target + "\r\n",
+                 "response file in a missing folder");
+}
+
+TEST_F(FFzintoToolCommand, CallAndRefusalAreLogged) {
+    const std::string product = home.path() + "/Library/Application Support/Tessivane/Dunmarrow";
+    fs::create_directories(product);
+    dmtest::writeFile(product + "/Dunmarrow_options.ini", "[General]\nlogging = INFO\n");
+    runRequests("{\"TrimRequests\": []}");
+    const std::string log = dmtest::readFile(product + "/Logs/Dunmarrow_ffzintoTool.log");
+    for (const std::string& text :
+         {std::string(" command_ffzintoTool|Calling FFzintoTool with : \n"),
+          " command_ffzintoTool|    - jsonInput : " + path("requests.json") + "\n",
+          " command_ffzintoTool|    - jsonOutput : " + path("responses.json") + "\n",
+          std::string(" checkFFzintoToolInput|Checking FFzinto Input\n"), std::string("|ERR|"),
+          std::string(
+              " command_ffzintoTool|FFzintoTool Checking Input returned error : No trims in main json "
+              "Object\n")}) {
+        EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+    }
+}

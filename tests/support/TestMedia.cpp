@@ -1,0 +1,105 @@
+#include "support/TestMedia.h"
+
+#include "support/ProcessRunner.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace dmtest {
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+const Arguments kVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"};
+
+Arguments join(std::initializer_list<Arguments> parts) {
+    Arguments all;
+    for (const Arguments& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+Arguments sine(int rate, double seconds) {
+    return {"-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=" + std::to_string(rate) +
+                ":duration=" + std::to_string(seconds)};
+}
+
+// The name and the ffmpeg arguments (before the output name) of each kind.
+std::pair<std::string, Arguments> recipe(Media kind) {
+    switch (kind) {
+    case Media::Gop12Mov:
+        return {"gop12.mov", join({kVideo320,
+                                   sine(48000, 4),
+                                   {"-t",  "4",           "-c:v",     "libx264",       "-g",
+                                    "12",  "-keyint_min", "12",       "-sc_threshold", "0",
+                                    "-bf", "0",           "-pix_fmt", "yuv420p",       "-c:a",
+                                    "aac", "-ac",         "2",        "-timecode",     "01:00:00:00"}})};
+    case Media::ProResMov:
+        return {"prores.mov",
+                join({kVideo320,
+                      sine(48000, 1),
+                      {"-t", "1", "-c:v", "prores_ks", "-profile:v", "0", "-c:a", "pcm_s16le"}})};
+    case Media::DnxhdMxf:
+        return {"dnxhd.mxf", join({kVideo320,
+                                   sine(48000, 1),
+                                   {"-t", "1", "-c:v", "dnxhd", "-profile:v", "dnxhr_lb", "-pix_fmt",
+                                    "yuv422p", "-c:a", "pcm_s16le"}})};
+    case Media::Wav:
+        return {"audio.wav", join({sine(48000, 3), {"-c:a", "pcm_s16le"}})};
+    case Media::Mp4:
+        return {"clip.mp4",
+                join({kVideo320,
+                      sine(44100, 2),
+                      {"-t", "2", "-c:v", "libx264", "-bf", "2", "-pix_fmt", "yuv420p", "-c:a", "aac"}})};
+    }
+    throw std::logic_error("unknown media kind");
+}
+
+std::string programPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    throw std::runtime_error(name + " is not installed");
+}
+
+} // namespace
+
+void runFfmpeg(const std::vector<std::string>& args) {
+    static const std::string program = programPath("ffmpeg");
+    Arguments all = {"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+    all.insert(all.end(), args.begin(), args.end());
+    const char* home = std::getenv("HOME");
+    const ProcessOutput output = runProcess(program, all, home != nullptr ? home : "/");
+    if (output.exitCode != 0) {
+        throw std::runtime_error("ffmpeg failed: " + output.err);
+    }
+}
+
+const std::string& testMedia(Media kind) {
+    static const TempDir folder;
+    static std::map<Media, std::string> made;
+    const auto found = made.find(kind);
+    if (found != made.end()) {
+        return found->second;
+    }
+    auto [name, args] = recipe(kind);
+    const std::string path = folder.file(name);
+    args.push_back(path);
+    runFfmpeg(args);
+    return made.emplace(kind, path).first->second;
+}
+
+} // namespace dmtest
