@@ -1,6 +1,7 @@
 #include "fftrim/TrimmerBase.h"
 
 #include "fftrim/Exception2.h"
+#include "fftrim/Options.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/TrimmerCallbacks.h"
 
@@ -41,6 +42,14 @@ void Base::GetInfo(cJSON* responseObject, cJSON* resultObject, bool ensureFrames
         cleanup();
         throw;
     }
+}
+
+void Base::initializeParameters() {
+    throw Exception("initializeParameters on Trimmer base Class");
+}
+
+std::unique_ptr<StreamProcessor::Base> Base::newStreamProcessor(AVStream*) {
+    throw Exception("newStreamProcessor on Trimmer base Class");
 }
 
 void Base::checkTimeBaseConsistencyBetweenStreams() {
@@ -136,9 +145,62 @@ bool Base::readPacket(AVPacket* packet, const char* function) {
     return true;
 }
 
-void Base::cleanup() {
+void Base::openInputForTrim(int type, const char* wrongTypeFormat) {
+    if (inputFile == nullptr) {
+        throw Exception("Input file is not set.");
+    }
+    if (mainStreamIndex < 0) {
+        throw Exception("MainStreamIndex is not set.");
+    }
+    if (outputFile == nullptr) {
+        throw Exception("Output file is not set.");
+    }
     if (inputContext != nullptr) {
-        avformat_close_input(&inputContext);
+        throw Exception2(__FILE__, __LINE__, "initializeParameters", "AVFormatContext is not NULL.");
+    }
+    openInput("avformat_open_input() on input file %s");
+    if (mainStreamIndex >= static_cast<int>(inputContext->nb_streams)) {
+        throw Exception("MainStreamIndex %i is out of stream range %i.", mainStreamIndex,
+                        static_cast<int>(inputContext->nb_streams));
+    }
+    if (inputContext->streams[mainStreamIndex]->codecpar->codec_type != type) {
+        throw Exception(wrongTypeFormat, mainStreamIndex);
+    }
+}
+
+void Base::setPtsFromTimes() {
+    const AVStream* main = inputContext->streams[mainStreamIndex];
+    startPts = startTime <= 0 ? 0 : secondsToTs(startTime, main->time_base);
+    if (endTime > 0) {
+        endPts = secondsToTs(endTime, main->time_base);
+    } else {
+        endPts = main->duration != 0 ? main->duration : INT64_MAX - 1;
+    }
+}
+
+std::unique_ptr<StreamProcessor::Base> Base::dropUnsupportedStream(const char* format, int index) {
+    if (unsupportedStreamMode == Options::UnsupportedStreamFail) {
+        throw Exception(format, index);
+    }
+    Trimmer::Message(LogLevel::Warning, (std::string(format) + " The stream will be dropped.").c_str(),
+                     index);
+    return nullptr;
+}
+
+void Base::cleanup() {
+    try {
+        closeOutput(false);
+        for (auto& processor : processors) {
+            if (processor) {
+                processor->Close();
+            }
+        }
+        processors.clear();
+        if (inputContext != nullptr) {
+            avformat_close_input(&inputContext);
+        }
+    } catch (...) {
+        StdOutCurrentException(__FILE__, __LINE__, "cleanup", nullptr);
     }
 }
 

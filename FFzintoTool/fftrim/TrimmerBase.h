@@ -1,7 +1,14 @@
 #pragma once
 
-#include <cstdint>
+#include "fftrim/StreamProcessorBase.h"
+#include "fftrim/TemporaryFile.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVDictionary;
 struct AVFormatContext;
 struct AVPacket;
 struct AVStream;
@@ -9,10 +16,18 @@ struct cJSON;
 
 namespace Trimmer {
 
-// One request's trimmer: its parameters and FFmpeg objects. The base class only describes a medium;
-// Trimmer::Frame and Trimmer::Sample choose where a trim starts and ends.
+// One request's trimmer: its parameters and FFmpeg objects, the output with one stream processor per
+// kept input stream, and the render loop. The base class only describes a medium; Trimmer::Frame and
+// Trimmer::Sample choose where a trim starts and ends and which processor each stream gets.
 class Base {
 public:
+    // Thrown when the output header was refused in a way a second attempt may fix.
+    struct RestartError {
+        // 1: the header was refused as invalid data.
+        int code;
+        std::string text;
+    };
+
     // Input and output medium paths (pointing into the request).
     const char* inputFile = nullptr;
     const char* outputFile = nullptr;
@@ -28,6 +43,11 @@ public:
     int64_t startPts = -1;
     int64_t endPts = -1;
     AVFormatContext* inputContext = nullptr;
+    AVFormatContext* outputContext = nullptr;
+    // One entry per input stream, null for dropped streams.
+    std::vector<std::unique_ptr<StreamProcessor::Base>> processors;
+    // Restarts already tried in this render.
+    std::vector<RestartError> restartErrors;
     // The request's response object (info only), its "Result" object and the "Streams" array.
     cJSON* response = nullptr;
     cJSON* result = nullptr;
@@ -42,8 +62,14 @@ public:
 
     // The info action: opens the input, writes the report of the trimmer kind and closes the input.
     void GetInfo(cJSON* response, cJSON* result, bool ensureFrameNumber);
+    // The trim action: writes the trimmed medium to the output file.
+    void Render(cJSON* result);
 
 protected:
+    // Opens the input and sets the trim's times and PTS.
+    virtual void initializeParameters();
+    // The processor of an input stream, having created its output stream; null drops the stream.
+    virtual std::unique_ptr<StreamProcessor::Base> newStreamProcessor(AVStream* stream);
     virtual void checkTimeBaseConsistencyBetweenStreams();
     // The container and stream report; the trimmer kinds report their framing instead.
     virtual void getInfo();
@@ -73,7 +99,33 @@ protected:
     bool readPacket(AVPacket* packet, const char* function);
     void cleanup();
 
+    // The opening steps of a trim: the input, main stream and output are set, the input opens and its
+    // main stream has the media type; wrongTypeFormat names another type with one "%i".
+    void openInputForTrim(int type, const char* wrongTypeFormat);
+    // startPts and endPts from startTime and endTime in the main stream's time base.
+    void setPtsFromTimes();
+    // The output stream of an input stream, with its parameters and (shifted) metadata.
+    AVStream* newOutStream(AVStream* input);
+    // Copies metadata, shifting a timecode to the trim's start (creating one when asked); true when a key
+    // beginning with "com." or "org." was met.
+    bool copyMetadata(const AVDictionary* from, AVDictionary** to, bool rewriteTimecode);
+    // An unsupported stream: fails in fail mode, else is dropped with a warning. format names the stream
+    // with one "%i".
+    std::unique_ptr<StreamProcessor::Base> dropUnsupportedStream(const char* format, int index);
+    // True when the input format's extension list holds the extension.
+    bool inputFormatHas(const char* extension) const;
+
 private:
+    void renderOnce();
+    void intitializeOutputStreams();
+    void writeHeader(AVDictionary** options);
+    void flush();
+    // Closes the output file; the temporary file is removed unless keep, then renamed over the output.
+    void closeOutput(bool keep);
+
+    // The output is written beside the output file and renamed once complete.
+    std::unique_ptr<TemporaryFile> temporaryOutput;
+
     void _getVideoStreamInfo(AVStream* stream, cJSON* object);
     void _getAudioStreamInfo(AVStream* stream, cJSON* object);
     void _getDataStreamInfo(AVStream* stream, cJSON* object);

@@ -2,7 +2,11 @@
 
 #include "fftrim/AvPacket.h"
 #include "fftrim/Exception2.h"
+#include "fftrim/Options.h"
 #include "fftrim/RequestKeys.h"
+#include "fftrim/StreamProcessorAudio.h"
+#include "fftrim/StreamProcessorRaw.h"
+#include "fftrim/StreamProcessorVideo.h"
 #include "fftrim/TrimmerCallbacks.h"
 
 #include <cJSON.h>
@@ -10,6 +14,7 @@
 #include <algorithm>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -35,6 +40,27 @@ float scanFraction(int64_t frameIndex, int64_t total) {
         return 0.0f;
     }
     return static_cast<float>(std::min(frameIndex, total)) / static_cast<float>(total);
+}
+
+// The ProRes and DNxHD profiles their codec tags stand for.
+int profileOfTag(uint32_t tag) {
+    static const struct {
+        uint32_t tag;
+        int profile;
+    } kProfiles[] = {{MKTAG('a', 'p', 'c', 'o'), 0}, {MKTAG('a', 'p', 'c', 's'), 1},
+                     {MKTAG('a', 'p', 'c', 'n'), 2}, {MKTAG('a', 'p', 'c', 'h'), 3},
+                     {MKTAG('a', 'p', '4', 'h'), 4}, {MKTAG('a', 'p', '4', 'q'), 5},
+                     {MKTAG('A', 'V', 'd', 'n'), 0}, {MKTAG('A', 'V', 'd', 'h'), 4}};
+    for (const auto& entry : kProfiles) {
+        if (entry.tag == tag) {
+            return entry.profile;
+        }
+    }
+    return FF_PROFILE_UNKNOWN;
+}
+
+double secondsOfPts(int64_t pts, AVRational tb) {
+    return pts == 0 ? 0.0 : static_cast<double>(pts) * tb.num / tb.den;
 }
 
 } // namespace
@@ -236,6 +262,138 @@ bool Frame::settleEnd(GopScan& scan) {
         EndMainStreamGopMaxPts = scan.current.smallestPts;
     }
     return EndMainStreamGopMaxPts >= 0;
+}
+
+void Frame::initializeParameters() {
+    openInputForTrim(AVMEDIA_TYPE_VIDEO, "MainStreamIndex %i is index of a non video stream.");
+    if (StartMainStreamGopMinPts >= 0 || EndMainStreamGopMaxPts >= 0) {
+        if (StartMainStreamFrameIndex >= 0 || EndMainStreamFrameIndex >= 0) {
+            throw Exception("StartMainStreamFrameIndex or EndMainStreamFrameIndex can only be set when "
+                            "StartMainStreamGopMinPts and EndMainStreamGopMaxPts are not set.");
+        }
+        if (EndMainStreamGopMaxPts < 0) {
+            Trimmer::Message(
+                LogLevel::Warning,
+                "EndMainStreamGopMaxPts is not set. The end of the container will not be trimmed.");
+        } else if (StartMainStreamGopMinPts < 0) {
+            Trimmer::Message(
+                LogLevel::Warning,
+                "StartMainStreamGopMinPts is not set. The beginning of the container will not be trimmed.");
+        }
+    } else {
+        framingFromIndices();
+    }
+    const AVRational tb = inputContext->streams[mainStreamIndex]->time_base;
+    startTime = secondsOfPts(std::max<int64_t>(StartMainStreamGopMinPts, 0), tb);
+    endTime = secondsOfPts(std::max<int64_t>(EndMainStreamGopMaxPts, 0), tb);
+    if (startTime < 0) {
+        throw Exception("startTime < 0");
+    }
+    if (endTime < 0) {
+        throw Exception("endTime < 0");
+    }
+    if (endTime > 0 && startTime >= endTime) {
+        throw Exception("startTime >= endTime");
+    }
+    if (startTime == 0 && endTime == 0) {
+        throw Exception("Neither startTime nor endTime indicates to trim anything.");
+    }
+    setPtsFromTimes();
+}
+
+void Frame::framingFromIndices() {
+    if (StartMainStreamFrameIndex >= 0 && EndMainStreamFrameIndex < 0) {
+        Trimmer::Message(LogLevel::Warning,
+                         "EndMainStreamFrameIndex is not set. The end of the container will not be trimmed.");
+    }
+    if (StartMainStreamFrameIndex < 0) {
+        if (EndMainStreamFrameIndex < 0 && !RemoveAudioStream) {
+            throw Exception(
+                "Neither StartMainStreamGopMinPts and EndMainStreamGopMaxPts nor StartMainStreamFrameIndex "
+                "and EndMainStreamFrameIndex are set.");
+        }
+        Trimmer::Message(
+            LogLevel::Warning,
+            "StartMainStreamFrameIndex is not set. The beginning of the container will not be trimmed.");
+    }
+    getFramingGops();
+    // A restarted render takes the bounds found.
+    StartMainStreamFrameIndex = -1;
+    EndMainStreamFrameIndex = -1;
+}
+
+std::unique_ptr<StreamProcessor::Base> Frame::newStreamProcessor(AVStream* stream) {
+    const StreamTrimParameters trim{mainStreamIndex, startTime, endTime};
+    switch (stream->codecpar->codec_type) {
+    case AVMEDIA_TYPE_AUDIO:
+        return newAudioProcessor(stream, trim);
+    case AVMEDIA_TYPE_VIDEO:
+        return newVideoProcessor(stream, trim);
+    default:
+        return dropUnsupportedStream("Input file contains stream %i which is not supported.", stream->index);
+    }
+}
+
+std::unique_ptr<StreamProcessor::Base> Frame::newAudioProcessor(AVStream* stream,
+                                                                const StreamTrimParameters& trim) {
+    if (RemoveAudioStream) {
+        return nullptr;
+    }
+    AVStream* output = newOutStream(stream);
+    const AVCodecID codec = stream->codecpar->codec_id;
+    if (avcodec_find_decoder(codec) != nullptr) {
+        return std::make_unique<StreamProcessor::Audio>(&trim, stream, outputContext, output, result);
+    }
+    if (unsupportedStreamMode == Options::UnsupportedStreamFail) {
+        throw Exception("Decoder was not found for codec_id %i in audio stream %i.", codec, stream->index);
+    }
+    Trimmer::Message(
+        LogLevel::Warning,
+        "Decoder was not found for codec_id %i in audio stream %i. This stream will be trimmed in the "
+        "raw manner.",
+        codec, stream->index);
+    return std::make_unique<StreamProcessor::Raw>(&trim, stream, outputContext, output, result);
+}
+
+std::unique_ptr<StreamProcessor::Base> Frame::newVideoProcessor(AVStream* stream,
+                                                                const StreamTrimParameters& trim) {
+    const AVCodecParameters* par = stream->codecpar;
+    const bool attachedPicture = stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
+    if (attachedPicture && (par->width == 0 || par->height == 0)) {
+        Trimmer::Message(LogLevel::Warning, "Disposition Pic Stream removed because dimensions not set");
+        return nullptr;
+    }
+    AVStream* output = newOutStream(stream);
+    if (output->codecpar->profile == FF_PROFILE_UNKNOWN) {
+        output->codecpar->profile = profileOfTag(output->codecpar->codec_tag);
+    }
+    if (stream->sample_aspect_ratio.num != 0) {
+        output->codecpar->sample_aspect_ratio = stream->sample_aspect_ratio;
+        output->sample_aspect_ratio = stream->sample_aspect_ratio;
+    } else if (par->sample_aspect_ratio.num != 0) {
+        output->codecpar->sample_aspect_ratio = par->sample_aspect_ratio;
+    } else {
+        output->sample_aspect_ratio = AVRational{0, 1};
+    }
+    if (attachedPicture) {
+        output->disposition = stream->disposition;
+        output->r_frame_rate = AVRational{1, 1};
+        output->avg_frame_rate = AVRational{1, 1};
+        auto thumbnail = std::make_unique<StreamProcessor::Raw>(&trim, stream, outputContext, output, result);
+        thumbnail->thumbnail = true;
+        return thumbnail;
+    }
+    if (stream->index == mainStreamIndex) {
+        auto video = std::make_unique<StreamProcessor::Video>(&trim, stream, outputContext, output, result);
+        if (DtsManualWithOffset != 0) {
+            video->SetDtsManualWithOffset(DtsManualWithOffset);
+        }
+        return video;
+    }
+    Trimmer::Message(LogLevel::Warning,
+                     "The video stream %i is not the main one so it will be trimmed in the raw manner.",
+                     stream->index);
+    return std::make_unique<StreamProcessor::Raw>(&trim, stream, outputContext, output, result);
 }
 
 } // namespace Trimmer

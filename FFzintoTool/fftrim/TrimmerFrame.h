@@ -32,6 +32,8 @@ public:
     explicit Frame(const cJSON* request);
 
 protected:
+    void initializeParameters() override;
+    std::unique_ptr<StreamProcessor::Base> newStreamProcessor(AVStream* stream) override;
     void checkTimeBaseConsistencyBetweenStreams() override;
     void getInfo() override;
 
@@ -39,6 +41,12 @@ protected:
     void getFramingGops();
 
 private:
+    // Frame indices into GOP bounds, with their warnings.
+    void framingFromIndices();
+    std::unique_ptr<StreamProcessor::Base> newAudioProcessor(AVStream* stream,
+                                                             const StreamTrimParameters& trim);
+    std::unique_ptr<StreamProcessor::Base> newVideoProcessor(AVStream* stream,
+                                                             const StreamTrimParameters& trim);
     // One main-stream packet of the scan; true once the scan has found what it looks for.
     bool scanPacket(GopScan& scan, const AVPacket& packet, bool hevc, int64_t total);
     // Fix the start (the end) once reached, from the GOP being closed; true when settled now (when known).

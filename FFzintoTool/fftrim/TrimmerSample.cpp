@@ -3,10 +3,14 @@
 #include "fftrim/AvPacket.h"
 #include "fftrim/Decoder.h"
 #include "fftrim/Exception2.h"
+#include "fftrim/Options.h"
 #include "fftrim/RequestKeys.h"
+#include "fftrim/StreamProcessorAudio.h"
 #include "fftrim/TrimmerCallbacks.h"
 
 #include <cJSON.h>
+
+#include <algorithm>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -29,6 +33,86 @@ Sample::Sample(const cJSON* request) {
     EndMainStreamSampleIndex = GetInt(request, "EndMainStreamSampleIndex", "trim_out_a");
     StartTime = GetDouble(request, "StartTime");
     EndTime = GetDouble(request, "EndTime");
+}
+
+void Sample::initializeParameters() {
+    openInputForTrim(AVMEDIA_TYPE_AUDIO, "MainStreamIndex %i is index of a non audio stream.");
+    const bool timesGiven = StartTime >= 0 || EndTime >= 0;
+    if (timesGiven && (StartMainStreamSampleIndex >= 0 || EndMainStreamSampleIndex >= 0)) {
+        throw Exception(
+            "StartMainStreamSampleIndex or EndMainStreamSampleIndex can only be set when StartTime and "
+            "EndTime are not set.");
+    }
+    if (StartTime >= 0 && EndTime < 0) {
+        Trimmer::Message(LogLevel::Warning,
+                         "EndTime is not set. The end of the container will not be trimmed.");
+    } else if (StartTime < 0 && EndTime >= 0) {
+        Trimmer::Message(LogLevel::Warning,
+                         "StartTime is not set. The beginning of the container will not be trimmed.");
+    }
+    if (!timesGiven) {
+        timesFromIndices();
+    }
+    StartTime = std::max(StartTime, 0.0);
+    EndTime = std::max(EndTime, 0.0);
+    startTime = StartTime;
+    endTime = EndTime;
+    if (endTime > 0 && startTime >= endTime) {
+        throw Exception("startTime > endTime");
+    }
+    if (startTime == 0 && endTime == 0) {
+        throw Exception("Neither startTime nor endTime indicates to trim anything.");
+    }
+    setPtsFromTimes();
+}
+
+void Sample::timesFromIndices() {
+    if (StartMainStreamSampleIndex < 0 && EndMainStreamSampleIndex < 0) {
+        throw Exception(
+            "Neither StartTime and EndTime nor StartMainStreamSampleIndex and EndMainStreamSampleIndex are "
+            "set.");
+    }
+    if (StartMainStreamSampleIndex < 0) {
+        Trimmer::Message(
+            LogLevel::Warning,
+            "StartMainStreamSampleIndex is not set. The beginning of the container will not be trimmed.");
+    } else if (EndMainStreamSampleIndex < 0) {
+        Trimmer::Message(
+            LogLevel::Warning,
+            "EndMainStreamSampleIndex is not set. The end of the container will not be trimmed.");
+    }
+    getFramingFrames();
+    if (StartMainStreamSampleIndex >= 0 && StartTime < 0) {
+        throw Exception("StartTime was not found for StartMainStreamSampleIndex=%lld",
+                        static_cast<long long>(StartMainStreamSampleIndex));
+    }
+    if (EndMainStreamSampleIndex >= 0 && EndTime < 0) {
+        throw Exception("EndTime was not found for EndMainStreamSampleIndex=%lld",
+                        static_cast<long long>(EndMainStreamSampleIndex));
+    }
+    // A restarted render takes the times found.
+    StartMainStreamSampleIndex = -1;
+    EndMainStreamSampleIndex = -1;
+}
+
+std::unique_ptr<StreamProcessor::Base> Sample::newStreamProcessor(AVStream* stream) {
+    const StreamTrimParameters trim{mainStreamIndex, startTime, endTime};
+    const AVCodecParameters* par = stream->codecpar;
+    switch (par->codec_type) {
+    case AVMEDIA_TYPE_AUDIO:
+        if (avcodec_find_decoder(par->codec_id) == nullptr) {
+            throw Exception(
+                "Decoder was not found for codec_id %i in audio stream %i. It is fatal in the given mode.",
+                par->codec_id, stream->index);
+        }
+        return std::make_unique<StreamProcessor::Audio>(&trim, stream, outputContext, newOutStream(stream),
+                                                        result);
+    case AVMEDIA_TYPE_VIDEO:
+        return dropUnsupportedStream(
+            "Input file contains video stream %i which is not supported in the given mode.", stream->index);
+    default:
+        return dropUnsupportedStream("Input file contains stream %i which is not supported.", stream->index);
+    }
 }
 
 void Sample::checkTimeBaseConsistencyBetweenStreams() {

@@ -21,11 +21,17 @@ public:
     explicit Sample(const cJSON* request);
 
 protected:
+    void initializeParameters() override;
+    std::unique_ptr<StreamProcessor::Base> newStreamProcessor(AVStream* stream) override;
     void checkTimeBaseConsistencyBetweenStreams() override;
     void getInfo() override;
 
     // Turns the sample indices into times by decoding the main stream from its beginning.
     void getFramingFrames();
+
+private:
+    // Sample indices into times, with their warnings.
+    void timesFromIndices();
 };
 
 } // namespace Trimmer

@@ -163,7 +163,8 @@ void runRequest(cJSON* request, cJSON* response, cJSON* result) {
         trimmer->GetInfo(response, result, GetInt(request, "EnsureMainStreamFrameNumber") > 0);
         break;
     case Options::ActionTrim:
-        throw Exception("Trimming is not available in this build.");
+        trimmer->Render(result);
+        break;
     default:
         throw Exception("Unknown action: %s", textOrNull(action));
     }

@@ -17,6 +17,9 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 const Arguments kVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"};
+// H.264 with a key frame every 12 frames and no B-frames.
+const Arguments kGop12 = {"-c:v",          "libx264", "-g",  "12", "-keyint_min", "12",
+                          "-sc_threshold", "0",       "-bf", "0",  "-pix_fmt",    "yuv420p"};
 
 Arguments join(std::initializer_list<Arguments> parts) {
     Arguments all;
@@ -36,12 +39,13 @@ Arguments sine(int rate, double seconds) {
 std::pair<std::string, Arguments> recipe(Media kind) {
     switch (kind) {
     case Media::Gop12Mov:
-        return {"gop12.mov", join({kVideo320,
-                                   sine(48000, 4),
-                                   {"-t",  "4",           "-c:v",     "libx264",       "-g",
-                                    "12",  "-keyint_min", "12",       "-sc_threshold", "0",
-                                    "-bf", "0",           "-pix_fmt", "yuv420p",       "-c:a",
-                                    "aac", "-ac",         "2",        "-timecode",     "01:00:00:00"}})};
+        return {"gop12.mov",
+                join({kVideo320,
+                      sine(48000, 4),
+                      {"-t", "4"},
+                      kGop12,
+                      {"-c:a", "aac", "-ac", "2", "-timecode", "01:00:00:00", "-movflags",
+                       "use_metadata_tags", "-metadata", "com.apple.quicktime.make=Dunmarrow"}})};
     case Media::ProResMov:
         return {"prores.mov",
                 join({kVideo320,
@@ -56,9 +60,41 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"audio.wav", join({sine(48000, 3), {"-c:a", "pcm_s16le"}})};
     case Media::Mp4:
         return {"clip.mp4",
-                join({kVideo320,
-                      sine(44100, 2),
-                      {"-t", "2", "-c:v", "libx264", "-bf", "2", "-pix_fmt", "yuv420p", "-c:a", "aac"}})};
+                join({kVideo320, sine(44100, 2), {"-t", "2"}, kGop12, {"-bf", "2", "-c:a", "aac"}})};
+    case Media::OpenGopMov:
+        return {"opengop.mov", join({kVideo320,
+                                     {"-t", "2", "-c:v", "libx264", "-bf", "2", "-pix_fmt", "yuv420p",
+                                      "-x264-params", "keyint=12:min-keyint=12:scenecut=0:open-gop=1"}})};
+    case Media::DropFrameMov:
+        return {"dropframe.mov",
+                {"-f",
+                 "lavfi",
+                 "-i",
+                 "testsrc=size=320x240:rate=30000/1001",
+                 "-t",
+                 "3.003",
+                 "-c:v",
+                 "libx264",
+                 "-g",
+                 "30",
+                 "-keyint_min",
+                 "30",
+                 "-sc_threshold",
+                 "0",
+                 "-bf",
+                 "0",
+                 "-pix_fmt",
+                 "yuv420p",
+                 "-timecode",
+                 "00:00:59;00"}};
+    case Media::H264Mxf:
+        return {"h264.mxf", join({kVideo320,
+                                  sine(48000, 2),
+                                  {"-t", "2"},
+                                  kGop12,
+                                  {"-c:a", "pcm_s16le", "-timecode", "10:00:00:00"}})};
+    case Media::Ac3Mov:
+        return {"ac3.mov", join({kVideo320, sine(48000, 2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
     }
     throw std::logic_error("unknown media kind");
 }

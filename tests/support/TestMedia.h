@@ -8,7 +8,7 @@ namespace dmtest {
 // Small media files made by the ffmpeg tool at test time.
 enum class Media {
     // H.264 320x240, 25 fps, 4 s, a key frame every 12 frames and no B-frames; AAC stereo 48 kHz;
-    // a timecode track starting at 01:00:00:00.
+    // a timecode track starting at 01:00:00:00; the container key "com.apple.quicktime.make".
     Gop12Mov,
     // ProRes (proxy) 320x240, 25 fps, 1 s, with 48 kHz PCM audio.
     ProResMov,
@@ -16,8 +16,16 @@ enum class Media {
     DnxhdMxf,
     // 48 kHz 16-bit PCM mono, 3 s.
     Wav,
-    // H.264 with B-frames and AAC 44.1 kHz, 2 s, in MP4.
+    // H.264 with B-frames, a key frame every 12 frames, and AAC 44.1 kHz mono, 2 s, in MP4.
     Mp4,
+    // H.264 with open GOPs of 12 frames and B-frames, 25 fps, 2 s, no audio.
+    OpenGopMov,
+    // H.264 at 30000/1001 fps, a key frame every 30 frames, 3 s, drop-frame timecode 00:00:59;00.
+    DropFrameMov,
+    // H.264 25 fps, a key frame every 12 frames, 2 s, 48 kHz PCM, in MXF with timecode 10:00:00:00.
+    H264Mxf,
+    // H.264 25 fps, a key frame every 12 frames, 2 s, with AC-3 audio.
+    Ac3Mov,
 };
 
 // The file of that kind, made on its first use in this test program.

@@ -1,10 +1,14 @@
 #include "fftrim/TrimmerFrame.h"
 
 #include "support/EngineRun.h"
+#include "support/FileContent.h"
+#include "support/MediaProbe.h"
+#include "support/TempDir.h"
 #include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,27 @@ using Texts = std::vector<std::string>;
 std::string frameInfo(Media media, const std::string& members) {
     return dmtest::requestJson("info", "frame", dmtest::testMedia(media), members);
 }
+
+// A frame-mode trim of the medium into output, main stream 0 unless the members say otherwise.
+std::string frameTrim(Media media, const std::string& output, const std::string& members) {
+    return dmtest::requestJson(
+        "trim", "frame", dmtest::testMedia(media),
+        "\"OutputFile\": " + dmtest::jsonText(output) +
+            (members.find("MainStreamIndex") == std::string::npos ? ", \"MainStreamIndex\": 0" : "") + ", " +
+            members);
+}
+
+const dmtest::StreamProbe* streamOfType(const dmtest::MediaProbe& probe, const std::string& type) {
+    for (const dmtest::StreamProbe& stream : probe.streams) {
+        if (stream.type == type) {
+            return &stream;
+        }
+    }
+    return nullptr;
+}
+
+const std::string kDroppedTimecodeTrack =
+    "Input file contains stream 2 which is not supported. The stream will be dropped.";
 
 struct Bounds {
     double startPts;
@@ -37,6 +62,13 @@ void expectBounds(const cJSON* result, Bounds expected, const std::string& label
     EXPECT_EQ(found.endPts, expected.endPts) << label;
     EXPECT_EQ(found.startFrame, expected.startFrame) << label;
     EXPECT_EQ(found.endFrame, expected.endFrame) << label;
+}
+
+// The engine leaves none of its temporary files behind.
+void expectNoTemporaryFiles(const dmtest::TempDir& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_NE(entry.path().filename().string().rfind(".fftrim", 0), 0u) << entry.path();
+    }
 }
 
 } // namespace
@@ -89,4 +121,280 @@ TEST(TrimmerFrameInfo, RequestsThatCannotBeFramed) {
         EXPECT_EQ(dmtest::memberTexts(run.result(i), "Error"), expected[i]) << i;
         EXPECT_EQ(cJSON_GetObjectItemCaseSensitive(run.result(i), "StartMainStreamGopMinPts"), nullptr) << i;
     }
+}
+
+namespace {
+
+struct FrameTrimCase {
+    const char* label;
+    Media media;
+    const char* members;
+    const char* extension;
+    int videoFrames;
+    // "" without audio.
+    const char* audioCodec;
+    // Samples decoded from the output's audio; -1 when the codec pads (AAC).
+    int64_t audioSamples;
+    // The video stream's timecode; null when not checked.
+    const char* timecode;
+    bool allDefault;
+    Texts warnings;
+    // PTS of the first video packet: 0, unless the container has no edit lists to hide the AAC encoder's
+    // priming samples.
+    int64_t videoStart = 0;
+};
+
+} // namespace
+
+// Every output starts on a key packet at PTS 0 and holds the frames between the GOP bounds.
+TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
+    const FrameTrimCase cases[] = {
+        {"H.264 without B-frames: frames 24 to 60",
+         Media::Gop12Mov,
+         "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50",
+         "mov",
+         37,
+         "aac",
+         -1,
+         "01:00:00:24",
+         false,
+         {kDroppedTimecodeTrack}},
+        {"by the GOP bounds of an info request",
+         Media::Gop12Mov,
+         "\"StartMainStreamGopMinPts\": 12288, \"EndMainStreamGopMaxPts\": 31232",
+         "mov",
+         37,
+         "aac",
+         -1,
+         "01:00:00:24",
+         false,
+         {kDroppedTimecodeTrack}},
+        {"H.264 with B-frames: frames 12 to 36",
+         Media::Mp4,
+         "\"StartMainStreamFrameIndex\": 14, \"EndMainStreamFrameIndex\": 30",
+         "mp4",
+         25,
+         "aac",
+         -1,
+         "00:00:00:12",
+         false,
+         {}},
+        {"open GOP, the start among the leading frames of the next GOP",
+         Media::OpenGopMov,
+         "\"StartMainStreamFrameIndex\": 11, \"EndMainStreamFrameIndex\": 30",
+         "mov",
+         37,
+         "",
+         0,
+         nullptr,
+         false,
+         {}},
+        {"open GOP: frames 12 to 36 without the leading frames",
+         Media::OpenGopMov,
+         "\"StartMainStreamFrameIndex\": 14, \"EndMainStreamFrameIndex\": 30",
+         "mov",
+         25,
+         "",
+         0,
+         "00:00:00:12",
+         false,
+         {}},
+        {"ProRes: frames 10 to 20",
+         Media::ProResMov,
+         "\"StartMainStreamFrameIndex\": 10, \"EndMainStreamFrameIndex\": 20",
+         "mov",
+         11,
+         "pcm_s16le",
+         11 * 1920,
+         "00:00:00:10",
+         false,
+         {}},
+        {"ProRes without audio",
+         Media::ProResMov,
+         "\"StartMainStreamFrameIndex\": 10, \"EndMainStreamFrameIndex\": 20, \"RemoveAudioStream\": 1",
+         "mov",
+         11,
+         "",
+         0,
+         "00:00:00:10",
+         false,
+         {}},
+        {"DNxHD MXF to MOV: frames 5 to 10",
+         Media::DnxhdMxf,
+         "\"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 10",
+         "mov",
+         6,
+         "pcm_s16le",
+         6 * 1920,
+         "00:00:00:05",
+         true,
+         {}},
+        {"drop-frame timecode: frames 60 to the end",
+         Media::DropFrameMov,
+         "\"StartMainStreamFrameIndex\": 60, \"EndMainStreamFrameIndex\": 80",
+         "mov",
+         30,
+         "",
+         0,
+         "00:01:01;02",
+         false,
+         {"Input file contains stream 1 which is not supported. The stream will be dropped."}},
+        {"H.264 MXF to MOV: frames 12 to 24",
+         Media::H264Mxf,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20",
+         "mov",
+         13,
+         "pcm_s16le",
+         13 * 1920,
+         "10:00:00:12",
+         true,
+         {}},
+        {"MOV to Matroska after a refused header",
+         Media::Gop12Mov,
+         "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50",
+         "mkv",
+         37,
+         "aac",
+         -1,
+         nullptr,
+         false,
+         {kDroppedTimecodeTrack, "Trying to fix: Invalid data found when processing input",
+          kDroppedTimecodeTrack, "Cleaning codec_tag in stream 1 to get rid of incompatible tag."},
+         21},
+    };
+    const dmtest::TempDir dir;
+    std::string requests;
+    std::vector<std::string> outputs;
+    for (const FrameTrimCase& c : cases) {
+        outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
+        requests += (requests.empty() ? "" : ", ") + frameTrim(c.media, outputs.back(), c.members);
+    }
+    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const FrameTrimCase& c = cases[i];
+        const cJSON* result = run.result(static_cast<int>(i));
+        EXPECT_EQ(dmtest::memberTexts(result, "Error"), Texts{}) << c.label;
+        EXPECT_EQ(dmtest::memberTexts(result, "Warning"), c.warnings) << c.label;
+        EXPECT_EQ(cJSON_GetObjectItemCaseSensitive(result, "isVariableFramerate"), nullptr) << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        const dmtest::StreamProbe* video = streamOfType(probe, "video");
+        ASSERT_NE(video, nullptr) << c.label;
+        EXPECT_EQ(video->packets, c.videoFrames) << c.label;
+        EXPECT_TRUE(video->firstKey) << c.label;
+        EXPECT_EQ(video->firstPts, c.videoStart) << c.label;
+        EXPECT_EQ(video->minPts, c.videoStart) << c.label;
+        const dmtest::StreamProbe* audio = streamOfType(probe, "audio");
+        EXPECT_EQ(audio != nullptr ? audio->codec : "", c.audioCodec) << c.label;
+        if (audio != nullptr && c.audioSamples >= 0) {
+            EXPECT_EQ(audio->samples, c.audioSamples) << c.label;
+        }
+        if (c.timecode != nullptr) {
+            const auto timecode = video->metadata.find("timecode");
+            EXPECT_EQ(timecode != video->metadata.end() ? timecode->second : "", c.timecode) << c.label;
+        }
+        EXPECT_TRUE(!c.allDefault || video->isDefault) << c.label;
+        EXPECT_TRUE(!c.allDefault || audio == nullptr || audio->isDefault) << c.label;
+    }
+    expectNoTemporaryFiles(dir);
+}
+
+TEST(TrimmerFrameTrim, ContainerKeysAndBrandSurvive) {
+    const dmtest::TempDir dir;
+    const dmtest::EngineRun run =
+        dmtest::runEngine(frameTrim(Media::Gop12Mov, dir.file("out.mov"),
+                                    "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50"));
+    ASSERT_EQ(dmtest::memberTexts(run.result(0), "Error"), Texts{});
+    const dmtest::MediaProbe probe = dmtest::probeMedia(dir.file("out.mov"));
+    EXPECT_EQ(probe.metadata.at("com.apple.quicktime.make"), "Dunmarrow");
+    EXPECT_EQ(probe.metadata.at("major_brand"), "qt  ");
+    // The AAC audio is re-encoded over the same 1.48 s as the video.
+    const dmtest::StreamProbe* audio = streamOfType(probe, "audio");
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->duration, 71040);
+}
+
+TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
+    const dmtest::TempDir dir;
+    std::filesystem::create_symlink(dmtest::testMedia(Media::Gop12Mov), dir.file("link.mov"));
+    dmtest::writeFile(dir.file("existing.mov"), "earlier");
+    const std::string range = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
+    struct Case {
+        std::string request;
+        std::string output;
+        Texts errors;
+    };
+    const std::vector<Case> cases = {
+        {frameTrim(Media::Gop12Mov, dir.file("a.mov"),
+                   "\"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 5"),
+         dir.file("a.mov"),
+         {"StartMainStreamFrameIndex >= EndMainStreamFrameIndex"}},
+        {frameTrim(Media::Gop12Mov, dir.file("b.mov"), "\"StartMainStreamFrameIndex\": 0"),
+         dir.file("b.mov"),
+         {"Neither StartMainStreamFrameIndex nor EndMainStreamFrameIndex is set to trim anything."}},
+        {frameTrim(Media::Gop12Mov, dir.file("c.mov"), "\"RemoveAudioStream\": 0"),
+         dir.file("c.mov"),
+         {"Neither StartMainStreamGopMinPts and EndMainStreamGopMaxPts nor StartMainStreamFrameIndex and "
+          "EndMainStreamFrameIndex are set."}},
+        {frameTrim(Media::Gop12Mov, dir.file("d.mov"), "\"trim_in_v\": [30]"),
+         dir.file("d.mov"),
+         {"StartMainStreamFrameIndex/trim_in_v is not integer."}},
+        {frameTrim(Media::Gop12Mov, dir.file("e.mov"),
+                   "\"StartMainStreamFrameIndex\": 500, \"EndMainStreamFrameIndex\": 600"),
+         dir.file("e.mov"),
+         {"Neither startTime nor endTime indicates to trim anything."}},
+        {frameTrim(Media::Gop12Mov, dir.file("f.mov"), "\"StartMainStreamGopMinPts\": 12288, " + range),
+         dir.file("f.mov"),
+         {"StartMainStreamFrameIndex or EndMainStreamFrameIndex can only be set when "
+          "StartMainStreamGopMinPts and "
+          "EndMainStreamGopMaxPts are not set."}},
+        {frameTrim(Media::Gop12Mov, dir.file("g.mov"), "\"unsupported_stream_mode\": \"fail\", " + range),
+         dir.file("g.mov"),
+         {"Input file contains stream 2 which is not supported."}},
+        {frameTrim(Media::Gop12Mov, dir.file("h.mov"), "\"MainStreamIndex\": 1, " + range),
+         dir.file("h.mov"),
+         {"MainStreamIndex 1 is index of a non video stream."}},
+        {dmtest::requestJson("trim", "frame", dmtest::testMedia(Media::Gop12Mov),
+                             "\"OutputFile\": " + dmtest::jsonText(dir.file("i.mov")) + ", " + range),
+         dir.file("i.mov"),
+         {"MainStreamIndex is not set."}},
+        {dmtest::requestJson("trim", "", dmtest::testMedia(Media::Gop12Mov),
+                             "\"OutputFile\": " + dmtest::jsonText(dir.file("j.mov"))),
+         dir.file("j.mov"),
+         {"initializeParameters on Trimmer base Class"}},
+        {frameTrim(Media::Gop12Mov, dir.file("link.mov"), range),
+         "",
+         {"Output file " + dir.file("link.mov") + " is the input file."}},
+        {frameTrim(Media::Gop12Mov, dir.file("k.flv"), range),
+         dir.file("k.flv"),
+         {"Error could not be alleviated: Invalid data found when processing input. Current error: Invalid "
+          "data "
+          "found when processing input"}},
+        // Known limit: AC-3 accepts a frame shorter than its frame size only as the last one.
+        {frameTrim(Media::Ac3Mov, dir.file("existing.mov"), range),
+         "",
+         {"avcodec_send_frame() AvError: Invalid argument"}},
+        {frameTrim(Media::ProResMov, dir.file("good.mov"),
+                   "\"StartMainStreamFrameIndex\": 10, \"EndMainStreamFrameIndex\": 20"),
+         "",
+         {}},
+    };
+    std::string requests;
+    for (const Case& c : cases) {
+        requests += (requests.empty() ? "" : ", ") + c.request;
+    }
+    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), cases[i].errors) << i;
+        if (!cases[i].output.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(cases[i].output)) << cases[i].output;
+        }
+    }
+    EXPECT_EQ(dmtest::readFile(dir.file("existing.mov")), "earlier");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.mov")));
+    const dmtest::MediaProbe good = dmtest::probeMedia(dir.file("good.mov"));
+    EXPECT_NE(streamOfType(good, "video"), nullptr);
+    EXPECT_NE(streamOfType(good, "audio"), nullptr);
+    expectNoTemporaryFiles(dir);
 }

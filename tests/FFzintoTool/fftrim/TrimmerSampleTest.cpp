@@ -1,10 +1,13 @@
 #include "fftrim/TrimmerSample.h"
 
 #include "support/EngineRun.h"
+#include "support/MediaProbe.h"
+#include "support/TempDir.h"
 #include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,31 @@ using Texts = std::vector<std::string>;
 std::string sampleInfo(Media media, const std::string& members) {
     return dmtest::requestJson("info", "sample", dmtest::testMedia(media), members);
 }
+
+std::string sampleTrim(const std::string& input, const std::string& output, const std::string& members) {
+    return dmtest::requestJson("trim", "sample", input,
+                               "\"OutputFile\": " + dmtest::jsonText(output) + ", " + members);
+}
+
+std::string sampleTrim(Media media, const std::string& output, const std::string& members) {
+    return sampleTrim(dmtest::testMedia(media), output, members);
+}
+
+const std::string kVideoDropped = "Input file contains video stream 0 which is not supported in the given "
+                                  "mode. The stream will be dropped.";
+
+struct SampleTrimCase {
+    const char* label;
+    Media media;
+    const char* members;
+    const char* extension;
+    const char* codec;
+    // Samples decoded from the output, or -1 when the codec pads (AAC).
+    int64_t samples;
+    // The audio stream's duration in its time base, or -1 when not checked.
+    int64_t duration;
+    Texts warnings;
+};
 
 } // namespace
 
@@ -62,4 +90,118 @@ TEST(TrimmerSampleInfo, RequestsThatCannotBeTimed) {
     EXPECT_EQ(dmtest::memberTexts(run.result(4), "Error"),
               Texts{"MainStreamIndex 0 does not point to an audio stream in the file."});
     EXPECT_EQ(dmtest::memberTexts(run.result(5), "Error"), Texts{"StartTime/(null) is not double."});
+}
+
+TEST(TrimmerSampleTrim, CutsAtTheSample) {
+    const SampleTrimCase cases[] = {
+        {"PCM WAV from 1.0 s to 2.0 s",
+         Media::Wav,
+         "\"MainStreamIndex\": 0, \"StartTime\": 1.0, \"EndTime\": 2.0",
+         "wav",
+         "pcm_s16le",
+         48000,
+         -1,
+         {}},
+        {"PCM WAV from 2.5 s",
+         Media::Wav,
+         "\"MainStreamIndex\": 0, \"StartTime\": 2.5",
+         "wav",
+         "pcm_s16le",
+         24000,
+         -1,
+         {"EndTime is not set. The end of the container will not be trimmed."}},
+        {"PCM WAV samples 1500 to 1999",
+         Media::Wav,
+         "\"MainStreamIndex\": 0, \"trim_in_a\": 1500, \"trim_out_a\": 1999",
+         "wav",
+         "pcm_s16le",
+         500,
+         -1,
+         {}},
+        {"AAC in MOV from 1.0 s to 2.0 s",
+         Media::Gop12Mov,
+         "\"MainStreamIndex\": 1, \"StartTime\": 1.0, \"EndTime\": 2.0",
+         "mov",
+         "aac",
+         -1,
+         48000,
+         {kVideoDropped, "Input file contains stream 2 which is not supported. The stream will be dropped."}},
+        {"PCM in MOV, samples 1500 to 29999",
+         Media::ProResMov,
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 1500, \"EndMainStreamSampleIndex\": 29999",
+         "mov",
+         "pcm_s16le",
+         28500,
+         28500,
+         {kVideoDropped}},
+    };
+    const dmtest::TempDir dir;
+    std::string requests;
+    std::vector<std::string> outputs;
+    for (const SampleTrimCase& c : cases) {
+        outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
+        requests += (requests.empty() ? "" : ", ") + sampleTrim(c.media, outputs.back(), c.members);
+    }
+    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const SampleTrimCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Warning"), c.warnings) << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        ASSERT_EQ(probe.streams.size(), 1u) << c.label;
+        const dmtest::StreamProbe& audio = probe.streams[0];
+        EXPECT_EQ(audio.codec, c.codec) << c.label;
+        if (c.samples >= 0) {
+            EXPECT_EQ(audio.samples, c.samples) << c.label;
+            EXPECT_EQ(audio.minPts, 0) << c.label;
+        }
+        if (c.duration >= 0) {
+            EXPECT_EQ(audio.duration, c.duration) << c.label;
+        }
+    }
+}
+
+TEST(TrimmerSampleTrim, FailedRequestsLeaveNoOutput) {
+    const dmtest::TempDir dir;
+    std::filesystem::copy_file(dmtest::testMedia(Media::Wav), dir.file("own.wav"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {sampleTrim(Media::Wav, dir.file("a.wav"),
+                    "\"MainStreamIndex\": 0, \"StartTime\": 5, \"EndTime\": 3"),
+         "startTime > endTime"},
+        {sampleTrim(Media::Wav, dir.file("b.wav"),
+                    "\"MainStreamIndex\": 0, \"StartTime\": 0, \"EndTime\": 0"),
+         "Neither startTime nor endTime indicates to trim anything."},
+        {sampleTrim(Media::Wav, dir.file("c.wav"),
+                    "\"MainStreamIndex\": 0, \"StartTime\": 1, \"trim_out_a\": 9"),
+         "StartMainStreamSampleIndex or EndMainStreamSampleIndex can only be set when StartTime and EndTime "
+         "are not "
+         "set."},
+        {sampleTrim(Media::Wav, dir.file("d.wav"), "\"MainStreamIndex\": 0, \"trim_in_a\": 900000"),
+         "StartTime was not found for StartMainStreamSampleIndex=900000"},
+        {sampleTrim(Media::Wav, dir.file("e.wav"), "\"MainStreamIndex\": 0"),
+         "Neither StartTime and EndTime nor StartMainStreamSampleIndex and EndMainStreamSampleIndex are "
+         "set."},
+        {sampleTrim(Media::Gop12Mov, dir.file("f.mov"), "\"MainStreamIndex\": 0, \"StartTime\": 1"),
+         "MainStreamIndex 0 is index of a non audio stream."},
+        {sampleTrim(Media::Gop12Mov, dir.file("g.mov"),
+                    "\"MainStreamIndex\": 1, \"StartTime\": 1, \"UnsupportedStreamMode\": \"Fail\""),
+         "Input file contains video stream 0 which is not supported in the given mode."},
+        {sampleTrim(dir.file("own.wav"), dir.file("own.wav"), "\"MainStreamIndex\": 0, \"StartTime\": 1"),
+         "Output file " + dir.file("own.wav") + " is the input file."},
+    };
+    std::string requests;
+    for (const auto& c : cases) {
+        requests += (requests.empty() ? "" : ", ") + c.first;
+    }
+    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{cases[i].second}) << i;
+    }
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.mov", "g.mov"}) {
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    }
+    EXPECT_EQ(dmtest::probeMedia(dir.file("own.wav")).streams[0].samples, 3 * 48000)
+        << "the input is untouched";
 }

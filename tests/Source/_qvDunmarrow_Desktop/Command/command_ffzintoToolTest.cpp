@@ -1,8 +1,10 @@
 #include "Command/command_ffzintoTool.h"
 
 #include "support/FileContent.h"
+#include "support/MediaProbe.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,42 @@ TEST_F(FFzintoToolCommand, EachWrongRequestGetsItsOwnError) {
         "\t\t}]\n"
         "}";
     EXPECT_EQ(dmtest::readFile(path("responses.json")), expected);
+}
+
+TEST_F(FFzintoToolCommand, TrimsAndRefusesToOverwriteItsInput) {
+    fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), path("in.wav"));
+    const std::string input = path("in.wav");
+    const std::string output = path("out.wav");
+    const dmtest::ProcessOutput result = runRequests(
+        "{\"trims\": [{\"action\": \"trim\", \"TimeMode\": \"sample\", \"InputFile\": \"" + input +
+        "\", \"OutputFile\": \"" + output +
+        "\", \"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2}, {\"action\": \"trim\", \"TimeMode\": "
+        "\"sample\", \"InputFile\": \"" +
+        input + "\", \"OutputFile\": \"" + input +
+        "\", \"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2}]}");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, kEngineStart + path("responses.json") + "\r\n" + kStars + "Processing : " + input +
+                              "\r\n" + kStars + "Processing : " + input + "\r\nOutput file " + input +
+                              " is the input file.\r\n");
+    // Render progress depends on timing; the run opens at 0 and closes at 100.
+    EXPECT_EQ(result.out.rfind("{{\"currentFileIndex\": 0, \"progress\": 0}}\n", 0), 0u) << result.out;
+    const std::string closing = "{{\"currentFileIndex\": 2, \"progress\": 100}}\n";
+    ASSERT_GE(result.out.size(), closing.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - closing.size()), closing) << result.out;
+    const auto request = [](const std::string& from, const std::string& to) {
+        return "\t\t\t\"Request\":\t{\n\t\t\t\t\"action\":\t\"trim\",\n\t\t\t\t\"TimeMode\":\t\"sample\",\n"
+               "\t\t\t\t\"InputFile\":\t\"" +
+               from + "\",\n\t\t\t\t\"OutputFile\":\t\"" + to +
+               "\",\n\t\t\t\t\"MainStreamIndex\":\t0,\n\t\t\t\t\"StartTime\":\t1,\n\t\t\t\t\"EndTime\":"
+               "\t2\n\t\t\t},\n";
+    };
+    EXPECT_EQ(dmtest::readFile(path("responses.json")),
+              "{\n\t\"TrimResponses\":\t[{\n" + request(input, output) +
+                  "\t\t\t\"Result\":\t{\n\t\t\t}\n\t\t}, {\n" + request(input, input) +
+                  "\t\t\t\"Result\":\t{\n\t\t\t\t\"Error\":\t\"Output file " + input +
+                  " is the input file.\"\n\t\t\t}\n\t\t}]\n}");
+    EXPECT_EQ(dmtest::probeMedia(output).streams.at(0).samples, 48000);
+    EXPECT_EQ(dmtest::probeMedia(input).streams.at(0).samples, 3 * 48000);
 }
 
 TEST_F(FFzintoToolCommand, ResponseFileThatCannotBeWritten) {

@@ -1,0 +1,35 @@
+#pragma once
+
+struct AVCodecContext;
+struct AVCodecParameters;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+// FFmpeg's send/receive encoding into one output stream, with the stream's own codec and parameters. The
+// encoder counts in the time base the stream had when it was created.
+class Encoder {
+public:
+    // The stream encoded, for messages.
+    AVStream* stream = nullptr;
+    AVCodecContext* context = nullptr;
+    // The drain request has been sent.
+    bool flushing = false;
+
+    explicit Encoder(AVStream* output);
+    ~Encoder();
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    // A frame is encoded (unless draining); no frame asks for draining.
+    void PutFrame(AVFrame* frame);
+    // True when a packet was received into packet, its times in the stream's time base.
+    bool GetPacket(AVPacket* packet);
+    void Close();
+    // The context's frame size, -1 without a context.
+    int GetCodecFrameSize() const;
+
+private:
+    void open();
+    void useEncoderConfiguration(AVCodecParameters* par);
+};

@@ -1,0 +1,163 @@
+#include "fftrim/StreamProcessorAudio.h"
+
+#include "fftrim/Exception2.h"
+#include "fftrim/TimeConversion.h"
+#include "fftrim/TrimmerCallbacks.h"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/samplefmt.h>
+}
+
+namespace StreamProcessor {
+
+namespace {
+
+// The duration assumed for a packet that does not give one, in seconds.
+constexpr double kAssumedPacketDuration = 1.0;
+
+} // namespace
+
+Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* output, AVStream* outStream,
+             cJSON* resultObject)
+    : Base(trim, input, output, outStream, resultObject) {
+    decoder = std::make_unique<Decoder>(input);
+    encoder = std::make_unique<Encoder>(outStream);
+    const int decoderFrameSize = decoder->GetCodecFrameSize();
+    if (decoderFrameSize != 0 && decoderFrameSize != encoder->GetCodecFrameSize()) {
+        Trimmer::Message(LogLevel::Error,
+                         "Frame Size is not the same in Audio Encoder and Decoder for stream Index %i..",
+                         input->index);
+    }
+}
+
+bool Audio::preparePacket(AVPacket* packet) {
+    if (packet->data != nullptr) {
+        if (finished) {
+            return false;
+        }
+        if (packet->pts <= lastPts) {
+            throw Exception(
+                "Unsupported container format: PTS does not increase monotonously in audio stream %i",
+                inputStream->index);
+        }
+        lastPts = packet->pts;
+        if (!reachesStart(*packet)) {
+            return false;
+        }
+    }
+    decoder->PutPacket(packet);
+    av_packet_unref(packet);
+    const int state = decoder->GetFrame();
+    switch (state) {
+    case Decoder::NeedsInput:
+        return false;
+    case Decoder::Ended:
+        encoder->PutFrame(nullptr);
+        return encoder->GetPacket(packet);
+    case Decoder::FrameReady:
+        if (!prepareFrame(decoder->frame)) {
+            return false;
+        }
+        encoder->PutFrame(decoder->frame);
+        return encoder->GetPacket(packet);
+    default:
+        throw Exception2(__FILE__, __LINE__, "preparePacket", "Unknown option: %i", state);
+    }
+}
+
+bool Audio::reachesStart(const AVPacket& packet) {
+    if (packet.duration != 0) {
+        return packet.pts + packet.duration >= startTs;
+    }
+    if (!durationWarned) {
+        Trimmer::Message(
+            LogLevel::Warning,
+            "As packet duration is unknown in stream %i, it is assumed to be <= %f seconds. Otherwise, "
+            "the beginning of the output stream will be lost.",
+            inputStream->index, kAssumedPacketDuration);
+        durationWarned = true;
+    }
+    const int64_t assumed = secondsToTs(kAssumedPacketDuration, inputStream->time_base);
+    return packet.pts + assumed >= startTs;
+}
+
+bool Audio::prepareFrame(AVFrame* frame) {
+    if (finished) {
+        return false;
+    }
+    if (frame->pts >= endTs) {
+        finished = 1;
+        return false;
+    }
+    int samples = frame->nb_samples;
+    // A frame without samples has nothing to keep and no duration to divide by.
+    if (samples <= 0) {
+        return false;
+    }
+    const int64_t duration = frame->pkt_duration != 0 ? frame->pkt_duration : samples;
+    const int64_t end = frame->pts + duration;
+    if (end < startTs) {
+        return false;
+    }
+    if (av_frame_make_writable(frame) < 0) {
+        throw Exception2(__FILE__, __LINE__, "prepareFrame", "av_frame_make_writable()");
+    }
+    double currentDuration = static_cast<double>(duration);
+    if (frame->pts < startTs) {
+        const int bytesPerSample = av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format));
+        if (bytesPerSample == 0) {
+            Trimmer::Message(
+                LogLevel::Warning,
+                "Sample size is unknown for the start point frame in audio stream %i. The frame will be "
+                "excluded from the output.",
+                inputStream->index);
+            return false;
+        }
+        const int cut = static_cast<int>(
+            std::ceil(static_cast<double>(startTs - frame->pts) / static_cast<double>(duration) * samples));
+        dropLeadingSamples(frame, cut, bytesPerSample);
+        const int64_t shift =
+            roundToInt64(static_cast<double>(cut) / samples * static_cast<double>(duration));
+        frame->pkt_dts += shift;
+        frame->pts += shift;
+        currentDuration = std::round(static_cast<double>(duration) / samples * (samples - cut));
+        samples -= cut;
+        frame->nb_samples = samples;
+    }
+    if (end >= endTs) {
+        samples -= static_cast<int>(std::floor(samples * static_cast<double>(end - endTs) / currentDuration));
+        frame->nb_samples = samples;
+    }
+    if (samples <= 0) {
+        return false;
+    }
+    // The encoder counts in the input's time base; its packets are rescaled to the output's.
+    frame->pkt_dts = shiftToStart(frame->pkt_dts);
+    frame->pts = shiftToStart(frame->pts);
+    frame->pkt_duration = 0;
+    return true;
+}
+
+void Audio::dropLeadingSamples(AVFrame* frame, int count, int bytesPerSample) {
+    const int kept = frame->nb_samples - count;
+    if (kept <= 0) {
+        return;
+    }
+    const int channels = frame->ch_layout.nb_channels;
+    if (av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format))) {
+        for (int channel = 0; channel < channels; ++channel) {
+            uint8_t* plane = frame->extended_data[channel];
+            memmove(plane, plane + count * bytesPerSample, static_cast<size_t>(kept) * bytesPerSample);
+        }
+    } else {
+        const size_t frameBytes = static_cast<size_t>(bytesPerSample) * channels;
+        memmove(frame->data[0], frame->data[0] + count * frameBytes, static_cast<size_t>(kept) * frameBytes);
+    }
+}
+
+} // namespace StreamProcessor

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "fftrim/Decoder.h"
+#include "fftrim/Encoder.h"
+#include "fftrim/StreamTrimParameters.h"
+
+#include <cstdint>
+#include <memory>
+
+struct AVFormatContext;
+struct AVPacket;
+struct AVStream;
+struct cJSON;
+
+namespace StreamProcessor {
+
+// The packet filter of one kept input stream: decides which packets belong to the trim, retimes them
+// into the output stream's time base and writes them.
+class Base {
+public:
+    // 1 once the processor needs no more packets.
+    int finished = 0;
+    StreamTrimParameters parameters;
+    AVStream* inputStream = nullptr;
+    AVFormatContext* outputContext = nullptr;
+    AVStream* outputStream = nullptr;
+    // Audio processor only.
+    std::unique_ptr<Decoder> decoder;
+    std::unique_ptr<Encoder> encoder;
+    // The request's "Result" object.
+    cJSON* result = nullptr;
+    // Trim start and (exclusive) end in the input stream's time base.
+    int64_t startTs = 0;
+    int64_t endTs = INT64_MAX;
+    // Factor from the input to the output time base, set once the output header is written.
+    double timeBaseRatio = 1;
+    // DTS of the last packet passed on.
+    int64_t lastDts = INT64_MIN;
+
+    Base(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* output, AVStream* outputStream,
+         cJSON* result);
+    virtual ~Base();
+    Base(const Base&) = delete;
+    Base& operator=(const Base&) = delete;
+
+    // True when the packet was written to the output.
+    bool ProcessPacket(AVPacket* packet);
+    // Writes what the encoder still holds.
+    void Flush();
+    // Closes the decoder and the encoder.
+    void Close();
+
+protected:
+    // Prepares the packet for writing; false when nothing is to be written.
+    virtual bool preparePacket(AVPacket* packet) = 0;
+
+    // A time of the input as a time of the output; a missing time stays missing.
+    int64_t retime(int64_t time) const;
+    // A time of the input counted from the trim start, in the input's time base.
+    int64_t shiftToStart(int64_t time) const;
+    int64_t retimeDuration(int64_t duration) const;
+    bool isMainStream() const;
+
+private:
+    void writePacket(AVPacket* packet);
+};
+
+} // namespace StreamProcessor

@@ -1,0 +1,57 @@
+#include "fftrim/StreamProcessorVideo.h"
+
+#include "fftrim/Exception.h"
+
+#include <cJSON.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace StreamProcessor {
+
+void Video::SetDtsManualWithOffset(int64_t offset) {
+    dtsOffset = offset;
+    dtsManual = true;
+}
+
+bool Video::preparePacket(AVPacket* packet) {
+    if (finished) {
+        return false;
+    }
+    const int64_t pts = packet->pts;
+    if (pts < startTs) {
+        dtsOffset -= packet->duration;
+        return false;
+    }
+    if (pts >= endTs) {
+        finished = 1;
+        return false;
+    }
+    if (isMainStream() && awaitingKeyFrame) {
+        if (!(packet->flags & AV_PKT_FLAG_KEY)) {
+            throw Exception("The start output packet of the main video stream %i is not key!",
+                            inputStream->index);
+        }
+        awaitingKeyFrame = false;
+    }
+    packet->pts = retime(pts);
+    if (dtsManual) {
+        packet->dts = lastManualDts == INT64_MIN ? dtsOffset : lastManualDts + lastDuration;
+        lastManualDts = packet->dts;
+    } else if (packet->dts == AV_NOPTS_VALUE) {
+        throw Exception("Frame DTS Input is not set for stream %i and we are not in DTS Manual Mode",
+                        inputStream->index);
+    } else {
+        packet->dts = retime(packet->dts + dtsOffset);
+    }
+    packet->duration = retimeDuration(packet->duration);
+    if (!variableFramerateReported && lastDuration > 0 && packet->duration != lastDuration) {
+        cJSON_AddTrueToObject(result, "isVariableFramerate");
+        variableFramerateReported = true;
+    }
+    lastDuration = packet->duration;
+    return true;
+}
+
+} // namespace StreamProcessor

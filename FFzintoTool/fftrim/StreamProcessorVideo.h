@@ -1,0 +1,27 @@
+#pragma once
+
+#include "fftrim/StreamProcessorBase.h"
+
+namespace StreamProcessor {
+
+// Copies the packets of a video stream whose PTS lies in the trim; the main stream must start on a key
+// packet. Packets shown before the start are dropped and their durations move the following DTS earlier.
+class Video : public Base {
+public:
+    bool awaitingKeyFrame = true;
+    bool variableFramerateReported = false;
+    int64_t lastDuration = -1;
+    int64_t dtsOffset = 0;
+    // DTS generated from dtsOffset instead of taken from the packets.
+    bool dtsManual = false;
+    int64_t lastManualDts = INT64_MIN;
+
+    using Base::Base;
+
+    void SetDtsManualWithOffset(int64_t offset);
+
+protected:
+    bool preparePacket(AVPacket* packet) override;
+};
+
+} // namespace StreamProcessor

@@ -1,0 +1,326 @@
+#include "fftrim/TrimmerBase.h"
+
+#include "fftrim/AvPacket.h"
+#include "fftrim/Exception2.h"
+#include "fftrim/TimeConversion.h"
+#include "fftrim/Timecode.h"
+#include "fftrim/TrimmerCallbacks.h"
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace Trimmer {
+
+namespace {
+
+constexpr int kHeaderRefused = 1;
+constexpr size_t kTimecodeLength = 11;
+
+// Both paths name the same file (also through another path or link).
+bool isSameFile(const char* first, const char* second) {
+    struct stat a {};
+    struct stat b {};
+    return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool beginsWith(const char* text, const char* prefix) {
+    return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+// The value of the last entry named key, or null.
+const char* lastEntry(const AVDictionary* dictionary, const char* key) {
+    const AVDictionaryEntry* entry = nullptr;
+    const char* value = nullptr;
+    while ((entry = av_dict_get(dictionary, key, entry, 0)) != nullptr) {
+        value = entry->value;
+    }
+    return value;
+}
+
+} // namespace
+
+void Base::Render(cJSON* resultObject) {
+    result = resultObject;
+    for (;;) {
+        try {
+            renderOnce();
+            return;
+        } catch (const RestartError& error) {
+            cleanup();
+            for (const RestartError& earlier : restartErrors) {
+                if (earlier.code == error.code) {
+                    throw Exception2(__FILE__, __LINE__, "Render",
+                                     "Error could not be alleviated: %s. Current error: %s",
+                                     earlier.text.c_str(), error.text.c_str());
+                }
+            }
+            restartErrors.push_back(error);
+            Trimmer::Message(LogLevel::Warning, "Trying to fix: %s", error.text.c_str());
+        } catch (...) {
+            cleanup();
+            throw;
+        }
+    }
+}
+
+void Base::renderOnce() {
+    initializeParameters();
+    checkTimeBaseConsistencyBetweenStreams();
+    intitializeOutputStreams();
+
+    int ret = av_seek_frame(inputContext, mainStreamIndex, startPts, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0 && startPts == 0) {
+        ret = av_seek_frame(inputContext, mainStreamIndex, 0, 0);
+    }
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "Render", ret, "av_seek_frame() on stream %i, timestamp %lld",
+                         mainStreamIndex, static_cast<long long>(startPts));
+    }
+    const double span = static_cast<double>(endPts) - static_cast<double>(startPts) + 1;
+    Trimmer::Progress(1, 0.0f);
+
+    AvPacketPtr packet = allocPacket();
+    const auto unfinished = [this] {
+        for (const auto& processor : processors) {
+            if (processor && processor->finished <= 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (unfinished() && readPacket(packet.get(), "Render")) {
+        const size_t index = static_cast<size_t>(packet->stream_index);
+        // A stream that appeared after the header has no processor.
+        StreamProcessor::Base* processor = index < processors.size() ? processors[index].get() : nullptr;
+        if (processor != nullptr) {
+            const int64_t pts = packet->pts;
+            if (processor->ProcessPacket(packet.get()) && processor->inputStream->index == mainStreamIndex &&
+                span > 0) {
+                Trimmer::Progress(1, static_cast<float>((static_cast<double>(pts) - startPts) / span));
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    flush();
+    closeOutput(true);
+    cleanup();
+    Trimmer::Progress(1, 1.0f);
+}
+
+void Base::intitializeOutputStreams() {
+    const AVOutputFormat* format = av_guess_format(nullptr, outputFile, nullptr);
+    if (format == nullptr) {
+        throw Exception2(__FILE__, __LINE__, "intitializeOutputStreams", "av_guess_format()");
+    }
+    int ret = avformat_alloc_output_context2(&outputContext, format, nullptr, outputFile);
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "intitializeOutputStreams", ret,
+                         "avformat_alloc_output_context2()");
+    }
+    const bool vendorKeys =
+        copyMetadata(inputContext->metadata, &outputContext->metadata, inputFormatHas("mxf"));
+
+    processors.clear();
+    processors.resize(inputContext->nb_streams);
+    for (unsigned i = 0; i < inputContext->nb_streams; ++i) {
+        AVStream* stream = inputContext->streams[i];
+        processors[i] = newStreamProcessor(stream);
+        if (!processors[i]) {
+            stream->discard = AVDISCARD_ALL;
+            if (stream->index == mainStreamIndex) {
+                throw Exception("MainStreamIndex is a non-supported stream: %i.", mainStreamIndex);
+            }
+        }
+    }
+
+    // The input and the media it names are never written.
+    if (isSameFile(inputFile, outputFile)) {
+        throw Exception("Output file %s is the input file.", outputFile);
+    }
+    temporaryOutput = std::make_unique<TemporaryFile>(outputFile);
+    if (!temporaryOutput->create()) {
+        throw Exception(AVERROR(errno), "avio_open() on file %s.", outputFile);
+    }
+    AVDictionary* fileOptions = nullptr;
+    av_dict_set(&fileOptions, "protocol_whitelist", "file", 0);
+    ret = avio_open2(&outputContext->pb, ("file:" + temporaryOutput->path()).c_str(), AVIO_FLAG_WRITE,
+                     nullptr, &fileOptions);
+    av_dict_free(&fileOptions);
+    if (ret < 0) {
+        throw Exception(ret, "avio_open() on file %s.", outputFile);
+    }
+
+    AVDictionary* options = nullptr;
+    if (vendorKeys && inputFormatHas("mov")) {
+        // The muxer writes keys such as "com.apple.quicktime.make" only with this flag.
+        av_dict_set(&options, "movflags", "use_metadata_tags", 0);
+    }
+    if (inputFormatHas("mov") || inputFormatHas("mp4")) {
+        const AVDictionaryEntry* brand = av_dict_get(inputContext->metadata, "major_brand", nullptr, 0);
+        if (brand != nullptr) {
+            av_dict_set(&options, "brand", brand->value, 0);
+        }
+    }
+    try {
+        writeHeader(&options);
+    } catch (...) {
+        av_dict_free(&options);
+        throw;
+    }
+    av_dict_free(&options);
+}
+
+void Base::writeHeader(AVDictionary** options) {
+    bool headerRefusedBefore = false;
+    for (const RestartError& error : restartErrors) {
+        headerRefusedBefore = headerRefusedBefore || error.code == kHeaderRefused;
+    }
+    if (headerRefusedBefore) {
+        for (const auto& processor : processors) {
+            if (!processor || processor->outputStream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+                continue;
+            }
+            if (processor->outputStream->codecpar->codec_tag != 0) {
+                Trimmer::Message(LogLevel::Warning,
+                                 "Cleaning codec_tag in stream %i to get rid of incompatible tag.",
+                                 processor->inputStream->index);
+            }
+            processor->outputStream->codecpar->codec_tag = 0;
+        }
+    }
+    const int ret = avformat_write_header(outputContext, options);
+    if (ret == AVERROR_INVALIDDATA) {
+        throw RestartError{kHeaderRefused, GetAvError(ret)};
+    }
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "intitializeOutputStreams", ret, "avformat_write_header()");
+    }
+    for (const auto& processor : processors) {
+        if (!processor) {
+            continue;
+        }
+        const AVRational in = processor->inputStream->time_base;
+        const AVRational out = processor->outputStream->time_base;
+        processor->timeBaseRatio = in.num == out.num && in.den == out.den
+                                       ? 1.0
+                                       : out.den * (static_cast<double>(in.num) / in.den) / out.num;
+    }
+}
+
+AVStream* Base::newOutStream(AVStream* input) {
+    AVStream* output = avformat_new_stream(outputContext, nullptr);
+    if (output == nullptr) {
+        throw Exception2(__FILE__, __LINE__, "newOutStream", "avformat_new_stream() for stream %i.",
+                         input->index);
+    }
+    const int ret = avcodec_parameters_copy(output->codecpar, input->codecpar);
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "newOutStream", ret, "avcodec_parameters_copy() for stream %i.",
+                         input->index);
+    }
+    output->time_base = input->time_base;
+    output->avg_frame_rate = input->avg_frame_rate;
+
+    bool rewriteTimecode = false;
+    if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        if (mxfToMov) {
+            const char* timecode = lastEntry(inputContext->metadata, "timecode");
+            if (timecode != nullptr) {
+                av_dict_set(&input->metadata, "timecode", timecode, 0);
+            }
+            rewriteTimecode = true;
+        } else {
+            rewriteTimecode = inputFormatHas("mov") || inputFormatHas("mp4");
+        }
+    }
+    copyMetadata(input->metadata, &output->metadata, rewriteTimecode);
+
+    if (mxfToMov) {
+        if (input->disposition & AV_DISPOSITION_DEFAULT) {
+            throw Exception2(
+                __FILE__, __LINE__, "newOutStream",
+                "FFtrim Error : Input MXF have default Audio Streams - We need to check this scenario "
+                "and need sample !");
+        }
+        output->disposition = AV_DISPOSITION_DEFAULT;
+    }
+    return output;
+}
+
+bool Base::copyMetadata(const AVDictionary* from, AVDictionary** to, bool rewriteTimecode) {
+    AVRational rate{0, 0};
+    if (mainStreamIndex >= 0) {
+        const AVStream* main = inputContext->streams[mainStreamIndex];
+        rate = main->avg_frame_rate.den != 0 ? main->avg_frame_rate : main->r_frame_rate;
+    }
+    bool vendorKeys = false;
+    bool timecodeSeen = false;
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(from, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
+        if (beginsWith(entry->key, "com.") || beginsWith(entry->key, "org.")) {
+            vendorKeys = true;
+        }
+        if (strcmp(entry->key, "timecode") == 0 && startTime > 0) {
+            timecodeSeen = true;
+            if (strlen(entry->value) != kTimecodeLength) {
+                av_log(nullptr, AV_LOG_WARNING, "Invalid timecode structure! timecode: %s\n", entry->value);
+                continue;
+            }
+            // The shift works on a copy: the input's own value stays as it is.
+            const std::string shifted = rate.den != 0
+                                            ? Timecode::recalculateTimecode(entry->value, startTime, rate)
+                                            : std::string(entry->value);
+            av_dict_set(to, entry->key, shifted.c_str(), 0);
+            continue;
+        }
+        av_dict_set(to, entry->key, entry->value, 0);
+    }
+    if (!timecodeSeen && startTime > 0 && rewriteTimecode && rate.den != 0) {
+        const std::string created =
+            Timecode::recalculateTimecode(Timecode::zeroTimecode(rate), startTime, rate);
+        av_dict_set(to, "timecode", created.c_str(), 0);
+    }
+    return vendorKeys;
+}
+
+bool Base::inputFormatHas(const char* extension) const {
+    const char* extensions = inputContext->iformat->extensions;
+    return extensions != nullptr && av_match_ext((std::string(".") + extension).c_str(), extensions);
+}
+
+void Base::flush() {
+    for (const auto& processor : processors) {
+        if (processor) {
+            processor->Flush();
+        }
+    }
+    if (outputContext != nullptr) {
+        const int ret = av_write_trailer(outputContext);
+        if (ret < 0) {
+            throw Exception2(__FILE__, __LINE__, "flush", ret, "av_write_trailer()");
+        }
+    }
+}
+
+void Base::closeOutput(bool keep) {
+    std::unique_ptr<TemporaryFile> file = std::move(temporaryOutput);
+    if (outputContext == nullptr) {
+        return;
+    }
+    const int ret = outputContext->pb != nullptr ? avio_closep(&outputContext->pb) : 0;
+    avformat_free_context(outputContext);
+    outputContext = nullptr;
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "cleanup", ret, "avio_closep()");
+    }
+    if (keep && !file->commit()) {
+        throw Exception("Failed to write output file %s.", outputFile);
+    }
+}
+
+} // namespace Trimmer

@@ -1,0 +1,100 @@
+#include "support/MediaProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace dmtest {
+
+namespace {
+
+std::map<std::string, std::string> entries(const AVDictionary* dictionary) {
+    std::map<std::string, std::string> result;
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(dictionary, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
+        result[entry->key] = entry->value;
+    }
+    return result;
+}
+
+AVCodecContext* openDecoder(const AVStream* stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    if (codec == nullptr || avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+        avcodec_open2(context, codec, nullptr) < 0) {
+        avcodec_free_context(&context);
+    }
+    return context;
+}
+
+int64_t receiveSamples(AVCodecContext* decoder, AVFrame* frame) {
+    int64_t samples = 0;
+    while (avcodec_receive_frame(decoder, frame) == 0) {
+        samples += frame->nb_samples;
+    }
+    return samples;
+}
+
+} // namespace
+
+MediaProbe probeMedia(const std::string& path) {
+    MediaProbe probe;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(input, nullptr) < 0) {
+        ADD_FAILURE() << "FFmpeg cannot read " << path;
+        avformat_close_input(&input);
+        return probe;
+    }
+    probe.format = input->iformat->name;
+    probe.metadata = entries(input->metadata);
+    std::vector<AVCodecContext*> decoders(input->nb_streams, nullptr);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        StreamProbe streamProbe;
+        const char* type = av_get_media_type_string(stream->codecpar->codec_type);
+        streamProbe.type = type != nullptr ? type : "unknown";
+        streamProbe.codec = avcodec_get_name(stream->codecpar->codec_id);
+        streamProbe.duration = stream->duration;
+        streamProbe.isDefault = stream->disposition & AV_DISPOSITION_DEFAULT;
+        streamProbe.metadata = entries(stream->metadata);
+        probe.streams.push_back(streamProbe);
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            decoders[i] = openDecoder(stream);
+        }
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        StreamProbe& stream = probe.streams[static_cast<size_t>(packet->stream_index)];
+        if (stream.packets++ == 0) {
+            stream.firstPts = stream.minPts = stream.maxPts = packet->pts;
+            stream.firstKey = packet->flags & AV_PKT_FLAG_KEY;
+        }
+        stream.minPts = std::min(stream.minPts, packet->pts);
+        stream.maxPts = std::max(stream.maxPts, packet->pts);
+        AVCodecContext* decoder = decoders[static_cast<size_t>(packet->stream_index)];
+        if (decoder != nullptr && avcodec_send_packet(decoder, packet) == 0) {
+            stream.samples += receiveSamples(decoder, frame);
+        }
+        av_packet_unref(packet);
+    }
+    for (size_t i = 0; i < decoders.size(); ++i) {
+        if (decoders[i] != nullptr) {
+            avcodec_send_packet(decoders[i], nullptr);
+            probe.streams[i].samples += receiveSamples(decoders[i], frame);
+            avcodec_free_context(&decoders[i]);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return probe;
+}
+
+} // namespace dmtest

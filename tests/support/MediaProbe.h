@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dmtest {
+
+// One stream of a medium as FFmpeg reads it back.
+struct StreamProbe {
+    // "video", "audio", "data" ...
+    std::string type;
+    std::string codec;
+    int packets = 0;
+    // PTS of the packet read first, and whether it is a key packet.
+    int64_t firstPts = 0;
+    bool firstKey = false;
+    // Smallest and largest PTS read.
+    int64_t minPts = 0;
+    int64_t maxPts = 0;
+    // The stream's duration in its time base.
+    int64_t duration = 0;
+    bool isDefault = false;
+    std::map<std::string, std::string> metadata;
+    // Audio only: samples decoded from all packets.
+    int64_t samples = 0;
+};
+
+struct MediaProbe {
+    std::string format;
+    std::map<std::string, std::string> metadata;
+    std::vector<StreamProbe> streams;
+};
+
+// Reads the medium with FFmpeg's libraries (and decodes its audio); fails the test when it cannot.
+MediaProbe probeMedia(const std::string& path);
+
+} // namespace dmtest
