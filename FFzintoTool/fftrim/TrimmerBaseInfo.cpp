@@ -3,6 +3,7 @@
 #include "fftrim/AvPacket.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/FrameInfo.h"
+#include "fftrim/SingleStreamReading.h"
 #include "fftrim/TrimmerCallbacks.h"
 
 #include <cJSON.h>
@@ -199,6 +200,7 @@ void Base::_getStreamCodecInfo(AVStream* stream, cJSON* object) {
 }
 
 int Base::_getVideoStreamFrameNumberAndDetectDTSError(AVStream* stream, bool& duplicateDts, bool& discarded) {
+    const SingleStreamReading reading(inputContext, stream->index);
     seekToBeginning("_getVideoStreamFrameNumberAndDetectDTSError");
     AvPacketPtr packet = allocPacket();
     int count = 0;
@@ -233,6 +235,7 @@ void Base::DetectResolution(AVStream* stream, int* width, int* height) {
         Trimmer::Message(LogLevel::Warning, "Could not detect resolution.");
         return;
     }
+    const SingleStreamReading reading(inputContext, stream->index);
     seekToBeginning("DetectResolution");
     AvPacketPtr packet = allocPacket();
     while (readPacket(packet.get(), "DetectResolution")) {

@@ -4,6 +4,7 @@
 #include "fftrim/Exception2.h"
 #include "fftrim/Options.h"
 #include "fftrim/RequestKeys.h"
+#include "fftrim/SingleStreamReading.h"
 #include "fftrim/StreamProcessorAudio.h"
 #include "fftrim/StreamProcessorRaw.h"
 #include "fftrim/StreamProcessorVideo.h"
@@ -141,6 +142,7 @@ void Frame::getFramingGops() {
     EndMainStreamGopMaxPts = kEndSearching;
     EndMainStreamGopMaxFrameIndex = -1;
 
+    const SingleStreamReading reading(inputContext, mainStreamIndex);
     if (av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD) < 0) {
         Trimmer::Message(LogLevel::Warning, "av_seek_frame failed when LLONG_MIN asked - trying with 0");
         const int ret = av_seek_frame(inputContext, -1, 0, AVSEEK_FLAG_BACKWARD);

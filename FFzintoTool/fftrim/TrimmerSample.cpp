@@ -5,6 +5,7 @@
 #include "fftrim/Exception2.h"
 #include "fftrim/Options.h"
 #include "fftrim/RequestKeys.h"
+#include "fftrim/SingleStreamReading.h"
 #include "fftrim/StreamProcessorAudio.h"
 #include "fftrim/TrimmerCallbacks.h"
 
@@ -163,6 +164,7 @@ void Sample::getFramingFrames() {
     }
     StartTime = -1;
     EndTime = -1;
+    const SingleStreamReading reading(inputContext, mainStreamIndex);
     seekToBeginning("getFramingFrames");
 
     AVStream* main = inputContext->streams[mainStreamIndex];

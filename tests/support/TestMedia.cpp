@@ -95,6 +95,11 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                   {"-c:a", "pcm_s16le", "-timecode", "10:00:00:00"}})};
     case Media::Ac3Mov:
         return {"ac3.mov", join({kVideo320, sine(48000, 2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
+    case Media::VariableRateMov:
+        return {"vfr.mov", join({kVideo320,
+                                 {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",
+                                  "passthrough"},
+                                 kGop12})};
     }
     throw std::logic_error("unknown media kind");
 }

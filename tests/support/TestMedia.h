@@ -26,6 +26,8 @@ enum class Media {
     H264Mxf,
     // H.264 25 fps, a key frame every 12 frames, 2 s, with AC-3 audio.
     Ac3Mov,
+    // H.264, a key frame every 12 frames, 2 s: 25 frames at 25 fps, then 13 at 12.5 fps.
+    VariableRateMov,
 };
 
 // The file of that kind, made on its first use in this test program.

@@ -139,6 +139,7 @@ struct FrameTrimCase {
     const char* timecode;
     bool allDefault;
     Texts warnings;
+    bool variableFramerate = false;
     // PTS of the first video packet: 0, unless the container has no edit lists to hide the AAC encoder's
     // priming samples.
     int64_t videoStart = 0;
@@ -260,7 +261,19 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
          false,
          {kDroppedTimecodeTrack, "Trying to fix: Invalid data found when processing input",
           kDroppedTimecodeTrack, "Cleaning codec_tag in stream 1 to get rid of incompatible tag."},
+         false,
          21},
+        {"variable frame rate: frames 12 to 36",
+         Media::VariableRateMov,
+         "\"StartMainStreamFrameIndex\": 14, \"EndMainStreamFrameIndex\": 30",
+         "mov",
+         25,
+         "",
+         0,
+         nullptr,
+         false,
+         {},
+         true},
     };
     const dmtest::TempDir dir;
     std::string requests;
@@ -276,7 +289,9 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
         const cJSON* result = run.result(static_cast<int>(i));
         EXPECT_EQ(dmtest::memberTexts(result, "Error"), Texts{}) << c.label;
         EXPECT_EQ(dmtest::memberTexts(result, "Warning"), c.warnings) << c.label;
-        EXPECT_EQ(cJSON_GetObjectItemCaseSensitive(result, "isVariableFramerate"), nullptr) << c.label;
+        EXPECT_EQ(cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(result, "isVariableFramerate")),
+                  c.variableFramerate)
+            << c.label;
         const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
         const dmtest::StreamProbe* video = streamOfType(probe, "video");
         ASSERT_NE(video, nullptr) << c.label;
