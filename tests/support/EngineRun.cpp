@@ -32,6 +32,20 @@ EngineRun runEngine(const std::string& requests) {
     return runEngineOnFile("{\"TrimRequests\": [" + requests + "]}", dir.file("responses.json"));
 }
 
+EngineRun runEngine(const std::vector<std::string>& requests) {
+    std::string joined;
+    for (const std::string& request : requests) {
+        joined += (joined.empty() ? "" : ", ") + request;
+    }
+    return runEngine(joined);
+}
+
+void expectNoTemporaryFiles(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_NE(entry.path().filename().string().rfind(".fftrim", 0), 0u) << entry.path();
+    }
+}
+
 const cJSON* EngineRun::response(int index) const {
     const cJSON* array = cJSON_GetObjectItemCaseSensitive(responses.get(), "TrimResponses");
     return cJSON_GetArrayItem(array, index);

@@ -30,6 +30,8 @@ struct EngineRun {
 
 // Runs the engine on {"TrimRequests": [requests]} (requests: JSON objects separated by commas).
 EngineRun runEngine(const std::string& requests);
+// The same for a list of request objects.
+EngineRun runEngine(const std::vector<std::string>& requests);
 // Runs the engine on a request file of this content, the response going to responsePath.
 EngineRun runEngineOnFile(const std::string& content, const std::string& responsePath);
 
@@ -39,6 +41,9 @@ std::vector<std::string> memberTexts(const cJSON* object, const char* key);
 double numberOf(const cJSON* object, const char* key);
 // The text of the member named key; "" when there is none.
 std::string textOf(const cJSON* object, const char* key);
+
+// Fails the test for every temporary file of the engine left in the folder.
+void expectNoTemporaryFiles(const std::string& folder);
 
 // A JSON string of the text.
 std::string jsonText(const std::string& text);

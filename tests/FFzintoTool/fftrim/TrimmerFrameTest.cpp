@@ -64,13 +64,6 @@ void expectBounds(const cJSON* result, Bounds expected, const std::string& label
     EXPECT_EQ(found.endFrame, expected.endFrame) << label;
 }
 
-// The engine leaves none of its temporary files behind.
-void expectNoTemporaryFiles(const dmtest::TempDir& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        EXPECT_NE(entry.path().filename().string().rfind(".fftrim", 0), 0u) << entry.path();
-    }
-}
-
 } // namespace
 
 // 25 fps in a 1/12800 time base: frame n has PTS 512 n.
@@ -276,11 +269,11 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
          true},
     };
     const dmtest::TempDir dir;
-    std::string requests;
+    std::vector<std::string> requests;
     std::vector<std::string> outputs;
     for (const FrameTrimCase& c : cases) {
         outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
-        requests += (requests.empty() ? "" : ", ") + frameTrim(c.media, outputs.back(), c.members);
+        requests.push_back(frameTrim(c.media, outputs.back(), c.members));
     }
     const dmtest::EngineRun run = dmtest::runEngine(requests);
     ASSERT_EQ(run.code, 0);
@@ -311,7 +304,7 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
         EXPECT_TRUE(!c.allDefault || video->isDefault) << c.label;
         EXPECT_TRUE(!c.allDefault || audio == nullptr || audio->isDefault) << c.label;
     }
-    expectNoTemporaryFiles(dir);
+    dmtest::expectNoTemporaryFiles(dir.path());
 }
 
 TEST(TrimmerFrameTrim, ContainerKeysAndBrandSurvive) {
@@ -394,9 +387,9 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
          "",
          {}},
     };
-    std::string requests;
+    std::vector<std::string> requests;
     for (const Case& c : cases) {
-        requests += (requests.empty() ? "" : ", ") + c.request;
+        requests.push_back(c.request);
     }
     const dmtest::EngineRun run = dmtest::runEngine(requests);
     ASSERT_EQ(run.code, 0);
@@ -411,5 +404,5 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
     const dmtest::MediaProbe good = dmtest::probeMedia(dir.file("good.mov"));
     EXPECT_NE(streamOfType(good, "video"), nullptr);
     EXPECT_NE(streamOfType(good, "audio"), nullptr);
-    expectNoTemporaryFiles(dir);
+    dmtest::expectNoTemporaryFiles(dir.path());
 }

@@ -136,11 +136,11 @@ TEST(TrimmerSampleTrim, CutsAtTheSample) {
          {kVideoDropped}},
     };
     const dmtest::TempDir dir;
-    std::string requests;
+    std::vector<std::string> requests;
     std::vector<std::string> outputs;
     for (const SampleTrimCase& c : cases) {
         outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
-        requests += (requests.empty() ? "" : ", ") + sampleTrim(c.media, outputs.back(), c.members);
+        requests.push_back(sampleTrim(c.media, outputs.back(), c.members));
     }
     const dmtest::EngineRun run = dmtest::runEngine(requests);
     ASSERT_EQ(run.code, 0);
@@ -190,9 +190,9 @@ TEST(TrimmerSampleTrim, FailedRequestsLeaveNoOutput) {
         {sampleTrim(dir.file("own.wav"), dir.file("own.wav"), "\"MainStreamIndex\": 0, \"StartTime\": 1"),
          "Output file " + dir.file("own.wav") + " is the input file."},
     };
-    std::string requests;
+    std::vector<std::string> requests;
     for (const auto& c : cases) {
-        requests += (requests.empty() ? "" : ", ") + c.first;
+        requests.push_back(c.first);
     }
     const dmtest::EngineRun run = dmtest::runEngine(requests);
     ASSERT_EQ(run.code, 0);

@@ -141,9 +141,7 @@ TEST(fftrim, WithoutACompleteResponseFileTheRunFails) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "String 'OutputJsonFile' was not found in the input JSON file.\r\n"),
               std::string::npos);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        EXPECT_EQ(entry.path().filename().string().rfind(".fftrim", 0), std::string::npos) << entry.path();
-    }
+    dmtest::expectNoTemporaryFiles(dir.path());
 }
 
 TEST(fftrim, OnlyLocalFilesAreOpened) {
