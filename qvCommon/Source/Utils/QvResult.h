@@ -17,7 +17,8 @@ public:
     static QvResult error(std::string_view text);
     static QvResult warning(std::string_view text);
 
-    // A failure overwrites the message of an earlier one.
+    // A failure overwrites the message of an earlier one. A message longer than kMessageSize bytes is
+    // cut to the whole UTF-8 characters that fit.
     void setError(std::string_view text);
     void setWarning(std::string_view text);
     // The message up to its first NUL, at most kMessageSize bytes.
