@@ -1,17 +1,12 @@
 #include "dmCheckInstall.h"
 
+#include "Platform/qvPanelFolders.h"
 #include "Utils/qvChrono.h"
 
 #include <string>
-#include <vector>
 
-namespace {
-
-const char* const kProcessUtilsFolder =
-    "/Library/Application Support/Adobe/CEP/extensions/com.tessivane.dunmarrowpanel/ProcessUtils/";
-
-std::vector<qvUtf8String> expectedInstallFiles() {
-    const std::string folder = kProcessUtilsFolder;
+std::vector<qvUtf8String> dmCheckInstall::expectedInstallFiles() {
+    const qvUtf8String folder = qvPanelFolders::processUtilsFolders().front();
     return {
         folder + "Dunmarrow_Desktop.app",
         folder + "libavformat.dylib",
@@ -21,8 +16,6 @@ std::vector<qvUtf8String> expectedInstallFiles() {
         folder + "REDR3D.dylib",
     };
 }
-
-} // namespace
 
 QvResult dmCheckInstall::checkInstallFolder(QV_LOG_LVL& level, qvUtf8String& report, qvUtf8String& details) {
     qvChrono chrono;
