@@ -28,6 +28,9 @@ inline constexpr int kPopupReturnCancel = 5101;
 // view, the About panel), a separator line and a bottom bar with two links, Cancel and OK.
 class qvPopup : public wxDialog {
 public:
+    // The host is not owned and must outlive the popup. Delete the popup before its host: Destroy()
+    // defers the deletion to idle time, and the web view's navigation answers, which read the host,
+    // are handled before that.
     qvPopup(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size, oltHost* host,
             long style);
     ~qvPopup() override;

@@ -24,7 +24,8 @@ protected:
         g_config.setBuildValues();
         popup = new qvPopup(nullptr, "p", wxDefaultPosition, wxDefaultSize, &host, wxCAPTION);
     }
-    void TearDown() override { popup->Destroy(); }
+    // Deleted at once: Destroy() would leave the popup alive until idle time, after the host has gone.
+    void TearDown() override { delete popup; }
 
     zkHost host{QV_PLUGIN_UNKNOWN, 4, false};
     qvPopup* popup = nullptr;
@@ -104,7 +105,7 @@ TEST_F(oltHostDialogTest, StandaloneOkAndCloseEndTheDialog) {
                                    about->GetEventHandler()->ProcessEvent(close);
                                }),
               wxID_CANCEL);
-    dialog->Destroy();
+    delete dialog;
 }
 
 } // namespace

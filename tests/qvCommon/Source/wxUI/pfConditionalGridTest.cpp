@@ -32,7 +32,8 @@ protected:
         popup->Show();
         panel->SetSize(400, 400);
     }
-    void TearDown() override { popup->Destroy(); }
+    // Deleted at once: Destroy() would leave the popup alive until idle time, after the host has gone.
+    void TearDown() override { delete popup; }
 };
 
 TEST_F(pfConditionalGridTest, HiddenRowsLeaveNoGap) {

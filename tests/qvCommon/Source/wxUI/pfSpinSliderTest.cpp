@@ -31,7 +31,8 @@ protected:
     wxPanel* target = new wxPanel(popup);
 
     void SetUp() override { popup->Show(); }
-    void TearDown() override { popup->Destroy(); }
+    // Deleted at once: Destroy() would leave the popup alive until idle time, after the host has gone.
+    void TearDown() override { delete popup; }
 
     pfSpinSlider* makeDouble(double initial, double min, double max, long long extra = 0,
                              wxWindow* to = nullptr, bool (*callback)(double, wxString&) = nullptr) {

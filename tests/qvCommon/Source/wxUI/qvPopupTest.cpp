@@ -1,16 +1,23 @@
 #include "wxUI/qvPopup.h"
 
 #include "Adobe/zkHost.h"
+#include "Platform/qvDesktopOpener.h"
 #include "support/GuiTestSupport.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/mstream.h>
+#include <wx/webview.h>
 #include <wx/zipstrm.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +46,8 @@ public:
     std::vector<unsigned long> found;
 };
 
+// Every test deletes its popup before the fixture's host goes: Destroy() would keep the popup, and its
+// web view's pending navigations, alive until idle time.
 class qvPopupDownloadTest : public ::testing::Test {
 protected:
     dmtest::LocalHttpServer server;
@@ -75,7 +84,7 @@ TEST_F(qvPopupDownloadTest, ANewerBuildReachesTheHook) {
     popup->OnDownloadThread(again);
     waitForEnd(popup);
     EXPECT_EQ(popup->found.size(), 1u);
-    popup->Destroy();
+    delete popup;
 }
 
 TEST_F(qvPopupDownloadTest, ClosingStopsAStalledDownload) {
@@ -86,7 +95,55 @@ TEST_F(qvPopupDownloadTest, ClosingStopsAStalledDownload) {
     EXPECT_EQ(dmtest::runModal(popup, [popup] { popup->Close(); }), kPopupReturnCancel);
     EXPECT_EQ(popup->downloadThread, nullptr);
     EXPECT_TRUE(popup->found.empty());
-    popup->Destroy();
+    delete popup;
+}
+
+// A popup with the user guide's web view and no download.
+class GuidePopup : public qvPopup {
+public:
+    explicit GuidePopup(oltHost* host)
+        : qvPopup(nullptr, "Guide", wxDefaultPosition, wxDefaultSize, host, wxCAPTION) {
+        downloadChangelog = false;
+        Setup();
+        SetupFinish(true);
+    }
+};
+
+class qvPopupWebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousLauncher = qvDesktopOpener::setLauncher([this](const std::vector<std::string>& argv) {
+            launched.push_back(argv);
+            return true;
+        });
+    }
+    void TearDown() override { qvDesktopOpener::setLauncher(previousLauncher); }
+
+    qvDesktopOpener::Launcher previousLauncher;
+    std::vector<std::vector<std::string>> launched;
+};
+
+// A link that leaves the user guide goes to the browser. WebKit answers a load on a later turn of the
+// main loop, ahead of the idle time at which Destroy() would delete the popup: a popup deleted, then its
+// host, while an answer waits leaves nothing for it to reach (the sanitizers would report a read of
+// either).
+TEST_F(qvPopupWebViewTest, AnAnswerWaitingWhenThePopupGoesReachesNothing) {
+    auto host = std::make_unique<zkHost>(QV_PLUGIN_UNKNOWN, 4, false);
+    GuidePopup* popup = new GuidePopup(host.get());
+    ASSERT_NE(popup->webView, nullptr);
+    const std::string first = "https://elsewhere.example/first";
+    popup->webView->LoadURL(first);
+    for (int i = 0; i < 400 && launched.empty(); ++i) {
+        dmtest::pumpEvents(25);
+    }
+    EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{qvDesktopOpener::openArguments(first)}));
+
+    popup->webView->LoadURL("https://elsewhere.example/second");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    delete popup;
+    host.reset();
+    dmtest::pumpEvents(500);
+    EXPECT_EQ(launched.size(), 1u);
 }
 
 } // namespace
