@@ -4,8 +4,10 @@
 #include "Command/command_ffzintoTool.h"
 #include "Command/command_generalInfos.h"
 #include "Command/command_getDriveInfos.h"
+#include "Command/command_getInfos.h"
 #include "Command/command_getProjectInfos.h"
 #include "Command/command_replaceMediaAndFixPrproj.h"
+#include "Command/command_trim.h"
 #include "Command/command_zipLogs.h"
 #include "Desktop_Utils.h"
 #include "FileSystem/qvFileSystem.h"
@@ -22,6 +24,8 @@ std::map<qvUtf8String, CommandHandler>& commandTable() {
     static std::map<qvUtf8String, CommandHandler> table = {
         {"-info", command_generalInfos},
         {"-getDriveInfos", command_getDriveInfos},
+        {"-tessivane_trim", command_trim},
+        {"-show_metadata", command_getInfos},
         {"-ffzintoTool", command_ffzintoTool},
         {"-copyFiles", command_copyFiles},
         {"-zipLogs", command_zipLogs},

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The status record returned by value: all zero means success.
+// The status record returned by value: all zero means success. A message longer than kMessageSize bytes
+// is cut at the last UTF-8 character boundary that fits.
 class QvResult {
 public:
     static constexpr size_t kMessageSize = 256;

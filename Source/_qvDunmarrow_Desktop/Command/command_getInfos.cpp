@@ -1,0 +1,87 @@
+#include "Command/command_getInfos.h"
+
+#include "Command/SdkSession.h"
+#include "Special_Codecs/brawInfos.h"
+#include "Special_Codecs/r3dInfos.h"
+#include "Utils/ProgressLinePrinter.h"
+#include "Utils/QvLogSite.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr QvLogSite kLog(__FILE__, "command_getInfos");
+// The document could not be written: the panel must not wait for it.
+constexpr int kDocumentNotWritten = -3;
+
+int refuse(const std::string& logText, const std::string& errorText, int code) {
+    kLog.log(QV_LOG_ERR, logText);
+    std::cerr << errorText << std::flush;
+    return code;
+}
+
+} // namespace
+
+QvResult getInfos_and_fillJsonOutput(const GetInfosAction& action, QV_JSON& json, rapidjson::Value& root) {
+    qvUtf8String path = action.path;
+    path.ReplaceString("\\", "/");
+    rapidjson::Value clip;
+    json.createEmptyObject(clip);
+    QvResult described;
+    if (action.format == KX_MEDIA_FORMAT_R3D)
+        described = getR3DInfos(path, json, clip);
+    else if (action.format == KX_MEDIA_FORMAT_BRAW)
+        described = getBRAWInfos(path, json, clip);
+    else
+        described.setError("Unknown format");
+    if (described.isError) {
+        rapidjson::Value result;
+        json.createEmptyObject(result);
+        json.addStringUTF8ToObject(result, "Error", described.messageText());
+        json.addObjectToObject(clip, "Result", result);
+    }
+    json.addObjectToObject(root, action.path, clip);
+    return QvResult::success();
+}
+
+int command_getInfos(const std::vector<qvUtf8String>& args) {
+    if (args.size() < 3) {
+        const char* text = "Impossible to call command_getInfos with less than 3 parameters";
+        return refuse(text, text, 2);
+    }
+    size_t first = 1;
+    if (args[1] == "-logLevel") {
+        if (args.size() < 5) {
+            return refuse(
+                "Impossible to call command_getInfos with less than 5 parameters when logLevel inside",
+                "Impossible to call command_getInfos with less than 5 parameters  when logLevel inside", 2);
+        }
+        first = 3;
+    }
+    std::vector<GetInfosAction> actions;
+    std::vector<KX_MEDIA_FORMAT> formats;
+    const QvResult read = readGetInfosTxt(args[first], actions, formats);
+    if (read.isError)
+        return refuse(read.messageText(), read.messageText(), -1);
+    SdkSession sdks(kLog);
+    if (!sdks.start(formats))
+        return -2;
+
+    QV_JSON json;
+    json.initEmptyJSON(true);
+    ProgressLinePrinter progress(std::cout);
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const float fraction = static_cast<float>(i) / static_cast<float>(actions.size());
+        progress.printFramed(ProgressLinePrinter::fileProgressJson(static_cast<int64_t>(i), fraction));
+        getInfos_and_fillJsonOutput(actions[i], json, json.document);
+    }
+    progress.printFramed("{\"progress\": 1.0}");
+    const QV_JSON_ERR written = json.writeJSONFile(args[first + 1]);
+    sdks.release();
+    if (written != QV_JSON_NO_ERROR) {
+        const std::string text = "ERROR While Writing JSON : " + std::to_string(written);
+        return refuse(text, text, kDocumentNotWritten);
+    }
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "Command/command_trim.h"
+
+#include "Command/SdkSession.h"
+#include "Trim/TrimProgress.h"
+#include "Trim/trimUtils.h"
+#include "Utils/QvLogSite.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr QvLogSite kLog(__FILE__, "command_trim");
+// The result file could not be written: the panel must not wait for it.
+constexpr int kResultNotWritten = -3;
+
+int refuse(const std::string& logText, const std::string& errorText, int code) {
+    kLog.log(QV_LOG_ERR, logText);
+    std::cerr << errorText << std::flush;
+    return code;
+}
+
+} // namespace
+
+int command_trim(const std::vector<qvUtf8String>& args) {
+    if (args.size() < 3) {
+        const char* text = "Impossible to call command_trimR3D with less than 2 parameters";
+        return refuse(text, text, 2);
+    }
+    size_t first = 1;
+    if (args[1] == "-logLevel") {
+        if (args.size() < 5) {
+            return refuse(
+                "Impossible to call command_trimR3D with less than 4 parameters when logLevel inside",
+                "Impossible to call command_trimR3D with less than 4 parameters  when logLevel inside", 2);
+        }
+        first = 3;
+    }
+    const qvUtf8String& actionFile = args[first];
+    const qvUtf8String& resultFile = args[first + 1];
+
+    const TrimActionList actions = std::make_shared<std::vector<std::shared_ptr<TrimAction>>>();
+    std::vector<KX_MEDIA_FORMAT> formats;
+    const QvResult read = readJSONTrimCommand(actionFile, actions, formats);
+    if (read.isError)
+        return refuse(read.messageText(), read.messageText(), -1);
+    g_trimProgress = std::make_unique<TrimProgress>(actions, std::cout);
+
+    SdkSession sdks(kLog);
+    if (!sdks.start(formats))
+        return -2;
+    QV_JSON result;
+    result.initEmptyJSON(false);
+    for (uint64_t i = 0; i < actions->size(); ++i)
+        trim_and_fillJsonOutput(i, (*actions)[i], result);
+    kLog.log(QV_LOG_INFO, "Writing JSON Output");
+    const QV_JSON_ERR written = result.writeJSONFile(resultFile);
+    const std::string failure = "Error while writing Json Output : " + QV_JSON::getJsonErrMsg(written).Str();
+    if (written != QV_JSON_NO_ERROR)
+        kLog.log(QV_LOG_ERR, failure);
+    else
+        kLog.log(QV_LOG_INFO, "Json Output exported with success");
+    sdks.release();
+    if (written != QV_JSON_NO_ERROR) {
+        std::cerr << failure << std::flush;
+        return kResultNotWritten;
+    }
+    return 0;
+}

@@ -1,0 +1,219 @@
+#include "Special_Codecs/r3dUtils.h"
+
+#include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvUtf8Path.h"
+#include "Special_Codecs/R3DSDK.h"
+#include "Special_Codecs/SidecarParking.h"
+#include "Trim/TrimProgress.h"
+#include "Utils/QvLogSite.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+std::atomic<bool> g_trimDone{false};
+std::atomic<int> g_trimErr{0};
+
+namespace {
+
+constexpr QvLogSite kLog(__FILE__, "trimR3D");
+const char* const kTrimmedClipEnd = "_001.R3D";
+
+qvUtf8String inFolder(const qvUtf8String& folder, const qvUtf8String& name) {
+    return folder + qvUtf8Path::GetEnvSlashChar() + name;
+}
+
+qvUtf8String parkedRmdPath(const qvUtf8String& sidecar) {
+    return inFolder(qvFileSystem::getParentFolder(sidecar),
+                    qvFileSystem::getFilenameFromPath(sidecar, false)) +
+           "_tempRmd.RMD";
+}
+
+// The trimmed clip's name without its extension and its last 4 characters ("_001"), with ".RMD".
+qvUtf8String trimmedRmdPath(const qvUtf8String& trimmed) {
+    const qvUtf8String name = qvFileSystem::getFilenameFromPath(trimmed, false);
+    const uint64_t length = name.Length();
+    return inFolder(qvFileSystem::getParentFolder(trimmed), name.Substr(0, length > 4 ? length - 4 : 0)) +
+           ".RMD";
+}
+
+void closeClip(R3DSDK::Clip& clip) {
+    clip.Close();
+    clip.CloseFileHandles();
+}
+
+// The one file of the folder whose path ends with "_001.R3D".
+QvResult findTrimmedClip(const qvUtf8String& folder, qvUtf8String& finalPath) {
+    kLog.log(QV_LOG_INFO, "Checking Final Folder : ");
+    std::vector<qvUtf8String> entries;
+    qvFileSystem::readDirectory(folder, entries, false);
+    for (const qvUtf8String& entry : entries) {
+        kLog.log(QV_LOG_INFO, "    - Found file in R3D Trimmed folder : ", entry);
+        kLog.log(QV_LOG_INFO, "    - End of file : ", [&entry] { return entry.Right(8); });
+        if (entry.Length() < 9 || !entry.EndsWith(kTrimmedClipEnd))
+            continue;
+        if (!finalPath.Empty()) {
+            kLog.log(QV_LOG_ERR, "    - ERROR : Many filepaths found finishing by _001.R3D !");
+            return QvResult::error("Many filepaths found finishing by _001.R3D !");
+        }
+        kLog.log(QV_LOG_INFO, "    - First file found !");
+        finalPath = entry;
+    }
+    if (finalPath.Empty()) {
+        kLog.log(QV_LOG_ERR, "File not found in final Trimmed R3D Folder !");
+        return QvResult::error(
+            "Trim Status Ok but first R3D file finishing by _001 not found in final R3D Folder");
+    }
+    return QvResult::success();
+}
+
+struct R3DTrim {
+    uint64_t index;
+    const qvUtf8String& output;
+    qvUtf8String outputFolder;
+    uint64_t start;
+    uint64_t last;
+};
+
+// Starts the job on the opened clip, waits for its end and finds what it wrote.
+QvResult runJob(const R3DTrim& trim, const R3DSDK::Clip& clip, const SidecarParking* sidecar,
+                qvUtf8String& finalPath) {
+    const auto userIndex = std::make_unique<uint64_t>(trim.index);
+    g_trimDone.store(false, std::memory_order_release);
+    g_trimErr.store(0, std::memory_order_release);
+    kLog.log(QV_LOG_INFO, "Trimming R3D with output : ", trim.outputFolder, " from ", trim.start, " to ",
+             trim.last);
+    const R3DSDK::CreateStatus started = R3DSDK::Clip::CreateTrimFrom(
+        clip, trim.outputFolder.c_str(), trim.start, trim.last, true, userIndex.get(), TrimCallback);
+    if (started != R3DSDK::CreateStarted) {
+        return QvResult::error(
+            "Error Starting Trim : " +
+            getErrorMsgFromTrimStartStatus(started, qvFileSystem::doesFilepathExist(trim.output)).Str());
+    }
+    while (!g_trimDone.load(std::memory_order_acquire))
+        g_trimDone.wait(false, std::memory_order_acquire);
+    kLog.log(QV_LOG_INFO, "Trim Complete");
+    const int status = g_trimErr.load(std::memory_order_acquire);
+    const qvUtf8String word = getErrorMsgFromCreateStatus(status);
+    kLog.log(status == R3DSDK::CreateDone ? QV_LOG_INFO : QV_LOG_ERR, "Trim Final Status Msg : ", word);
+    if (status != R3DSDK::CreateDone)
+        return QvResult::error(word.Str());
+    const QvResult found = findTrimmedClip(trim.outputFolder, finalPath);
+    if (found.isError || sidecar == nullptr)
+        return found;
+    const qvUtf8String trimmedSidecar = trimmedRmdPath(finalPath);
+    kLog.log(QV_LOG_INFO, "RMD Trick : moving RMD from : ", sidecar->parked(), " to ", trimmedSidecar);
+    return sidecar->copyTo(trimmedSidecar);
+}
+
+// Opens the clip, checks the range and runs the job; jobRan tells whether a job was asked for.
+QvResult trimClip(const R3DTrim& trim, const qvUtf8String& input, const SidecarParking* sidecar,
+                  qvUtf8String& finalPath, bool& jobRan) {
+    R3DSDK::Clip clip(input.c_str());
+    if (clip.Status() != R3DSDK::LoadOk)
+        return QvResult::error("Error while loading Clip. Status : " + std::to_string(clip.Status()));
+    kLog.log(QV_LOG_INFO, "R3D Clip loaded with success");
+    QvResult result;
+    const uint64_t frameCount = clip.VideoFrameCount();
+    if (trim.last >= frameCount) {
+        result.setError("Error Trim : outFrame asked is " + std::to_string(trim.last) +
+                        " and frameCount is " + std::to_string(frameCount));
+    } else if (trim.last < trim.start) {
+        result.setError("Error Trim : inFrame asked is " + std::to_string(trim.start) + " and outFrame is " +
+                        std::to_string(trim.last));
+    } else {
+        kLog.log(QV_LOG_INFO, "Trim in and out frames are in Bounds");
+        if (clip.RmdSidecarPresent()) {
+            result.setError("Error - R3D Clip should not have Sidecar !");
+        } else {
+            jobRan = true;
+            result = runJob(trim, clip, sidecar, finalPath);
+        }
+    }
+    closeClip(clip);
+    return result;
+}
+
+} // namespace
+
+QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& output,
+                 qvUtf8String& finalPath, uint64_t start, uint64_t end) {
+    const R3DTrim trim{index, output, qvFileSystem::getParentFolder(output), start, end - 1};
+    if (!qvFileSystem::doesFilepathExist(trim.outputFolder))
+        qvFileSystem::createDirectory(trim.outputFolder);
+    const qvUtf8String rmd = R3DSDK::ExpectedRmdPath(input.c_str());
+    SidecarParking sidecar("RMD", "R3D", rmd, parkedRmdPath(rmd), kLog);
+    const bool hasSidecar = sidecar.findSidecar();
+    if (hasSidecar) {
+        const QvResult parked = sidecar.park(qvFileSystem::getParentFolder(rmd));
+        if (parked.isError)
+            return parked;
+    }
+    bool jobRan = false;
+    const QvResult result = trimClip(trim, input, hasSidecar ? &sidecar : nullptr, finalPath, jobRan);
+    if (hasSidecar) {
+        kLog.log(QV_LOG_INFO, "Moving file from ", sidecar.parked(), " to ", rmd);
+        sidecar.restore();
+    }
+    if (jobRan && g_trimProgress != nullptr)
+        g_trimProgress->updateProgressR3D(index, trim.last);
+    return result;
+}
+
+bool TrimCallback(int status, void* userData, size_t frameNumber, unsigned long long unused) {
+    if (status == R3DSDK::CreateFrameAdded) {
+        try {
+            if (userData != nullptr && g_trimProgress != nullptr)
+                g_trimProgress->updateProgressR3D(*static_cast<const uint64_t*>(userData), frameNumber);
+        } catch (...) {
+            QvLogSite(__FILE__, "TrimCallback")
+                .log(QV_LOG_ERR, "Progress of frame ", frameNumber, " not reported");
+        }
+        return true;
+    }
+    if (status == R3DSDK::CreateDone) {
+        int noStatus = 0;
+        g_trimErr.compare_exchange_strong(noStatus, R3DSDK::CreateDone, std::memory_order_acq_rel);
+    } else {
+        g_trimErr.store(status, std::memory_order_release);
+    }
+    g_trimDone.store(true, std::memory_order_release);
+    g_trimDone.notify_all();
+    return status == R3DSDK::CreateDone;
+}
+
+qvUtf8String getErrorMsgFromCreateStatus(int status) {
+    switch (status) {
+    case R3DSDK::CreateFrameAdded:
+        return "Frame Added";
+    case R3DSDK::CreateDone:
+        return "Job Done";
+    case R3DSDK::CreateOutOfMemory:
+        return "Error Out of Memory";
+    case R3DSDK::CreateErrorReadingSource:
+        return "Error Reading From Source";
+    case R3DSDK::CreateErrorCreatingOutput:
+        return "Error Creating Output";
+    case R3DSDK::CreateErrorWritingOutput:
+        return "Error Writing to Output";
+    case R3DSDK::CreateUnknownError:
+        return "Unknown Error - should not happen";
+    default:
+        return "Unexpected Status";
+    }
+}
+
+qvUtf8String getErrorMsgFromTrimStartStatus(int status, bool outputExists) {
+    switch (status) {
+    case R3DSDK::CreateRequestOutOfRange:
+        return "Request Out of Range";
+    case R3DSDK::CreateInvalidParameter:
+        return "Invalid Parameter";
+    case R3DSDK::CreateRedOneFirmwareUnsupported:
+        return "trim does not support RED ONE clips shot on firmware build 15 or below";
+    case R3DSDK::CreateInvalidOutputPath:
+        return outputExists ? "Trimmed File already exists" : "output path is invalid";
+    default:
+        return "Unexpected Status : " + std::to_string(status);
+    }
+}
