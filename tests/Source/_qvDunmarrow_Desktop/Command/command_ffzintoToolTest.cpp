@@ -2,6 +2,7 @@
 
 #include "support/FileContent.h"
 #include "support/MediaProbe.h"
+#include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
@@ -36,14 +37,9 @@ protected:
         dmtest::writeFile(path("requests.json"), content);
         return run({path("requests.json"), path("responses.json")});
     }
-
-    void expectOutput(const dmtest::ProcessOutput& output, int code, const std::string& out,
-                      const std::string& err, const std::string& label) {
-        EXPECT_EQ(output.exitCode, code) << label;
-        EXPECT_EQ(output.out, out) << label;
-        EXPECT_EQ(output.err, err) << label;
-    }
 };
+
+using dmtest::expectOutput;
 
 } // namespace
 

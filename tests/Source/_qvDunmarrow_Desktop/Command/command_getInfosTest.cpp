@@ -1,6 +1,7 @@
 #include "Command/command_getInfos.h"
 
 #include "support/FileContent.h"
+#include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/braw/BrawClipFile.h"
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using dmtest::expectOutput;
 using Library = dmtest::BrawStandinInstall::Library;
 
 // The document as the command writes it: four-space indentation, no final line end.
@@ -101,13 +103,6 @@ protected:
         return run({path("list.txt"), path("infos.json")});
     }
 };
-
-void expectOutput(const dmtest::ProcessOutput& output, int code, const std::string& out,
-                  const std::string& err, const std::string& label) {
-    EXPECT_EQ(output.exitCode, code) << label;
-    EXPECT_EQ(output.out, out) << label;
-    EXPECT_EQ(output.err, err) << label;
-}
 
 } // namespace
 

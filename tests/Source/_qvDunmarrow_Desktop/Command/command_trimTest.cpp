@@ -1,6 +1,7 @@
 #include "Command/command_trim.h"
 
 #include "support/FileContent.h"
+#include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/braw/BrawClipFile.h"
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using dmtest::expectOutput;
 using Library = dmtest::BrawStandinInstall::Library;
 
 const std::string kR3DClip = "A001_C001_0101XY_001.R3D";
@@ -76,13 +78,6 @@ protected:
 
     std::string result() const { return dmtest::readFile(path("result.json")); }
 };
-
-void expectOutput(const dmtest::ProcessOutput& output, int code, const std::string& out,
-                  const std::string& err, const std::string& label) {
-    EXPECT_EQ(output.exitCode, code) << label;
-    EXPECT_EQ(output.out, out) << label;
-    EXPECT_EQ(output.err, err) << label;
-}
 
 } // namespace
 
