@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/prprojXMLConverter.h"
+#include "PrProjXML/File/prprojXMLConverter.h"
 #include "support/FileContent.h"
 #include "support/ProjectGenerator.h"
 

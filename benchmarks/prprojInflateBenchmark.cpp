@@ -2,7 +2,7 @@
 // same file. Usage: prprojInflateBenchmark [megabytes of XML, default 256] [work folder, default /tmp]
 
 #include "BenchmarkProcess.h"
-#include "PrProjXML/prprojXMLConverter.h"
+#include "PrProjXML/File/prprojXMLConverter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace dmtest {
 
 // The whole content of a file; throws, naming the path, when it is missing or cannot be read, so the
 // test fails there rather than on an empty text.
 std::string readFile(const std::string& path);
+// Whether `path` names an existing file or folder, links followed.
+bool exists(const std::string& path);
+// The lines of `text`, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
 // Replaces the file's content; throws, naming the path, when it cannot be written.
 void writeFile(const std::string& path, const std::string& content);
 

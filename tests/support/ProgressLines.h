@@ -9,6 +9,14 @@
 
 namespace dmtest {
 
+// The copy's and the trim's progress line for entry `index` at `progress` (as printed), with its line end.
+inline std::string fileProgressLine(int index, const std::string& progress) {
+    return "<<{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}>>\n";
+}
+
+// The copy's first line, whose "0.0" is fixed text.
+inline const std::string kFirstCopyLine = fileProgressLine(0, "0.0");
+
 // Checks that `out` holds nothing but `<<{"progress":v}>>` lines whose values rise by at least 0.01 each
 // and end within 0.01 of 1 (a last step below 0.01 prints nothing).
 inline void expectProgressLines(const std::string& out) {

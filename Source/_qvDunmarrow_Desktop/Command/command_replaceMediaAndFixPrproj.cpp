@@ -3,11 +3,11 @@
 #include "FileSystem/qvFileLock.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvUtf8Path.h"
+#include "PrProjXML/File/prprojXMLConverter.h"
 #include "PrProjXML/Fix/FixActionsReader.h"
 #include "PrProjXML/Fix/FixProject.h"
 #include "PrProjXML/Fix/FixResultWriter.h"
 #include "PrProjXML/Fix/replaceMediaAndFixPrProjXML.h"
-#include "PrProjXML/prprojXMLConverter.h"
 #include "Utils/QvLogSite.h"
 
 #include <clocale>

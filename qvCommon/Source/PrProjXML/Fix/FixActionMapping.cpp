@@ -1,10 +1,10 @@
 #include "PrProjXML/Fix/FixActionMapping.h"
 
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/FileProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
-#include "PrProjXML/prprojXMLTools.h"
 
 #include <functional>
 #include <unordered_map>

@@ -1,5 +1,6 @@
 #include "PrProjXML/Fix/FixActionsReader.h"
 
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/Fix/HardSubClipFixAction.h"
 #include "PrProjXML/Fix/HoldFrameFixAction.h"
 #include "PrProjXML/Fix/KeyframesFixAction.h"
@@ -10,7 +11,6 @@
 #include "PrProjXML/Fix/SetTrackItemInfosAction.h"
 #include "PrProjXML/Fix/SubClipFixAction.h"
 #include "PrProjXML/Fix/UnMergeAction.h"
-#include "PrProjXML/prprojXMLTools.h"
 #include "Utils/QV_JSON.h"
 #include "Utils/qvLogging.h"
 

@@ -1,9 +1,9 @@
 #include "PrProjXML/Fix/FixHoldFramePlanner.h"
 
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "Utils/qvLogging.h"
 
 QvResult getHoldFrameToFix(std::shared_ptr<ProjectInfosXML> index, FixProject& fix) {

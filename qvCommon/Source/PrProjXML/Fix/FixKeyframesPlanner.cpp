@@ -1,13 +1,13 @@
 #include "PrProjXML/Fix/FixKeyframesPlanner.h"
 
-#include "PrProjXML/ComponentParamXMLInfos.h"
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ComponentParamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/FilterComponentXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
-#include "PrProjXML/prprojXMLTools.h"
 #include "Utils/qvLogging.h"
 
 using prprojXMLAnalysis::validRef;

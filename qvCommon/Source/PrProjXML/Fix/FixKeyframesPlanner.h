@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PrProjXML/Fix/FixProject.h"
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "Utils/QvResult.h"
 
 #include <memory>

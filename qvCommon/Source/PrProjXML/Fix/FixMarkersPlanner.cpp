@@ -1,11 +1,11 @@
 #include "PrProjXML/Fix/FixMarkersPlanner.h"
 
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MarkerXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MarkersXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "PrProjXML/Fix/FixMediaPlanner.h"
 
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/Fix/ProjectItemMediaSources.h"
 #include "PrProjXML/Fix/ReplaceAction.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
-#include "PrProjXML/prprojXMLTools.h"
 
 #include <vector>
 

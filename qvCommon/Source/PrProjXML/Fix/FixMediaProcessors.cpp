@@ -1,8 +1,8 @@
 #include "PrProjXML/Fix/FixMediaProcessors.h"
 
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/Fix/HardSubClipFixAction.h"
 #include "PrProjXML/Fix/ReplaceAction.h"
-#include "PrProjXML/prprojXMLTools.h"
 #include "Utils/qvLogging.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 #include "PrProjXML/Fix/FixProject.h"
-#include "PrProjXML/XML_TAG_PROCESSED.h"
 
 // Second-pass fix processors for media paths, subclip boundaries and production references. Each makes
 // the callback of one XML_TAG_PROCESSED row; the callback keeps a reference to `fix`, which must outlive it.

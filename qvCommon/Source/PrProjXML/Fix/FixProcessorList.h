@@ -1,8 +1,8 @@
 #pragma once
 
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 #include "PrProjXML/Fix/FixProject.h"
-#include "PrProjXML/ProjectInfosXML.h"
-#include "PrProjXML/XML_TAG_PROCESSED.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "PrProjXML/Fix/FixSubclipPlanner.h"
 
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/Fix/HardSubClipFixAction.h"
 #include "PrProjXML/Fix/ProjectItemMediaSources.h"
 #include "PrProjXML/Fix/SubClipFixAction.h"
@@ -7,8 +9,6 @@
 #include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
-#include "PrProjXML/prprojXMLTools.h"
 
 #include <vector>
 

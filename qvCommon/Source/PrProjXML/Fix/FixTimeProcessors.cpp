@@ -1,12 +1,13 @@
 #include "PrProjXML/Fix/FixTimeProcessors.h"
 
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/Fix/HoldFrameFixAction.h"
 #include "PrProjXML/Fix/IndexPermutation.h"
 #include "PrProjXML/Fix/KeyframesFixAction.h"
 #include "PrProjXML/Fix/MarkersFixAction.h"
 #include "PrProjXML/Fix/SetSeqTrackOrderAction.h"
 #include "PrProjXML/Fix/SetTrackItemInfosAction.h"
-#include "PrProjXML/prprojXMLTools.h"
+#include "PrProjXML/XML_Parsing/prprojXMLTrackKinds.h"
 #include "Utils/qvLogging.h"
 
 #include <optional>
@@ -30,7 +31,7 @@ constexpr int kGainSet = 16;
 // Counter of the track-order processors once the element is known to be reordered.
 constexpr int kReordered = 2;
 
-constexpr int kAudioType = 1;
+using prprojXML::kAudioKind;
 
 // ---- Markers --------------------------------------------------------------------------------------
 
@@ -118,7 +119,7 @@ void shiftParamKeyframes(FixProject& fix, qvUtf8String& line, const qvUtf8String
 
 void fixHoldFrame(FixProject& fix, int type, qvUtf8String& line, const qvUtf8String& id,
                   const qvUtf8String& oldValue) {
-    if (type == kAudioType)
+    if (type == kAudioKind)
         return;
     const auto action = fix.findAction<HoldFrameFixAction>(fixHoldFrame_trackItem, id);
     if (!action)
@@ -198,7 +199,7 @@ void applyTrackItemInfos(FixProject& fix, qvUtf8String& line, const qvUtf8String
 // ---- Track orders ---------------------------------------------------------------------------------
 
 const std::vector<int>& orderForType(const SetSeqTrackOrderAction& action, int type) {
-    return type == kAudioType ? action.audioTrackFromOldIndexToNew : action.videoTrackFromOldIndexToNew;
+    return type == kAudioKind ? action.audioTrackFromOldIndexToNew : action.videoTrackFromOldIndexToNew;
 }
 
 qvUtf8String trackLineIndex(const qvUtf8String& line) {
@@ -253,7 +254,7 @@ qvUtf8String joinBlock(const std::vector<qvUtf8String>& lines, const qvUtf8Strin
 }
 
 bool isTrackGroupEnd(const qvUtf8String& line, int type) {
-    return line.Includes(type == kAudioType ? "</AudioTrackGroup>" : "</VideoTrackGroup>");
+    return line.Includes(type == kAudioKind ? "</AudioTrackGroup>" : "</VideoTrackGroup>");
 }
 
 // A block left as it was makes its action unsuccessful for good: a later block of the same action

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 #include "PrProjXML/Fix/FixProject.h"
-#include "PrProjXML/XML_TAG_PROCESSED.h"
 
 #include <memory>
 #include <vector>

@@ -1,13 +1,13 @@
 #include "PrProjXML/Fix/FixTrackItemInfosPlanner.h"
 
-#include "PrProjXML/ComponentParamXMLInfos.h"
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/Fix/KeyframesFixAction.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ComponentParamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
-#include "PrProjXML/prprojXMLTools.h"
 #include "Utils/qvLogging.h"
 
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "PrProjXML/Fix/FixProject.h"
 #include "PrProjXML/Fix/SetTrackItemInfosAction.h"
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/FilterComponentXMLInfos.h"
 #include "Utils/QvResult.h"
 

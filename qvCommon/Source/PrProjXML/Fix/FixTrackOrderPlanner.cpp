@@ -1,11 +1,11 @@
 #include "PrProjXML/Fix/FixTrackOrderPlanner.h"
 
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/Fix/IndexPermutation.h"
 #include "PrProjXML/Fix/SetSeqTrackOrderAction.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "Utils/qvLogging.h"
 
 #include <vector>

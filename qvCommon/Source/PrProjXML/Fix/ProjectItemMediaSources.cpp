@@ -1,10 +1,10 @@
 #include "PrProjXML/Fix/ProjectItemMediaSources.h"
 
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
 #include "Utils/QvLogSite.h"
 
 #include <stdexcept>

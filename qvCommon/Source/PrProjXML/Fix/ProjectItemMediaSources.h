@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"

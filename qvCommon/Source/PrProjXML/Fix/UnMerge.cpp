@@ -1,5 +1,7 @@
 #include "PrProjXML/Fix/UnMerge.h"
 
+#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
+#include "PrProjXML/File/prprojXMLTools.h"
 #include "PrProjXML/Fix/UnMergeAction.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
@@ -8,8 +10,6 @@
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
-#include "PrProjXML/prprojXMLAnalysisRefs.h"
-#include "PrProjXML/prprojXMLTools.h"
 #include "Utils/qvLogging.h"
 
 #include <memory>

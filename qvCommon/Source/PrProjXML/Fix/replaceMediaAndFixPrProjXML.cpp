@@ -1,6 +1,7 @@
 #include "PrProjXML/Fix/replaceMediaAndFixPrProjXML.h"
 
 #include "FileSystem/qvFileSystem.h"
+#include "PrProjXML/File/processPrProjXMLFile.h"
 #include "PrProjXML/Fix/FixActionMapping.h"
 #include "PrProjXML/Fix/FixHoldFramePlanner.h"
 #include "PrProjXML/Fix/FixKeyframesPlanner.h"
@@ -11,7 +12,7 @@
 #include "PrProjXML/Fix/FixTrackItemInfosPlanner.h"
 #include "PrProjXML/Fix/FixTrackOrderPlanner.h"
 #include "PrProjXML/Fix/UnMerge.h"
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_MarkersInfos.h"
@@ -19,7 +20,6 @@
 #include "PrProjXML/XML_Parsing/prprojXML_ProjectItemInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
-#include "PrProjXML/processPrProjXMLFile.h"
 #include "Utils/ProgressLinePrinter.h"
 #include "Utils/QvLogSite.h"
 
@@ -39,16 +39,19 @@ constexpr QvLogSite kLog(__FILE__, "replaceMediaAndFixPrProjXML");
 // Only the element kinds that the mapping and the planners read.
 std::vector<XML_TAG_PROCESSED> buildCollectorList(const std::shared_ptr<ProjectInfosXML>& project) {
     std::vector<XML_TAG_PROCESSED> list;
-    list.push_back(prprojXML::getMediaInfos(project, 0));
-    prprojXML::addAllComponentInfosToList(project, list);
-    for (const int row : {0, 1, 2, 3, 6})
-        list.push_back(prprojXML::getClipInfos(project, row));
-    for (const int row : {2, 3})
-        list.push_back(prprojXML::getProjectItemInfos(project, row));
-    prprojXML::addAllMarkersInfosToList(project, list);
-    for (const int row : {0, 1, 2, 4, 5, 9, 10, 14})
-        list.push_back(prprojXML::getSequenceInfos(project, row));
-    prprojXML::addAllSourceInfosToList(project, list);
+    using namespace prprojXML;
+    list.push_back(getMediaInfos(project, kMediaRow));
+    addAllComponentInfosToList(project, list);
+    for (const int row : {kMasterClipRow, kSubClipRow, kVideoClipRow, kAudioClipRow, kDataClipRow})
+        list.push_back(getClipInfos(project, row));
+    for (const int row : {kClipProjectItemRow, kFileProjectItemRow})
+        list.push_back(getProjectItemInfos(project, row));
+    addAllMarkersInfosToList(project, list);
+    for (const int row :
+         {kSequenceRow, kVideoTrackGroupRow, kAudioTrackGroupRow, kVideoClipTrackRow, kAudioClipTrackRow,
+          kVideoClipTrackItemRow, kAudioClipTrackItemRow, kAudioMixTrackRow})
+        list.push_back(getSequenceInfos(project, row));
+    addAllSourceInfosToList(project, list);
     return list;
 }
 

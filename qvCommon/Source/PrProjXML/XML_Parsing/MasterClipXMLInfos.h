@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/TagXMLInfos.h"
+#include "PrProjXML/XML_Parsing/TagXMLInfos.h"
 #include "String/qvUtf8String.h"
 
 #include <memory>

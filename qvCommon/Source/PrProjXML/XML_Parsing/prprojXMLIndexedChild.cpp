@@ -1,6 +1,6 @@
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
 
-#include "PrProjXML/prprojXMLTools.h"
+#include "PrProjXML/File/prprojXMLTools.h"
 
 #include <charconv>
 #include <string>

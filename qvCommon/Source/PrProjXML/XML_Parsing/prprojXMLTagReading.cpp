@@ -1,6 +1,6 @@
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
 
-#include "PrProjXML/prprojXMLTools.h"
+#include "PrProjXML/File/prprojXMLTools.h"
 
 namespace prprojXML {
 

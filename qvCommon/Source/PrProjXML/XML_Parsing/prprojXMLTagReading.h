@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "String/qvUtf8String.h"
 
 #include <cstdint>

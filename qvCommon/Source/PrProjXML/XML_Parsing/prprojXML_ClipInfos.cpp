@@ -1,6 +1,7 @@
 #include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/File/prprojXMLTools.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/ClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MarkersXMLInfos.h"
@@ -10,7 +11,6 @@
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
-#include "PrProjXML/prprojXMLTools.h"
 #include "Utils/QvLogSite.h"
 
 #include <array>

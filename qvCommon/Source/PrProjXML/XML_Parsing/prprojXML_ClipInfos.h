@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/XML_TAG_PROCESSED.h"
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 
 #include <memory>
 #include <vector>
@@ -10,8 +10,17 @@ class ProjectInfosXML;
 // The clip family: master clips, sub clips and the five clip kinds.
 namespace prprojXML {
 
-// Rows 0 MasterClip, 1 SubClip, 2 VideoClip, 3 AudioClip, 4 TranscriptClip, 5 RemixClip, 6 DataClip;
-// any other row throws "Getting XML Infos - ID unknown".
+enum ClipRow : int {
+    kMasterClipRow = 0,
+    kSubClipRow = 1,
+    kVideoClipRow = 2,
+    kAudioClipRow = 3,
+    kTranscriptClipRow = 4,
+    kRemixClipRow = 5,
+    kDataClipRow = 6,
+};
+
+// Any other row throws "Getting XML Infos - ID unknown".
 XML_TAG_PROCESSED getClipInfos(std::shared_ptr<ProjectInfosXML> projectInfosXML, int row);
 void addAllClipInfosToList(std::shared_ptr<ProjectInfosXML> projectInfosXML,
                            std::vector<XML_TAG_PROCESSED>& list);

@@ -1,13 +1,14 @@
 #include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
 
-#include "PrProjXML/ComponentParamXMLInfos.h"
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ComponentParamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/FilterComponentXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
+#include "PrProjXML/XML_Parsing/prprojXMLTrackKinds.h"
 #include "Utils/QvLogSite.h"
 
 #include <array>
@@ -50,7 +51,7 @@ void readChainComponentLine(ProjectInfosXML& project, ComponentChainXMLInfos& ch
         QvLogSite(__FILE__, "fillComponentChainTag")
             .log(QV_LOG_ERR,
                  "Impossible to get Value from Component Tag in VideoComponentChain : ", chain.id);
-    chain.isAudio = type == 1;
+    chain.isAudio = type == kAudioKind;
 }
 
 // Enters `list` on its opening line, which may itself hold a reference; a closing marker only ends

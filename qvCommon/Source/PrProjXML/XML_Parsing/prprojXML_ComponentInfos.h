@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/XML_TAG_PROCESSED.h"
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 
 #include <memory>
 #include <vector>
@@ -17,7 +17,7 @@ XML_TAG_PROCESSED getComponentInfos(std::shared_ptr<ProjectInfosXML> projectInfo
 void addAllComponentInfosToList(std::shared_ptr<ProjectInfosXML> projectInfosXML,
                                 std::vector<XML_TAG_PROCESSED>& list);
 
-// Type 1 marks an audio chain.
+// The audio row (kAudioKind) marks an audio chain.
 void fillComponentChainTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type, qvUtf8String& line,
                            const qvUtf8String& id, bool isBegin, int& counter, bool& removeLine);
 // Keeps in `counter` which list of the element the lines belong to.

@@ -1,6 +1,6 @@
 #include "PrProjXML/XML_Parsing/prprojXML_MarkersInfos.h"
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/MarkerXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MarkersXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"

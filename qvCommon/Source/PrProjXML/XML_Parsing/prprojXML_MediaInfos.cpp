@@ -1,12 +1,12 @@
 #include "PrProjXML/XML_Parsing/prprojXML_MediaInfos.h"
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/File/prprojXMLTools.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/AudioStreamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
 #include "PrProjXML/XML_Parsing/VideoStreamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
-#include "PrProjXML/prprojXMLTools.h"
 
 #include <array>
 

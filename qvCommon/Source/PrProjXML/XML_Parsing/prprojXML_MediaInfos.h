@@ -1,16 +1,18 @@
 #pragma once
 
-#include "PrProjXML/XML_TAG_PROCESSED.h"
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 
 #include <memory>
 #include <vector>
 
 class ProjectInfosXML;
 
-// The media family: <Media> (row 0), <VideoStream> (1), <CaptioningStream> (2), <AudioStream> (3).
+// The media family.
 namespace prprojXML {
 
-// A row outside 0..3 throws "Getting XML Infos - ID unknown".
+enum MediaRow : int { kMediaRow = 0, kVideoStreamRow = 1, kCaptioningStreamRow = 2, kAudioStreamRow = 3 };
+
+// Any other row throws "Getting XML Infos - ID unknown".
 XML_TAG_PROCESSED getMediaInfos(std::shared_ptr<ProjectInfosXML> projectInfosXML, int row);
 void addAllMediaInfosToList(std::shared_ptr<ProjectInfosXML> projectInfosXML,
                             std::vector<XML_TAG_PROCESSED>& list);

@@ -1,6 +1,6 @@
 #include "PrProjXML/XML_Parsing/prprojXML_ProjectItemInfos.h"
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/BinProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/FileProjectItemXMLInfos.h"

@@ -1,17 +1,26 @@
 #pragma once
 
-#include "PrProjXML/XML_TAG_PROCESSED.h"
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 
 #include <memory>
 #include <vector>
 
 class ProjectInfosXML;
 
-// The project-item family: <RootProjectItem> (row 0), <BinProjectItem> (1), <ClipProjectItem> (2),
-// <FileProjectItem> (3), <StyleProjectItem> (4), <SmartBinProjectItem> (5), <PresetProjectItem> (6).
+// The project-item family.
 namespace prprojXML {
 
-// A row outside 0..6 throws "Getting XML Infos - ID unknown".
+enum ProjectItemRow : int {
+    kRootProjectItemRow = 0,
+    kBinProjectItemRow = 1,
+    kClipProjectItemRow = 2,
+    kFileProjectItemRow = 3,
+    kStyleProjectItemRow = 4,
+    kSmartBinProjectItemRow = 5,
+    kPresetProjectItemRow = 6,
+};
+
+// Any other row throws "Getting XML Infos - ID unknown".
 XML_TAG_PROCESSED getProjectItemInfos(std::shared_ptr<ProjectInfosXML> projectInfosXML, int row);
 void addAllProjectItemInfosToList(std::shared_ptr<ProjectInfosXML> projectInfosXML,
                                   std::vector<XML_TAG_PROCESSED>& list);

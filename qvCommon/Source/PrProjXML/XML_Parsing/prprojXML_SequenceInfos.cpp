@@ -1,6 +1,7 @@
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
 
 #include "PrProjXML/XML_Parsing/prprojXMLFamilyRows.h"
+#include "PrProjXML/XML_Parsing/prprojXMLTrackKinds.h"
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceReaders.h"
 #include "PrProjXML/XML_Parsing/prprojXML_TrackGroupReader.h"
 #include "PrProjXML/XML_Parsing/prprojXML_TrackReaders.h"
@@ -14,24 +15,24 @@ namespace {
 // The order is the precedence between these processors.
 const std::array<FamilyRow, 15> kSequenceRows = {{
     {"<Sequence ", "</Sequence>", "ObjectUID=\"", 0, fillSequenceTag},
-    {"<VideoTrackGroup ", "</VideoTrackGroup>", "ObjectID=\"", 0, fillTrackGroupsTag},
-    {"<AudioTrackGroup ", "</AudioTrackGroup>", "ObjectID=\"", 1, fillTrackGroupsTag},
-    {"<DataTrackGroup ", "</DataTrackGroup>", "ObjectID=\"", 2, fillTrackGroupsTag},
-    {"<VideoClipTrack ", "</VideoClipTrack>", "ObjectUID=\"", 0, fillTrackTag},
-    {"<AudioClipTrack ", "</AudioClipTrack>", "ObjectUID=\"", 1, fillTrackTag},
-    {"<CaptionDataClipTrack ", "</CaptionDataClipTrack>", "ObjectUID=\"", 2, fillTrackTag},
-    {"<VideoTransitionTrackItem ", "</VideoTransitionTrackItem>", "ObjectID=\"", 0,
+    {"<VideoTrackGroup ", "</VideoTrackGroup>", "ObjectID=\"", kVideoKind, fillTrackGroupsTag},
+    {"<AudioTrackGroup ", "</AudioTrackGroup>", "ObjectID=\"", kAudioKind, fillTrackGroupsTag},
+    {"<DataTrackGroup ", "</DataTrackGroup>", "ObjectID=\"", kDataKind, fillTrackGroupsTag},
+    {"<VideoClipTrack ", "</VideoClipTrack>", "ObjectUID=\"", kVideoKind, fillTrackTag},
+    {"<AudioClipTrack ", "</AudioClipTrack>", "ObjectUID=\"", kAudioKind, fillTrackTag},
+    {"<CaptionDataClipTrack ", "</CaptionDataClipTrack>", "ObjectUID=\"", kDataKind, fillTrackTag},
+    {"<VideoTransitionTrackItem ", "</VideoTransitionTrackItem>", "ObjectID=\"", kVideoKind,
      fillTransitionTrackItemTag},
-    {"<AudioTransitionTrackItem ", "</AudioTransitionTrackItem>", "ObjectID=\"", 1,
+    {"<AudioTransitionTrackItem ", "</AudioTransitionTrackItem>", "ObjectID=\"", kAudioKind,
      fillTransitionTrackItemTag},
-    {"<VideoClipTrackItem ", "</VideoClipTrackItem>", "ObjectID=\"", 0, fillClipTrackItemTag},
-    {"<AudioClipTrackItem ", "</AudioClipTrackItem>", "ObjectID=\"", 1, fillClipTrackItemTag},
+    {"<VideoClipTrackItem ", "</VideoClipTrackItem>", "ObjectID=\"", kVideoKind, fillClipTrackItemTag},
+    {"<AudioClipTrackItem ", "</AudioClipTrackItem>", "ObjectID=\"", kAudioKind, fillClipTrackItemTag},
     {"<PreviewMediaSerializer ", "</PreviewMediaSerializer>", "ObjectID=\"", 1,
      fillPreviewMediaSerializerTag},
     {"<PersistentGroup ", "</PersistentGroup>", "ObjectID=\"", 0, fillPersistentGroupTag},
     {"<Link ", "</Link>", "ObjectID=\"", 0, fillPersistentGroupTag},
     // An audio-mix track is read like a caption-data track.
-    {"<AudioMixTrack ", "</AudioMixTrack>", "ObjectID=\"", 2, fillTrackTag},
+    {"<AudioMixTrack ", "</AudioMixTrack>", "ObjectID=\"", kDataKind, fillTrackTag},
 }};
 
 } // namespace

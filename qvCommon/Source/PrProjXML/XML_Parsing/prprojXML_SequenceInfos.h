@@ -1,17 +1,32 @@
 #pragma once
 
-#include "PrProjXML/XML_TAG_PROCESSED.h"
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 
 #include <memory>
 #include <vector>
 
 class ProjectInfosXML;
 
-// The sequence family, fifteen rows whose numbers callers rely on: 0 <Sequence>, 1-3 the video, audio
-// and data track groups, 4-6 the video, audio and caption-data clip tracks, 7-8 the video and audio
-// transition track items, 9-10 the video and audio clip track items, 11 <PreviewMediaSerializer>,
-// 12 <PersistentGroup>, 13 <Link>, 14 <AudioMixTrack>.
+// The sequence family, fifteen rows whose numbers callers rely on.
 namespace prprojXML {
+
+enum SequenceRow : int {
+    kSequenceRow = 0,
+    kVideoTrackGroupRow = 1,
+    kAudioTrackGroupRow = 2,
+    kDataTrackGroupRow = 3,
+    kVideoClipTrackRow = 4,
+    kAudioClipTrackRow = 5,
+    kCaptionDataClipTrackRow = 6,
+    kVideoTransitionTrackItemRow = 7,
+    kAudioTransitionTrackItemRow = 8,
+    kVideoClipTrackItemRow = 9,
+    kAudioClipTrackItemRow = 10,
+    kPreviewMediaSerializerRow = 11,
+    kPersistentGroupRow = 12,
+    kLinkRow = 13,
+    kAudioMixTrackRow = 14,
+};
 
 // A row outside 0..14 throws "Getting XML Infos - ID unknown".
 XML_TAG_PROCESSED getSequenceInfos(std::shared_ptr<ProjectInfosXML> projectInfosXML, int row);

@@ -1,6 +1,6 @@
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceReaders.h"
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
 #include "PrProjXML/XML_Parsing/PersistentGroupXMLInfos.h"

@@ -1,6 +1,6 @@
 #include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/MediaSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"

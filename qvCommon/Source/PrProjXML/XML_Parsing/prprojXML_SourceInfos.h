@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/XML_TAG_PROCESSED.h"
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
 
 #include <memory>
 #include <vector>

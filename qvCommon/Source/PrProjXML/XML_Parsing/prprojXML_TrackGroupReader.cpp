@@ -1,12 +1,13 @@
 #include "PrProjXML/XML_Parsing/prprojXML_TrackGroupReader.h"
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/File/prprojXMLTools.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/PreviewsMediaSerializerXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
-#include "PrProjXML/prprojXMLTools.h"
+#include "PrProjXML/XML_Parsing/prprojXMLTrackKinds.h"
 
 #include <cmath>
 #include <cstdint>
@@ -141,7 +142,7 @@ void fillTrackGroupsTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int ty
         return;
     }
     group->initialised = true;
-    group->type = type + 1;
+    group->type = trackTypeOfKind(type);
 }
 
 } // namespace prprojXML

@@ -1,6 +1,6 @@
 #include "PrProjXML/XML_Parsing/prprojXML_TrackReaders.h"
 
-#include "PrProjXML/ProjectInfosXML.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
@@ -8,13 +8,11 @@
 #include "PrProjXML/XML_Parsing/TransitionTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXMLIndexedChild.h"
 #include "PrProjXML/XML_Parsing/prprojXMLTagReading.h"
+#include "PrProjXML/XML_Parsing/prprojXMLTrackKinds.h"
 
 namespace prprojXML {
 
 namespace {
-
-// Track type of caption-data and audio-mix tracks, which carry no items.
-constexpr int kCaptionTrackType = 3;
 
 // Sub-states of a track; the transition items end the clip items, nothing ends the transition items.
 constexpr int kInClipItems = 1;
@@ -42,7 +40,8 @@ void readTrackItemLine(ProjectInfosXML& project, TrackXMLInfos& track, const qvU
 }
 
 void readTrackLine(ProjectInfosXML& project, TrackXMLInfos& track, const qvUtf8String& line, int& subState) {
-    if (track.type == kCaptionTrackType) {
+    // Caption-data and audio-mix tracks carry no items.
+    if (track.type == kDataTrackType) {
         readText(line, "<ParentStyle ObjectURef=\"", "\"/>", track.parentStyle);
         return;
     }
@@ -115,7 +114,7 @@ void fillTrackTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type, qv
         return;
     }
     track->initialised = true;
-    track->type = type + 1;
+    track->type = trackTypeOfKind(type);
 }
 
 void fillClipTrackItemTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type, qvUtf8String& line,
@@ -129,7 +128,7 @@ void fillClipTrackItemTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int 
         return;
     }
     item->initialised = true;
-    item->isAudio = type == 1;
+    item->isAudio = type == kAudioKind;
 }
 
 void fillTransitionTrackItemTag(std::shared_ptr<ProjectInfosXML> projectInfosXML, int type,
@@ -143,7 +142,7 @@ void fillTransitionTrackItemTag(std::shared_ptr<ProjectInfosXML> projectInfosXML
         return;
     }
     item->initialised = true;
-    item->isAudio = type == 1;
+    item->isAudio = type == kAudioKind;
 }
 
 } // namespace prprojXML

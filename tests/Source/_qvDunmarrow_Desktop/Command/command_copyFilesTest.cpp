@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include "support/FileContent.h"
+#include "support/ProgressLines.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,9 @@ using dmtest::readFile;
 
 using dmtest::writeFile;
 
-const std::string kFirstLine = "<<{\"currentFileIndex\": 0,\"progress\": 0.0}>>\n";
-
-bool exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
-
-std::string line(int index, const std::string& progress) {
-    return "<<{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}>>\n";
-}
+using dmtest::exists;
+using dmtest::fileProgressLine;
+using dmtest::kFirstCopyLine;
 
 struct Output {
     int code;
@@ -105,8 +100,8 @@ TEST_F(CopyFilesCommand, CopiesAPlanWithDependenciesAndProxies) {
     ASSERT_EQ(output.code, 0) << output.err;
     EXPECT_EQ(output.err, "");
     // 5500 bytes are planned: 3000 + 1000 + 1000 of clipA, then only the 500-byte proxy of clipB.
-    EXPECT_EQ(output.out,
-              kFirstLine + line(0, "54.5455") + line(0, "72.7273") + line(0, "90.9091") + line(1, "100"));
+    EXPECT_EQ(output.out, kFirstCopyLine + fileProgressLine(0, "54.5455") + fileProgressLine(0, "72.7273") +
+                              fileProgressLine(0, "90.9091") + fileProgressLine(1, "100"));
     expectCopied("clip.mov", "out/clip.mov");
     expectCopied("clip.xmp", "out/clip.xmp");
     expectCopied("clip_proxy.mp4", "out/clip_proxy.mp4");
@@ -141,12 +136,12 @@ TEST_F(CopyFilesCommand, CopiesAPlanWithDependenciesAndProxies) {
 TEST_F(CopyFilesCommand, EmptyPlansPrintOnlyTheFirstLine) {
     Output output = runPlan("{}");
     EXPECT_EQ(output.code, 0);
-    EXPECT_EQ(output.out, kFirstLine);
+    EXPECT_EQ(output.out, kFirstCopyLine);
     EXPECT_EQ(readFile(path("result.json")), "{}");
 
     output = runPlan("{\"e\": {\"internalActions\": []}}");
     EXPECT_EQ(output.code, 0);
-    EXPECT_EQ(output.out, kFirstLine);
+    EXPECT_EQ(output.out, kFirstCopyLine);
     EXPECT_EQ(readFile(path("result.json")), "{\n    \"e\": {\n        \"internalActions\": []\n    }\n}");
 }
 
@@ -156,7 +151,7 @@ TEST_F(CopyFilesCommand, ARunOfEmptyFilesEndsAtHundred) {
     const Output output = runPlan("{\"e\": {\"internalActions\": [" + unitJson(path("empty"), path("copy")) +
                                   ", \"dependencies\": []}]}}");
     EXPECT_EQ(output.code, 0);
-    EXPECT_EQ(output.out, kFirstLine + line(0, "100"));
+    EXPECT_EQ(output.out, kFirstCopyLine + fileProgressLine(0, "100"));
     EXPECT_TRUE(exists(path("copy")));
 }
 
@@ -171,7 +166,7 @@ TEST_F(CopyFilesCommand, FailedItemsAreReportedWhileTheRunGoesOn) {
 
     ASSERT_EQ(output.code, 0);
     // The failed dependency and the missing file print nothing.
-    EXPECT_EQ(output.out, kFirstLine + line(0, "50"));
+    EXPECT_EQ(output.out, kFirstCopyLine + fileProgressLine(0, "50"));
     EXPECT_TRUE(exists(path("a.copy")));
     const std::string result = readFile(path("result.json"));
     const auto expectInOrder = [&](const std::vector<std::string>& pieces) {
@@ -237,7 +232,7 @@ TEST_F(CopyFilesCommand, TooFewArgumentsAndAnUnwritableResultHaveTheirOwnCodes) 
         run({"-copyFiles", path("plan.json").c_str(), path("no/folder/result.json").c_str()});
     EXPECT_EQ(unwritable.code, -3);
     EXPECT_EQ(unwritable.err, "Error while writing Json Output : Error Writing");
-    EXPECT_EQ(unwritable.out, kFirstLine);
+    EXPECT_EQ(unwritable.out, kFirstCopyLine);
 }
 
 TEST_F(CopyFilesCommand, FlagsAreTakenOnlyFromBooleansAndRawTabsLeavePaths) {

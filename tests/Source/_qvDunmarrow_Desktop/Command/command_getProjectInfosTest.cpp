@@ -1,4 +1,4 @@
-#include "PrProjXML/prprojXMLConverter.h"
+#include "PrProjXML/File/prprojXMLConverter.h"
 #include "qvCommon/Source/PrProjXML/NestedProjectXML.h"
 #include "support/CommandJson.h"
 #include "support/FileContent.h"

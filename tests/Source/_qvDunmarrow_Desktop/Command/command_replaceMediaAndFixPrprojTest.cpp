@@ -1,4 +1,4 @@
-#include "PrProjXML/prprojXMLConverter.h"
+#include "PrProjXML/File/prprojXMLConverter.h"
 #include "support/CommandJson.h"
 #include "support/FileContent.h"
 #include "support/ProcessRunner.h"
@@ -15,16 +15,13 @@
 
 namespace {
 
+using dmtest::exists;
 using dmtest::readFile;
 using dmtest::replaceAction;
 using dmtest::writeFile;
 
 const std::string kTeaser = "/Users/sergioventurini/Downloads/1. TEASER.mp4";
 const std::string kOvertureAudio = "/Users/sergioventurini/Downloads/Obertura 1.wav";
-
-bool exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
 
 class ReplaceMediaAndFixPrprojCommand : public testing::Test {
 protected:

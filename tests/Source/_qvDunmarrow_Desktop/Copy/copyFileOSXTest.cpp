@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include "support/FileContent.h"
+#include "support/ProgressLines.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,14 @@
 
 namespace {
 
+using dmtest::fileProgressLine;
+using dmtest::kFirstCopyLine;
 using dmtest::readFile;
 
 using dmtest::writeFile;
 
-const std::string kFirstLine = "<<{\"currentFileIndex\": 0,\"progress\": 0.0}>>\n";
-
 std::string json(int index, const std::string& progress) {
     return "{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}";
-}
-
-std::string line(int index, const std::string& progress) {
-    return "<<" + json(index, progress) + ">>\n";
 }
 
 CopyActionUnit unit(const std::string& from, const std::string& to) {
@@ -83,7 +80,7 @@ TEST(copyFileOSX, InitPrintsTheFixedFirstLineAndResetsTheRun) {
     g_currentIndex = 4;
     testing::internal::CaptureStdout();
     initCopyProgress(0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), kFirstLine);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kFirstCopyLine);
     EXPECT_EQ(g_totalSize, 0u);
     EXPECT_EQ(g_currentSize, 0u);
     EXPECT_EQ(g_currentIndex, 0);
@@ -100,9 +97,9 @@ TEST(copyFileOSX, TwoFilesOfARunReachFiftyThenHundredUnderTheirEntryIndex) {
     testing::internal::GetCapturedStdout();
 
     CopyActionUnit first = unit(dir.file("a"), dir.file("a.copy"));
-    EXPECT_EQ(copyCapturing(first, 0), line(0, "50"));
+    EXPECT_EQ(copyCapturing(first, 0), fileProgressLine(0, "50"));
     CopyActionUnit second = unit(dir.file("b"), dir.file("b.copy"));
-    EXPECT_EQ(copyCapturing(second, 1), line(1, "100"));
+    EXPECT_EQ(copyCapturing(second, 1), fileProgressLine(1, "100"));
 
     EXPECT_TRUE(first.success && second.success);
     EXPECT_EQ(first.details, "");
@@ -142,7 +139,7 @@ TEST(copyFileOSX, AFailedCopyStillCountsItsBytesForTheNextFile) {
     EXPECT_EQ(failed.details, "Copy Failed with errCode : -1");
 
     CopyActionUnit next = unit(dir.file("b"), dir.file("b.copy"));
-    EXPECT_EQ(copyCapturing(next, 0), line(0, "100"));
+    EXPECT_EQ(copyCapturing(next, 0), fileProgressLine(0, "100"));
     EXPECT_TRUE(next.success);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& content) {
+void writeCreatingFolders(const std::string& path, const std::string& content) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << content;
 }
@@ -17,11 +17,11 @@ void writeFile(const std::string& path, const std::string& content) {
 void addPciDevice(const dmtest::TempDir& root, const std::string& address, const std::string& deviceClass,
                   const std::string& vendor, const std::string& device) {
     const std::string folder = root.file(address);
-    writeFile(folder + "/class", deviceClass + "\n");
+    writeCreatingFolders(folder + "/class", deviceClass + "\n");
     if (!vendor.empty()) {
-        writeFile(folder + "/vendor", vendor + "\n");
+        writeCreatingFolders(folder + "/vendor", vendor + "\n");
     }
-    writeFile(folder + "/device", device + "\n");
+    writeCreatingFolders(folder + "/device", device + "\n");
 }
 
 } // namespace
@@ -40,7 +40,7 @@ TEST(qvMachineFacts, DisplayDevicesAreListedInAddressOrder) {
 TEST(qvMachineFacts, HardwareModelIsTheTrimmedProductName) {
     dmtest::TempDir dmi;
     EXPECT_EQ(qvMachineFacts::hardwareModel(dmi.path()), "");
-    writeFile(dmi.file("product_name"), "XPS 13 9310\n");
+    writeCreatingFolders(dmi.file("product_name"), "XPS 13 9310\n");
     EXPECT_EQ(qvMachineFacts::hardwareModel(dmi.path()), "XPS 13 9310");
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PrProjXML/ProjectInfos.h"
+#include "PrProjXML/Analysis/ProjectInfos.h"
+#include "PrProjXML/Analysis/prprojXMLGetProjectInfos.h"
+#include "PrProjXML/Analysis/prprojXMLSequenceStep.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
-#include "PrProjXML/prprojXMLGetProjectInfos.h"
-#include "PrProjXML/prprojXMLSequenceStep.h"
-#include "XML_Parsing/XMLSnippet.h"
+#include "qvCommon/Source/PrProjXML/XML_Parsing/XMLSnippet.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalysisFixture.h"
+#include "qvCommon/Source/PrProjXML/AnalysisFixture.h"
 
 #include <cstdint>
 #include <string>

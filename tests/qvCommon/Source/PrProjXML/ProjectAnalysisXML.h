@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnalysisFixture.h"
-#include "PrProjXML/ProjectInfos.h"
-#include "PrProjXML/ProjectInfosXML.h"
-#include "PrProjXML/prprojXMLGetProjectInfos.h"
+#include "PrProjXML/Analysis/ProjectInfos.h"
+#include "PrProjXML/Analysis/prprojXMLGetProjectInfos.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
+#include "qvCommon/Source/PrProjXML/AnalysisFixture.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/ProjectInfos.h"
+#include "PrProjXML/Analysis/ProjectInfos.h"
 
 #include <initializer_list>
 #include <string>

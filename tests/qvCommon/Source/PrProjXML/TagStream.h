@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PrProjXML/ProjectInfosXML.h"
-#include "PrProjXML/XML_TAG_PROCESSED.h"
-#include "PrProjXML/processPrProjXMLFile.h"
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
+#include "PrProjXML/File/processPrProjXMLFile.h"
+#include "PrProjXML/Index/ProjectInfosXML.h"
 #include "support/FileContent.h"
 #include "support/TempDir.h"
 

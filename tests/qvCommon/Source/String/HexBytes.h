@@ -1,5 +1,8 @@
 #pragma once
 
+#include "String/qvUtf8String.h"
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -33,5 +36,17 @@ inline std::string Hex(const std::string& bytes) {
 inline std::string Hex(const std::vector<unsigned char>& bytes) {
     return Hex(std::string(bytes.begin(), bytes.end()));
 }
+
+// The hex text of `hex` as Hex writes it: upper case, one blank between bytes.
+inline std::string N(const char* hex) {
+    return Hex(H(hex));
+}
+
+// A string holding the bytes written in `hex`.
+inline qvUtf8String U(const char* hex) {
+    return qvUtf8String(H(hex));
+}
+
+inline constexpr uint64_t npos = qvUtf8String::npos;
 
 } // namespace hexbytes

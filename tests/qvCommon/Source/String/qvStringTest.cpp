@@ -9,12 +9,9 @@
 
 using hexbytes::H;
 using hexbytes::Hex;
+using hexbytes::N;
 
 namespace {
-
-std::string N(const char* hex) {
-    return Hex(H(hex));
-}
 
 // ---- UTF-32 to UTF-8 ----------------------------------------------------------------------------------
 

@@ -8,12 +8,9 @@
 
 using hexbytes::H;
 using hexbytes::Hex;
+using hexbytes::N;
 
 namespace {
-
-std::string N(const char* hex) {
-    return Hex(H(hex));
-}
 
 struct AnsiCharCase {
     unsigned char byte;

@@ -20,17 +20,11 @@
 
 using hexbytes::H;
 using hexbytes::Hex;
+using hexbytes::N;
+using hexbytes::npos;
+using hexbytes::U;
 
 namespace {
-
-constexpr uint64_t npos = qvUtf8String::npos;
-
-qvUtf8String U(const char* hex) {
-    return qvUtf8String(H(hex));
-}
-std::string N(const char* hex) {
-    return Hex(H(hex));
-}
 
 std::vector<std::string> hexPieces(const std::vector<qvUtf8String>& pieces) {
     std::vector<std::string> out;

@@ -1,6 +1,7 @@
 #include "Utils/qvLogHeader.h"
 
 #include "qvConfig/QvConfig.h"
+#include "support/FileContent.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,7 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using dmtest::linesOf;
 
 // Two volumes with fixed answers.
 class FakeVolumes : public qvVolumeService {

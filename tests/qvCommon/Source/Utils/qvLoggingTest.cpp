@@ -25,18 +25,13 @@ using dmtest::readFile;
 const std::string kDashes(68, '-');
 const QvVersion kVersion{2, 3, 3, 0};
 
-std::vector<std::string> linesOf(const std::string& path) {
-    std::vector<std::string> lines;
-    std::istringstream in(readFile(path));
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
+std::vector<std::string> fileLines(const std::string& path) {
+    return dmtest::linesOf(readFile(path));
 }
 
 // The lines written after the header's closing dashes.
 std::vector<std::string> bodyOf(const std::string& path) {
-    const std::vector<std::string> lines = linesOf(path);
+    const std::vector<std::string> lines = fileLines(path);
     const auto first = std::find(lines.begin(), lines.end(), kDashes);
     if (first == lines.end()) {
         return lines;
@@ -154,7 +149,7 @@ TEST_F(QvLoggingTest, ForcedActivationMovesThePreviousFileAside) {
     logger.log("first session", QV_LOG_INFO, __FILE__, "test");
     activate(logger, QV_LOG_INFO, true);
 
-    const std::vector<std::string> header = linesOf(current);
+    const std::vector<std::string> header = fileLines(current);
     ASSERT_GE(header.size(), 4u);
     EXPECT_EQ(header[0], kDashes);
     EXPECT_EQ(header[2], "Host and version : Desktop 2.3.3");
@@ -163,7 +158,7 @@ TEST_F(QvLoggingTest, ForcedActivationMovesThePreviousFileAside) {
     const std::vector<std::string> moved = bodyOf(previous);
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_NE(moved[0].find("|first session"), std::string::npos);
-    EXPECT_EQ(linesOf(previous).front(), kDashes);
+    EXPECT_EQ(fileLines(previous).front(), kDashes);
 
     logger.log("second session", QV_LOG_INFO, __FILE__, "test");
     activate(logger, QV_LOG_INFO, true);
@@ -176,13 +171,13 @@ TEST_F(QvLoggingTest, UnforcedActivationAppendsToAnExistingFile) {
     QvLogging logger;
     const std::string current = logPath("Dunmarrow_other.log");
     activate(logger, QV_LOG_INFO, false, "Dunmarrow_other.log");
-    EXPECT_EQ(linesOf(current).front(), kDashes);
+    EXPECT_EQ(fileLines(current).front(), kDashes);
     EXPECT_FALSE(fs::exists(logPath("Dunmarrow_other_lastSession.log")));
 
     std::ofstream(current, std::ios::trunc) << "kept\n";
     activate(logger, QV_LOG_INFO, false, "Dunmarrow_other.log");
     logger.log("appended", QV_LOG_INFO, __FILE__, "test");
-    const std::vector<std::string> lines = linesOf(current);
+    const std::vector<std::string> lines = fileLines(current);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "kept");
     EXPECT_NE(lines[1].find("|appended"), std::string::npos);

@@ -1,9 +1,9 @@
 #include "PrProjXML/Fix/FixActionMapping.h"
 
-#include "../AnalysisFixture.h"
 #include "PrProjXML/Fix/ReplaceAction.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
+#include "qvCommon/Source/PrProjXML/AnalysisFixture.h"
 
 #include <gtest/gtest.h>
 

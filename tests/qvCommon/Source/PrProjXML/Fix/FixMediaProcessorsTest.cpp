@@ -1,10 +1,10 @@
 #include "PrProjXML/Fix/FixMediaProcessors.h"
 
-#include "../AnalysisFixture.h"
-#include "../TagStream.h"
 #include "PrProjXML/Fix/HardSubClipFixAction.h"
 #include "PrProjXML/Fix/ReplaceAction.h"
 #include "PrProjXML/Fix/SubClipFixAction.h"
+#include "qvCommon/Source/PrProjXML/AnalysisFixture.h"
+#include "qvCommon/Source/PrProjXML/TagStream.h"
 
 #include <gtest/gtest.h>
 

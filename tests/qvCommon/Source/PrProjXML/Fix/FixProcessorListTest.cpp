@@ -1,7 +1,7 @@
 #include "PrProjXML/Fix/FixProcessorList.h"
 
-#include "../TagStream.h"
 #include "PrProjXML/Fix/UnMergeAction.h"
+#include "qvCommon/Source/PrProjXML/TagStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "PrProjXML/Fix/FixSubclipPlanner.h"
 
-#include "../MergedClipXML.h"
 #include "PlannerFixture.h"
 #include "PrProjXML/Fix/HardSubClipFixAction.h"
 #include "PrProjXML/Fix/SubClipFixAction.h"
+#include "qvCommon/Source/PrProjXML/MergedClipXML.h"
 
 #include <gtest/gtest.h>
 

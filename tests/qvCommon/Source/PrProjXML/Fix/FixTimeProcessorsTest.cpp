@@ -1,11 +1,11 @@
 #include "PrProjXML/Fix/FixTimeProcessors.h"
 
-#include "../TagStream.h"
 #include "PrProjXML/Fix/HoldFrameFixAction.h"
 #include "PrProjXML/Fix/KeyframesFixAction.h"
 #include "PrProjXML/Fix/MarkersFixAction.h"
 #include "PrProjXML/Fix/SetSeqTrackOrderAction.h"
 #include "PrProjXML/Fix/SetTrackItemInfosAction.h"
+#include "qvCommon/Source/PrProjXML/TagStream.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>

@@ -20,12 +20,12 @@ std::string twoGroupProject() {
            trackGroup("AudioTrackGroup", "ag", {"a0", "a1", "a2"}) + sequence("seq", "S", {"vg", "ag"});
 }
 
-struct Planned {
+struct PlannedOrder {
     FixProject fix;
     std::shared_ptr<SetSeqTrackOrderAction> action;
 };
 
-void plan(Planned& planned, const std::vector<int>& video, const std::vector<int>& audio) {
+void plan(PlannedOrder& planned, const std::vector<int>& video, const std::vector<int>& audio) {
     AnalysisFixture project(twoGroupProject());
     auto action = std::make_shared<SetSeqTrackOrderAction>();
     action->videoTrackFromOldIndexToNew = video;
@@ -35,18 +35,18 @@ void plan(Planned& planned, const std::vector<int>& video, const std::vector<int
 }
 
 TEST(FixTrackOrderPlanner, RegistersTheGroupsOfEachGivenOrderWithTheirTracks) {
-    Planned videoOnly;
+    PlannedOrder videoOnly;
     plan(videoOnly, {1, 0}, {});
     EXPECT_EQ(registeredIds(videoOnly.fix, setSeqTrackOrder, videoOnly.action),
               (std::vector<std::string>{"v0", "v1", "vg"}));
 
-    Planned both;
+    PlannedOrder both;
     plan(both, {1, 0}, {2, 0, 1});
     EXPECT_EQ(registeredIds(both.fix, setSeqTrackOrder, both.action),
               (std::vector<std::string>{"a0", "a1", "a2", "ag", "v0", "v1", "vg"}));
     EXPECT_FALSE(both.action->success);
 
-    Planned none;
+    PlannedOrder none;
     plan(none, {}, {});
     EXPECT_TRUE(registeredIds(none.fix, setSeqTrackOrder).empty());
 }
@@ -55,7 +55,7 @@ TEST(FixTrackOrderPlanner, AnOrderThatIsNotAPermutationLeavesItsGroupAlone) {
     for (const std::vector<int>& badAudio :
          std::vector<std::vector<int>>{{0, 1}, {0, 1, 2, 3}, {0, 0, 1}, {1, 2, 3}, {-1, 0, 1}}) {
         LogCapture log(QV_LOG_ERR);
-        Planned planned;
+        PlannedOrder planned;
         plan(planned, {1, 0}, badAudio);
         EXPECT_EQ(registeredIds(planned.fix, setSeqTrackOrder), (std::vector<std::string>{"v0", "v1", "vg"}));
         EXPECT_FALSE(planned.action->success);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../AnalysisFixture.h"
 #include "PrProjXML/Fix/FixProject.h"
+#include "qvCommon/Source/PrProjXML/AnalysisFixture.h"
 
 #include <algorithm>
 #include <memory>

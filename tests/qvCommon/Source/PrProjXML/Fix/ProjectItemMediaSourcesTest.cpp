@@ -1,6 +1,6 @@
 #include "PrProjXML/Fix/ProjectItemMediaSources.h"
 
-#include "../MergedClipXML.h"
+#include "qvCommon/Source/PrProjXML/MergedClipXML.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "PrProjXML/Fix/UnMerge.h"
 
-#include "../MergedClipXML.h"
-#include "../TagStream.h"
 #include "PlannerFixture.h"
 #include "PrProjXML/Fix/FixActionMapping.h"
 #include "PrProjXML/Fix/UnMergeAction.h"
+#include "qvCommon/Source/PrProjXML/MergedClipXML.h"
+#include "qvCommon/Source/PrProjXML/TagStream.h"
 
 #include <gtest/gtest.h>
 

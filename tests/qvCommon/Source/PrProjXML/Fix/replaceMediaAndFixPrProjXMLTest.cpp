@@ -1,8 +1,8 @@
 #include "PrProjXML/Fix/replaceMediaAndFixPrProjXML.h"
 
-#include "../MergedClipXML.h"
 #include "PlannerFixture.h"
 #include "PrProjXML/Fix/FixActionsReader.h"
+#include "qvCommon/Source/PrProjXML/MergedClipXML.h"
 #include "support/FileContent.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +23,7 @@ std::string project(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + projectXml(body);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using dmtest::linesOf;
 
 std::string withoutTabs(const std::string& line) {
     return line.substr(line.find_first_not_of('\t') == std::string::npos ? line.size()
@@ -172,7 +166,7 @@ std::string keyframesProject() {
            itemOverClips("item", {"a-clip"}, {ref("VideoComponentChain", "vchain")});
 }
 
-std::string trackItemProject(const std::vector<std::string>& clipLines) {
+std::string clipItemProject(const std::vector<std::string>& clipLines) {
     return mediaClip("shot", "VideoClip", clipLines) + trackItem("VideoClipTrackItem", "ti", "shot-sc");
 }
 
@@ -229,12 +223,12 @@ TEST_F(ReplaceMediaAndFixPrProjXML, EachActionKindChangesExactlyItsLines) {
          R"({"action": "fixKeyFrames_projectItem", "itemID": "item-node", "ticksShift": 500})",
          {{"<Keyframes>1000,1.,0;2000,2.,0</Keyframes>", "<Keyframes>500,1.,0;1500,2.,0</Keyframes>"}}},
         {"hold frame",
-         trackItemProject({"<FrameHoldStart>0</FrameHoldStart>"}),
+         clipItemProject({"<FrameHoldStart>0</FrameHoldStart>"}),
          R"({"action": "fixHoldFrame_trackItem", "itemID": "nti", "input_file": "/Media/shot.mov",
              "newHoldFrame": 4000})",
          {{"<FrameHoldStart>0</FrameHoldStart>", "<FrameHoldStart>4000</FrameHoldStart>"}}},
         {"track-item settings",
-         trackItemProject({"<InPoint>1000</InPoint>", "<OutPoint>2000</OutPoint>"}),
+         clipItemProject({"<InPoint>1000</InPoint>", "<OutPoint>2000</OutPoint>"}),
          R"({"action": "setTrackItemInfos", "itemID": "nti", "setInOutPoints": true,
              "trackItemInPoint": 1000, "trackItemOutPoint": 3000})",
          {{"<OutPoint>2000</OutPoint>", "<OutPoint>3000</OutPoint>"}}},

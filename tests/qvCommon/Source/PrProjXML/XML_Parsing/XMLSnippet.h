@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../TagStream.h"
+#include "qvCommon/Source/PrProjXML/TagStream.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
 
-#include "PrProjXML/ComponentParamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ComponentChainXMLInfos.h"
+#include "PrProjXML/XML_Parsing/ComponentParamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/FilterComponentXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SubClipXMLInfos.h"
 #include "qvCommon/Source/PrProjXML/TagStream.h"

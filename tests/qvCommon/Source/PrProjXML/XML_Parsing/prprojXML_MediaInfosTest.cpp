@@ -3,7 +3,7 @@
 #include "PrProjXML/XML_Parsing/AudioStreamXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MediaXMLInfos.h"
 #include "PrProjXML/XML_Parsing/VideoStreamXMLInfos.h"
-#include "XMLSnippet.h"
+#include "qvCommon/Source/PrProjXML/XML_Parsing/XMLSnippet.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST(MediaInfos, StreamReferencedBeforeItsElementBecomesTheSameRecord) {
 TEST(MediaInfos, WithOnlyTheMediaRowStreamsStayPlaceholders) {
     const auto project =
         dmtest::readWith({[](std::shared_ptr<ProjectInfosXML> index, std::vector<XML_TAG_PROCESSED>& list) {
-                             list.push_back(prprojXML::getMediaInfos(index, 0));
+                             list.push_back(prprojXML::getMediaInfos(index, prprojXML::kMediaRow));
                          }},
                          element("Media", "ObjectUID", "m1", {"<VideoStream ObjectRef=\"83\"/>"}) +
                              element("VideoStream", "ObjectID", "83", {"<FrameRate>100</FrameRate>"}));
@@ -174,7 +174,7 @@ TEST(MediaInfos, MalformedValuesAreLoggedAndLeaveTheField) {
 TEST(MediaInfos, TableRowsAndRegistration) {
     const auto project = std::make_shared<ProjectInfosXML>();
     std::vector<XML_TAG_PROCESSED> list;
-    list.push_back(prprojXML::getMediaInfos(project, 3));
+    list.push_back(prprojXML::getMediaInfos(project, prprojXML::kAudioStreamRow));
     prprojXML::addAllMediaInfosToList(project, list);
     dmtest::expectRows(list, 1,
                        {{"<Media ", "</Media>", "ObjectUID=\"", 0},

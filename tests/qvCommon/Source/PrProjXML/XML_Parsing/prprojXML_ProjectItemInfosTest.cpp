@@ -4,7 +4,7 @@
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/FileProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/MasterClipXMLInfos.h"
-#include "XMLSnippet.h"
+#include "qvCommon/Source/PrProjXML/XML_Parsing/XMLSnippet.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TransitionTrackItemXMLInfos.h"
-#include "XMLSnippet.h"
+#include "qvCommon/Source/PrProjXML/XML_Parsing/XMLSnippet.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +68,13 @@ TEST(SequenceInfos, EachRowReadsItsElement) {
 }
 
 TEST(SequenceInfos, TrackBeginMarkersDoNotOpenOnTrackItems) {
-    const auto project =
-        dmtest::readWith({[](std::shared_ptr<ProjectInfosXML> index, std::vector<XML_TAG_PROCESSED>& list) {
-                             list.push_back(prprojXML::getSequenceInfos(index, 4));
-                             list.push_back(prprojXML::getSequenceInfos(index, 12));
-                         }},
-                         element("VideoClipTrackItem", "ObjectID", "i1", {}) +
-                             element("PersistentGroupX", "ObjectID", "x", {}));
+    const auto project = dmtest::readWith(
+        {[](std::shared_ptr<ProjectInfosXML> index, std::vector<XML_TAG_PROCESSED>& list) {
+            list.push_back(prprojXML::getSequenceInfos(index, prprojXML::kVideoClipTrackRow));
+            list.push_back(prprojXML::getSequenceInfos(index, prprojXML::kPersistentGroupRow));
+        }},
+        element("VideoClipTrackItem", "ObjectID", "i1", {}) +
+            element("PersistentGroupX", "ObjectID", "x", {}));
     EXPECT_TRUE(project->trackInfos.empty());
     EXPECT_TRUE(project->persistentGroupInfos.empty());
 }
@@ -82,7 +82,7 @@ TEST(SequenceInfos, TrackBeginMarkersDoNotOpenOnTrackItems) {
 TEST(SequenceInfos, TableRowsAndRegistration) {
     const auto project = std::make_shared<ProjectInfosXML>();
     std::vector<XML_TAG_PROCESSED> list;
-    list.push_back(prprojXML::getSequenceInfos(project, 0));
+    list.push_back(prprojXML::getSequenceInfos(project, prprojXML::kSequenceRow));
     prprojXML::addAllSequenceInfosToList(project, list);
     dmtest::expectRows(list, 1,
                        {{"<Sequence ", "</Sequence>", "ObjectUID=\"", 0},

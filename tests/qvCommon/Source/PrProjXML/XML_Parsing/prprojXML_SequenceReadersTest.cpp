@@ -7,7 +7,7 @@
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
-#include "XMLSnippet.h"
+#include "qvCommon/Source/PrProjXML/XML_Parsing/XMLSnippet.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,7 @@ std::shared_ptr<ProjectInfosXML> readSequences(const std::string& xml) {
     return dmtest::readWith({prprojXML::addAllSequenceInfosToList}, xml);
 }
 
-template <typename T>
-std::vector<std::string> idsOf(const std::vector<std::weak_ptr<T>>& refs) {
-    std::vector<std::string> ids;
-    for (const auto& ref : refs)
-        ids.push_back(ref.lock() ? ref.lock()->id.Str() : "<expired>");
-    return ids;
-}
+using dmtest::idsOf;
 
 using Ids = std::vector<std::string>;
 

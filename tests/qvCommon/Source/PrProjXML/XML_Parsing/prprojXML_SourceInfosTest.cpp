@@ -5,7 +5,7 @@
 #include "PrProjXML/XML_Parsing/SequenceSourceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_MediaInfos.h"
-#include "XMLSnippet.h"
+#include "qvCommon/Source/PrProjXML/XML_Parsing/XMLSnippet.h"
 
 #include <gtest/gtest.h>
 

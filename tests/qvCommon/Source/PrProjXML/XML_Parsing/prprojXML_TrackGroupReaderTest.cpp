@@ -4,7 +4,7 @@
 #include "PrProjXML/XML_Parsing/TrackGroupXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
-#include "XMLSnippet.h"
+#include "qvCommon/Source/PrProjXML/XML_Parsing/XMLSnippet.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

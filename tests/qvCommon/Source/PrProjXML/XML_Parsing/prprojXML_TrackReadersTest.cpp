@@ -6,7 +6,7 @@
 #include "PrProjXML/XML_Parsing/TrackXMLInfos.h"
 #include "PrProjXML/XML_Parsing/TransitionTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_SequenceInfos.h"
-#include "XMLSnippet.h"
+#include "qvCommon/Source/PrProjXML/XML_Parsing/XMLSnippet.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,21 +33,21 @@ indexedIds(const std::vector<std::pair<int, std::weak_ptr<T>>>& children) {
 }
 
 // A child line of a track, `tabs` deeper than the element's own lines.
-std::string trackItem(const std::string& index, const std::string& id, size_t tabs = 0) {
+std::string trackItemRefLine(const std::string& index, const std::string& id, size_t tabs = 0) {
     return std::string(tabs, '\t') + "<TrackItem Index=\"" + index + "\" ObjectRef=\"" + id + "\"/>";
 }
 
 TEST(TrackReaders, ClipTrackListsClipThenTransitionItems) {
     dmtest::LogCapture capture(QV_LOG_ERR);
-    const auto project = readTracks(
-        element("VideoClipTrack", "ObjectUID", "t1",
-                {"<ClipTrack Version=\"2\">", trackItem("9", "ignored"), "<ClipItems Version=\"3\">",
-                 "\t<TrackItems Version=\"1\">", trackItem("1", "99", 2), trackItem("0", "98", 2),
-                 trackItem("ab", "97", 2), "\t\t<TrackItem Index=\"2\" Ref=\"96\"/>", "\t</TrackItems>",
-                 "</ClipItems>", std::string("<TransitionItems Version=\"3\">").append(trackItem("0", "x1")),
-                 trackItem("1", "x2", 1), "\t<TrackItem Index=\"\" ObjectRef=\"x3\"/>",
-                 trackItem("99999999999", "x4", 1), "</TransitionItems>", "<ChannelType>1</ChannelType>",
-                 "<Components ObjectRef=\"88\"/>", "<ParentStyle ObjectURef=\"style\"/>"}));
+    const auto project = readTracks(element(
+        "VideoClipTrack", "ObjectUID", "t1",
+        {"<ClipTrack Version=\"2\">", trackItemRefLine("9", "ignored"), "<ClipItems Version=\"3\">",
+         "\t<TrackItems Version=\"1\">", trackItemRefLine("1", "99", 2), trackItemRefLine("0", "98", 2),
+         trackItemRefLine("ab", "97", 2), "\t\t<TrackItem Index=\"2\" Ref=\"96\"/>", "\t</TrackItems>",
+         "</ClipItems>", std::string("<TransitionItems Version=\"3\">").append(trackItemRefLine("0", "x1")),
+         trackItemRefLine("1", "x2", 1), "\t<TrackItem Index=\"\" ObjectRef=\"x3\"/>",
+         trackItemRefLine("99999999999", "x4", 1), "</TransitionItems>", "<ChannelType>1</ChannelType>",
+         "<Components ObjectRef=\"88\"/>", "<ParentStyle ObjectURef=\"style\"/>"}));
     const auto track = recordOf<TrackXMLInfos>(project->trackInfos, "t1");
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->type, 1);
@@ -78,7 +78,7 @@ TEST(TrackReaders, ClipTrackListsClipThenTransitionItems) {
 TEST(TrackReaders, CaptionAndAudioMixTracksReadOnlyTheirParentStyle) {
     const std::vector<std::string> lines = {"<ParentStyle ObjectURef=\"style-1\"/>",
                                             "<ChannelType>1</ChannelType>", "<Components ObjectRef=\"96\"/>",
-                                            "<ClipItems Version=\"3\">", trackItem("0", "99")};
+                                            "<ClipItems Version=\"3\">", trackItemRefLine("0", "99")};
     const auto project = readTracks(element("CaptionDataClipTrack", "ObjectUID", "c1", lines) +
                                     element("AudioMixTrack", "ObjectID", "82", lines) +
                                     element("AudioClipTrack", "ObjectUID", "a1", lines));
@@ -145,7 +145,7 @@ TEST(TrackReaders, WithoutPrProIDsNoTrackItemReadsItsID) {
 TEST(TrackReaders, TransitionFieldsAndBothRoutesReachOneRecord) {
     const auto project = readTracks(
         element("VideoClipTrack", "ObjectUID", "t1",
-                {"<TransitionItems Version=\"3\">", trackItem("0", "x1"), "</TransitionItems>"}) +
+                {"<TransitionItems Version=\"3\">", trackItemRefLine("0", "x1"), "</TransitionItems>"}) +
         element("VideoClipTrackItem", "ObjectID", "99", {"<HeadTransition ObjectRef=\"x1\"/>"}) +
         element("AudioTransitionTrackItem", "ObjectID", "x1",
                 {"<TransitionTrackItem Version=\"1\">", "\t<ID>5</ID>", "\t<Start>10</Start>",

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PrProjXML/Analysis/ProjectInfos.h"
+#include "PrProjXML/File/XML_TAG_PROCESSED.h"
+#include "String/qvUtf8String.h"
+#include "Utils/QvResult.h"
+
+#include <memory>
+#include <vector>
+
+namespace prprojXMLGetProjectInfos {
+
+// Appends the readers of every tag family. The list order is the precedence between families: the
+// first processor that claims a line keeps it.
+void addAllTagProcessorsToList(const std::shared_ptr<ProjectInfosXML>& project,
+                               std::vector<XML_TAG_PROCESSED>& list);
+
+// Reads the plain project XML at `xmlPath` once, line by line, through every tag family, then builds
+// and post-processes the analysis into `infos` (only its fillPrProIDs option is read here). Prints
+// progress lines on standard output while reading. A file that cannot be opened is an error and
+// leaves `infos` untouched. Exceptions of the readers and of the analysis leave the function.
+QvResult fillJsonWithAllProjectInfos(const qvUtf8String& xmlPath, ProjectInfos& infos);
+
+} // namespace prprojXMLGetProjectInfos

@@ -1,8 +1,0 @@
-#include "PrProjXML/ComponentParamXMLInfos.h"
-
-#include "Utils/QvLogSite.h"
-
-void ComponentParamXMLInfos::log() const {
-    traceLog().log(QV_LOG_TRACE, "    - Name : ", Name);
-    traceLog().log(QV_LOG_TRACE, "    - KeyFrames : ", Keyframes);
-}

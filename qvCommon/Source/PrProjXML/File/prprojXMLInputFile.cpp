@@ -1,0 +1,35 @@
+#include "PrProjXML/File/prprojXMLInputFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+prprojXMLInputFile::prprojXMLInputFile(const qvUtf8String& path)
+    : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat info {};
+    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+prprojXMLInputFile::~prprojXMLInputFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool prprojXMLInputFile::isSameFileAs(const qvUtf8String& path) const {
+    struct stat own {};
+    struct stat other {};
+    return m_fd >= 0 && ::fstat(m_fd, &own) == 0 && ::stat(path.c_str(), &other) == 0 &&
+           own.st_dev == other.st_dev && own.st_ino == other.st_ino;
+}
+
+ssize_t prprojXMLInputFile::read(unsigned char* buffer, size_t size) {
+    ssize_t n;
+    do {
+        n = ::read(m_fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}

@@ -1,0 +1,10 @@
+#include "PrProjXML/XML_Parsing/TagXMLInfos.h"
+
+#include "Utils/QvLogSite.h"
+
+TagXMLInfos::~TagXMLInfos() = default;
+
+const QvLogSite& TagXMLInfos::traceLog() {
+    static constexpr QvLogSite site("prprojXML_XMLInfos", "log");
+    return site;
+}
