@@ -3,6 +3,7 @@
 #include "support/FileContent.h"
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
+#include "support/ProgressLines.h"
 #include "support/TempDir.h"
 #include "support/braw/BrawClipFile.h"
 #include "support/braw/BrawStandinInstall.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using dmtest::expectOutput;
+using dmtest::fileProgressLine;
 using Library = dmtest::BrawStandinInstall::Library;
 
 // The document as the command writes it: four-space indentation, no final line end.
@@ -76,10 +78,6 @@ std::string r3dClip() {
            R"("channels":2,"duration":96096,"sample_rate":48000,"bits_per_coded_sample":24}]})";
 }
 
-std::string line(int index, const std::string& progress) {
-    return "<<{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}>>\n";
-}
-
 const std::string kLastLine = "<<{\"progress\": 1.0}>>\n";
 
 class GetInfosCommand : public testing::Test {
@@ -115,8 +113,9 @@ TEST_F(GetInfosCommand, DescribesEveryClipOfTheList) {
     const dmtest::ProcessOutput output =
         runList(braw + "\n" + r3d + "\n\n" + missing + "\n" + braw + "\n" + ntsc + "\n" + mov + "\n");
     expectOutput(output, 0,
-                 line(0, "0") + line(1, "0.166667") + line(2, "0.333333") + line(3, "0.5") +
-                     line(4, "0.666667") + line(5, "0.833333") + kLastLine,
+                 fileProgressLine(0, "0") + fileProgressLine(1, "0.166667") +
+                     fileProgressLine(2, "0.333333") + fileProgressLine(3, "0.5") +
+                     fileProgressLine(4, "0.666667") + fileProgressLine(5, "0.833333") + kLastLine,
                  "", "list");
     const std::string twentyFive = brawClip("01:00:00:00", "25.0", R"({"num":25,"den":1})");
     EXPECT_EQ(
@@ -161,8 +160,8 @@ TEST_F(GetInfosCommand, EmptyListsStartNoSdk) {
     dmtest::writeFile(path("list.txt"), "\n\n");
     expectOutput(run({"-logLevel", "3", path("list.txt"), path("infos.json")}), 0, kLastLine, "", "empty");
     EXPECT_EQ(dmtest::readFile(path("infos.json")), "{}");
-    expectOutput(runList("/a/clip.mov\n/a/clip.braw\r\n"), 0, line(0, "0") + line(1, "0.5") + kLastLine, "",
-                 "mov");
+    expectOutput(runList("/a/clip.mov\n/a/clip.braw\r\n"), 0,
+                 fileProgressLine(0, "0") + fileProgressLine(1, "0.5") + kLastLine, "", "mov");
     EXPECT_EQ(dmtest::readFile(path("infos.json")),
               pretty("{" + failed("/a/clip.mov", "Unknown format") + "," +
                      failed("/a/clip.braw\\r", "Unknown format") + "}"));
@@ -178,5 +177,6 @@ TEST_F(GetInfosCommand, AnR3DStartFailureReleasesBoth) {
 TEST_F(GetInfosCommand, ADocumentThatCannotBeWrittenIsAFailure) {
     dmtest::writeFile(path("list.txt"), "/a/clip.mov\n");
     const dmtest::ProcessOutput output = run({path("list.txt"), path("missing/infos.json")});
-    expectOutput(output, 253, line(0, "0") + kLastLine, "ERROR While Writing JSON : 4", "unwritable");
+    expectOutput(output, 253, fileProgressLine(0, "0") + kLastLine, "ERROR While Writing JSON : 4",
+                 "unwritable");
 }

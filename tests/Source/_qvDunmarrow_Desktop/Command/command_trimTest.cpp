@@ -3,6 +3,7 @@
 #include "support/FileContent.h"
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
+#include "support/ProgressLines.h"
 #include "support/TempDir.h"
 #include "support/braw/BrawClipFile.h"
 #include "support/braw/BrawStandinInstall.h"
@@ -19,13 +20,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using dmtest::expectOutput;
+using dmtest::fileProgressLine;
 using Library = dmtest::BrawStandinInstall::Library;
 
 const std::string kR3DClip = "A001_C001_0101XY_001.R3D";
-
-std::string line(int index, const std::string& progress) {
-    return "<<{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}>>\n";
-}
 
 std::string action(const std::string& input, const std::string& output, int start, int end) {
     return "{\"input_file\": \"" + input + "\", \"output_file\": \"" + output +
@@ -135,7 +133,9 @@ TEST_F(TrimCommand, TrimsBrawClipsWithTheirSidecar) {
     dmtest::writeFile(path("in/clip.sidecar"), "{\"timecode\": \"01:00:00:00\"}\n");
     const std::string output = path("out/clip_trimmed.braw");
     const dmtest::ProcessOutput trimmed = runActions({action(input, output, 10, 20)});
-    expectOutput(trimmed, 0, line(0, "20") + line(0, "50") + line(0, "70") + line(0, "100") + line(0, "100"),
+    expectOutput(trimmed, 0,
+                 fileProgressLine(0, "20") + fileProgressLine(0, "50") + fileProgressLine(0, "70") +
+                     fileProgressLine(0, "100") + fileProgressLine(0, "100"),
                  "", "trim");
     EXPECT_EQ(result(), resultFile({resultObject(input, output, true, "", output)}));
     EXPECT_EQ(dmtest::readFile(path("in/clip.sidecar")), "{\"timecode\": \"01:00:00:00\"}\n");
@@ -159,9 +159,10 @@ TEST_F(TrimCommand, BrawFailuresSayWhyAndTheRunGoesOn) {
                     action(mov, path("out/c.mov"), 0, 10), action(input, path("out/d.braw"), 90, 100)});
     // 10 frames each, 40 in all; the .mov action never progresses, so the run never shows 100.
     expectOutput(output, 0,
-                 line(0, "25") + line(1, "30") + line(1, "37.5") + line(1, "42.5") + line(1, "50") +
-                     line(1, "50") + line(3, "55") + line(3, "62.5") + line(3, "67.5") + line(3, "75") +
-                     line(3, "75"),
+                 fileProgressLine(0, "25") + fileProgressLine(1, "30") + fileProgressLine(1, "37.5") +
+                     fileProgressLine(1, "42.5") + fileProgressLine(1, "50") + fileProgressLine(1, "50") +
+                     fileProgressLine(3, "55") + fileProgressLine(3, "62.5") + fileProgressLine(3, "67.5") +
+                     fileProgressLine(3, "75") + fileProgressLine(3, "75"),
                  "", "failures");
     EXPECT_EQ(
         result(),
@@ -181,7 +182,7 @@ TEST_F(TrimCommand, TrimsR3DClipsWithTheirRmd) {
     const std::string output = path("out/" + kR3DClip);
     std::string progress;
     for (const char* percent : {"10", "20", "30", "40", "50", "60", "60", "80", "80", "100", "100"})
-        progress += line(0, percent);
+        progress += fileProgressLine(0, percent);
     expectOutput(runActions({action(input, output, 10, 20)}), 0, progress, "", "trim");
     EXPECT_EQ(result(), resultFile({resultObject(input, output, true, "", output)}));
     EXPECT_EQ(dmtest::readFile(path("out/A001_C001_0101XY.RMD")), "<rmd/>");
@@ -196,7 +197,10 @@ TEST_F(TrimCommand, R3DRefusalsAndFailedJobsSayWhy) {
         dmtest::R3DClipFile().set("/finalStatus", "8").write(path("in/A001_C003_0101XY_001.R3D"));
     const dmtest::ProcessOutput output = runActions(
         {action(refused, path("out1/refused.R3D"), 0, 2), action(failing, path("out2/failing.R3D"), 0, 2)});
-    expectOutput(output, 0, line(0, "50") + line(1, "75") + line(1, "100") + line(1, "100"), "", "failures");
+    expectOutput(output, 0,
+                 fileProgressLine(0, "50") + fileProgressLine(1, "75") + fileProgressLine(1, "100") +
+                     fileProgressLine(1, "100"),
+                 "", "failures");
     EXPECT_EQ(result(), resultFile({resultObject(refused, path("out1/refused.R3D"), false,
                                                  "Error Starting Trim : output path is invalid", ""),
                                     resultObject(failing, path("out2/failing.R3D"), false,
