@@ -1,5 +1,6 @@
 #include "support/FileContent.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,15 @@ void writeFile(const std::string& path, const std::string& content) {
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace dmtest

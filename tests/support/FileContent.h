@@ -12,6 +12,8 @@ std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 // The lines of `text`, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
+// The names in a folder, sorted.
+std::vector<std::string> folderEntries(const std::string& folder);
 // Replaces the file's content; throws, naming the path, when it cannot be written.
 void writeFile(const std::string& path, const std::string& content);
 

@@ -81,4 +81,14 @@ ProcessOutput runProcess(const std::string& program, const std::vector<std::stri
     return result;
 }
 
+int endedProcessId() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        throw std::runtime_error("no child process");
+    return child;
+}
+
 } // namespace dmtest

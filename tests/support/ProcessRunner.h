@@ -18,4 +18,8 @@ struct ProcessOutput {
 ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& home);
 
+// The id of a child process that has already ended and been reaped: for a while no process runs under
+// it, as under the id of a run that was killed.
+int endedProcessId();
+
 } // namespace dmtest

@@ -2,7 +2,8 @@
 
 #include "Copy/copyFileOSX.h"
 #include "FileSystem/qvFileSystem.h"
-#include "Utils/QvLogSite.h"
+#include "FileSystem/qvLeftoverFiles.h"
+#include "Utils/qvLogging.h"
 
 #include <iostream>
 #include <string>
@@ -11,7 +12,7 @@ namespace {
 
 using rapidjson::Value;
 
-// Plan entries, elements per entry and dependencies per element read at most.
+// Plan entries, elements per entry and dependencies per element at most; a plan over any is refused.
 constexpr size_t kMaxPlanItems = 100000;
 // The result file could not be written: the panel must not wait for it.
 constexpr int kResultNotWritten = -3;
@@ -20,13 +21,15 @@ QvResult readError(const qvUtf8String& text) {
     return QvResult::error("Error Reading Json : " + text.Str());
 }
 
+QvResult overLimit(const std::string& what, size_t count, const char* items) {
+    return readError(what + " has " + std::to_string(count) + " " + items + ", more than " +
+                     std::to_string(kMaxPlanItems));
+}
+
 qvUtf8String memberFailure(const char* key, size_t arrayIndex, int status) {
     return "Object at key : " + std::string(key) + " and Array Index : " + std::to_string(arrayIndex) +
            QV_JSON::statusText(status);
 }
-
-// The plan reader's lines carry the reader's name, whichever step of the walk writes them.
-constexpr QvLogSite kReaderLog(__FILE__, "readJSONCopyCommand");
 
 QvResult readRequiredString(QV_JSON& json, const Value& object, const char* key, size_t arrayIndex,
                             qvUtf8String& out) {
@@ -54,19 +57,22 @@ QvResult readUnit(QV_JSON& json, Value& object, size_t arrayIndex, const char* f
     return readDestination(json, object, arrayIndex, unit.outFilepath);
 }
 
-QvResult readDependencies(QV_JSON& json, Value& element, size_t arrayIndex,
+QvResult readDependencies(QV_JSON& json, Value& element, const qvUtf8String& key, size_t arrayIndex,
                           std::vector<CopyActionUnit>& out) {
     Value dependencies;
     const int status = json.getJSONArray(element, "dependencies", dependencies);
     if (status != QV_JSON::kFound) {
         return readError(memberFailure("dependencies", arrayIndex, status));
     }
+    if (dependencies.Size() > kMaxPlanItems) {
+        return overLimit("Element " + std::to_string(arrayIndex) + " of " + key.Str(), dependencies.Size(),
+                         "dependencies");
+    }
     QV_JSON::ElementCursor cursor;
     if (json.getArrayIterator(dependencies, cursor) != 0) {
         return readError("Impossible to get Dependencies Array Iterator");
     }
-    size_t count = 0;
-    while (count < kMaxPlanItems && !json.isArrayIteratorEnded(dependencies, cursor)) {
+    while (!json.isArrayIteratorEnded(dependencies, cursor)) {
         Value object;
         if (json.getObjectOnIterator(cursor, object) != 0) {
             return readError("Element in Dependency Array is not Object");
@@ -77,13 +83,9 @@ QvResult readDependencies(QV_JSON& json, Value& element, size_t arrayIndex,
             return read;
         }
         out.push_back(unit);
-        ++count;
         if (json.arrayIteratorNextValue(dependencies, cursor) != 0) {
             return readError("Impossible to query next element in Dependency Array");
         }
-    }
-    if (count >= kMaxPlanItems) {
-        kReaderLog.log(QV_LOG_ERR, "Process Stopped because reached max Copy Dependencies !");
     }
     return QvResult();
 }
@@ -93,6 +95,9 @@ QvResult readElements(QV_JSON& json, Value& entry, const qvUtf8String& key,
     Value actions;
     if (json.getJSONArray(entry, "internalActions", actions) != QV_JSON::kFound) {
         return readError("Impossible to get internalActions Array in Object : " + key);
+    }
+    if (actions.Size() > kMaxPlanItems) {
+        return overLimit(key.Str(), actions.Size(), "internalActions");
     }
     QV_JSON::ElementCursor cursor;
     if (json.getArrayIterator(actions, cursor) != 0) {
@@ -106,16 +111,13 @@ QvResult readElements(QV_JSON& json, Value& entry, const qvUtf8String& key,
         CopyActionElement element;
         QvResult read = readUnit(json, object, index, "onlyProxy", element.mainUnit, element.onlyProxy);
         if (!read.isError) {
-            read = readDependencies(json, object, index, element.dependencies);
+            read = readDependencies(json, object, key, index, element.dependencies);
         }
         if (read.isError) {
             return read;
         }
         out.push_back(std::move(element));
-        if (++index >= kMaxPlanItems) {
-            kReaderLog.log(QV_LOG_ERR, "Process Stopped because reached max Array Copy Command !");
-            break;
-        }
+        ++index;
         if (json.arrayIteratorNextValue(actions, cursor) != 0) {
             return readError("Impossible to query next element in Array");
         }
@@ -179,6 +181,21 @@ bool settleDependencies(CopyActionElement& element) {
     return allCopied;
 }
 
+// Partial copies and result files of runs that were killed, in the folders this run writes to.
+void removeLeftovers(const CopyPlan& plan, const qvUtf8String& resultPath) {
+    std::vector<qvUtf8String> destinations;
+    for (const std::shared_ptr<CopyAction>& action : *plan) {
+        for (const CopyActionElement& element : action->internalActions) {
+            destinations.push_back(element.mainUnit.outFilepath);
+            for (const CopyActionUnit& dependency : element.dependencies) {
+                destinations.push_back(dependency.outFilepath);
+            }
+        }
+    }
+    qvLeftoverFiles::removeBeside(destinations, qvLeftoverFiles::kCopyPrefix);
+    qvLeftoverFiles::removeBeside({resultPath}, qvLeftoverFiles::kWritePrefix);
+}
+
 void writeError(const std::string& text) {
     std::cerr << text << std::flush;
 }
@@ -191,12 +208,14 @@ QvResult readJSONCopyCommand(const qvUtf8String& planPath, CopyPlan plan) {
     if (opened.isError) {
         return opened;
     }
+    if (json.document.MemberCount() > kMaxPlanItems) {
+        return overLimit("Plan", json.document.MemberCount(), "entries");
+    }
     QV_JSON::MemberCursor cursor;
     if (json.getObjectIterator(json.document, cursor) != 0) {
         return readError("Impossible to get Main Array Iterator");
     }
-    size_t count = 0;
-    while (count < kMaxPlanItems && !json.isObjectIteratorEnded(json.document, cursor)) {
+    while (!json.isObjectIteratorEnded(json.document, cursor)) {
         qvUtf8String key;
         Value entry;
         if (json.getKeyAndObjectFromObjectIterator(cursor, key, entry) != 0) {
@@ -209,9 +228,6 @@ QvResult readJSONCopyCommand(const qvUtf8String& planPath, CopyPlan plan) {
             return read;
         }
         plan->push_back(action);
-        if (++count >= kMaxPlanItems) {
-            QV_LOG(QV_LOG_ERR, "Process Stopped because reached max Copy Command !");
-        }
         if (json.objectIteratorNext(json.document, cursor) != 0) {
             return readError("Impossible to query next element in Object");
         }
@@ -288,6 +304,7 @@ int command_copyFiles(const std::vector<qvUtf8String>& args) {
         writeError(read.messageText());
         return -1;
     }
+    removeLeftovers(plan, args[2]);
     QV_JSON result;
     result.initEmptyJSON(true);
     QV_LOG(QV_LOG_INFO, "Getting Size of every files which need to be copied");

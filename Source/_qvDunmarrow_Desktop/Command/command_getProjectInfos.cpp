@@ -1,6 +1,8 @@
 #include "Command/command_getProjectInfos.h"
 
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvLeftoverFiles.h"
+#include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "PrProjXML/Analysis/ProjectInfos.h"
 #include "PrProjXML/Analysis/prprojXMLGetProjectInfos.h"
@@ -83,24 +85,45 @@ bool writeResultFile(ProjectInfos& infos, const qvUtf8String& path,
     return true;
 }
 
+// The three files are put in place together, so that a failure never leaves them mixed with an
+// earlier run's.
 bool writeResultFiles(ProjectInfos& infos) {
     const ProjectInfosOptions& options = infos.options;
-    return writeResultFile(
-               infos, options.projectInfosResultPath,
-               [](ProjectInfos& project, QV_JSON& json) {
-                   project.addMediaInfosToJSON(json);
-                   project.addSequenceInfosToJSON(json);
-                   project.addProjectItemInfosToJSON(json);
-               },
-               "Impossible to write JSON File", "JSON Saved with success") &&
-           writeResultFile(
-               infos, options.binInfosResultPath,
-               [](ProjectInfos& project, QV_JSON& json) { project.addBinInfosToJSON(json); },
-               "Impossible to write JSON Bin Infos File", "JSON Bin Infos Saved with success") &&
-           writeResultFile(
-               infos, options.sequenceTreeInfosResultPath,
-               [](ProjectInfos& project, QV_JSON& json) { project.addSequenceTreeInfosToJSON(json); },
-               "Impossible to write JSON Sequence Tree File", "JSON Sequence Tree Saved with success");
+    qvStagedFiles staged;
+    const bool written =
+        writeResultFile(
+            infos, staged.stage(options.projectInfosResultPath),
+            [](ProjectInfos& project, QV_JSON& json) {
+                project.addMediaInfosToJSON(json);
+                project.addSequenceInfosToJSON(json);
+                project.addProjectItemInfosToJSON(json);
+            },
+            "Impossible to write JSON File", "JSON Saved with success") &&
+        writeResultFile(
+            infos, staged.stage(options.binInfosResultPath),
+            [](ProjectInfos& project, QV_JSON& json) { project.addBinInfosToJSON(json); },
+            "Impossible to write JSON Bin Infos File", "JSON Bin Infos Saved with success") &&
+        writeResultFile(
+            infos, staged.stage(options.sequenceTreeInfosResultPath),
+            [](ProjectInfos& project, QV_JSON& json) { project.addSequenceTreeInfosToJSON(json); },
+            "Impossible to write JSON Sequence Tree File", "JSON Sequence Tree Saved with success");
+    if (!written)
+        return false;
+    const QvResult published = staged.publish();
+    if (published.isError) {
+        kLog.log(QV_LOG_ERR, published.messageText());
+        std::cerr << published.messageText() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+// Temporary files of killed runs in the cache and beside the results.
+void removeLeftovers(const ProjectInfosOptions& options, const qvUtf8String& cacheFolder) {
+    qvLeftoverFiles::removeInFolder(cacheFolder, qvLeftoverFiles::kWritePrefix);
+    qvLeftoverFiles::removeBeside(
+        {options.projectInfosResultPath, options.binInfosResultPath, options.sequenceTreeInfosResultPath},
+        qvLeftoverFiles::kWritePrefix);
 }
 
 int analyseProject(const std::vector<qvUtf8String>& args) {
@@ -125,6 +148,7 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
     if (infos.options.automaticTestMode)
         activateCommandLogFile();
     std::cout.clear();
+    removeLeftovers(infos.options, cacheFolder);
 
     const qvUtf8String xmlPath = temporaryXMLPath(cacheFolder, infos.options.commandID);
     if (mode == Mode::normal) {

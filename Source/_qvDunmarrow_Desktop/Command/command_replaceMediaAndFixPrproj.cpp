@@ -2,6 +2,8 @@
 
 #include "FileSystem/qvFileLock.h"
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvLeftoverFiles.h"
+#include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "PrProjXML/File/prprojXMLConverter.h"
 #include "PrProjXML/Fix/FixActionsReader.h"
@@ -67,7 +69,25 @@ bool removeOldFile(const qvUtf8String& path, const char* errorText, const char* 
     return true;
 }
 
-// Reading the actions through converting back; the first failing step's result ends the run.
+// The output project first, then the result that describes it; both appear only when both are complete.
+QvResult writeOutputs(const RewriteFiles& files, FixProject& fix) {
+    qvStagedFiles staged;
+    kLog.log(QV_LOG_INFO, "Converting XML to Prproj");
+    QvResult status =
+        prprojXMLConverter::convertXMLToPrproj(files.correctedXml, staged.stage(files.outputProject));
+    if (status.isError)
+        return status;
+    kLog.log(QV_LOG_INFO, "writeJSONReplaceAndFixActions");
+    status = writeJSONReplaceAndFixActions(staged.stage(files.result), fix);
+    if (status.isError)
+        return status;
+    status = staged.publish();
+    if (!status.isError)
+        kLog.log(QV_LOG_INFO, "Process finished without error");
+    return status;
+}
+
+// Reading the actions through writing the outputs; the first failing step's result ends the run.
 QvResult rewrite(const RewriteFiles& files, FixProject& fix) {
     kLog.log(QV_LOG_INFO, "Reading Replace and Fix Json");
     QvResult status = readJSONReplaceAndFixActions(files.actions, fix);
@@ -85,21 +105,33 @@ QvResult rewrite(const RewriteFiles& files, FixProject& fix) {
     if (status.isError)
         return status;
     kLog.log(QV_LOG_INFO, "getAllMediaFilepathAndReplace returned without error.");
-    kLog.log(QV_LOG_INFO, "writeJSONReplaceAndFixActions");
-    status = writeJSONReplaceAndFixActions(files.result, fix);
-    if (status.isError)
-        return status;
-    kLog.log(QV_LOG_INFO, "Converting XML to Prproj");
-    status = prprojXMLConverter::convertXMLToPrproj(files.correctedXml, files.outputProject);
-    if (!status.isError)
-        kLog.log(QV_LOG_INFO, "Process finished without error");
-    return status;
+    return writeOutputs(files, fix);
+}
+
+// Temporary files of killed runs in the cache and beside the outputs.
+void removeLeftovers(const RewriteFiles& files) {
+    qvLeftoverFiles::removeBeside({files.extractedXml, files.outputProject, files.result},
+                                  qvLeftoverFiles::kWritePrefix);
+}
+
+// A failed run leaves no copy of the project in the cache; the test mode reads the extracted one again.
+void removeCacheCopies(const RewriteFiles& files) {
+    if (files.testMode)
+        return;
+    qvFileSystem::removeFileIfExists(files.extractedXml);
+    qvFileSystem::removeFileIfExists(files.correctedXml);
+}
+
+int failRewrite(const RewriteFiles& files, const std::string& message) {
+    removeCacheCopies(files);
+    return failStep(message);
 }
 
 int runLocked(const RewriteFiles& files) {
     kLog.log(QV_LOG_INFO, "Processing PrProj at : ", files.inputProject);
     kLog.log(QV_LOG_INFO, "Temp XML will be placed at : ", files.extractedXml);
     kLog.log(QV_LOG_INFO, "Corrected XML will be write at : ", files.correctedXml);
+    removeLeftovers(files);
     if (!files.testMode &&
         (!removeOldFile(files.extractedXml, "Removing existing XML path returned error ",
                         "XML path removed") ||
@@ -109,9 +141,9 @@ int runLocked(const RewriteFiles& files) {
     FixProject fix;
     try {
         const QvResult status = rewrite(files, fix);
-        return status.isError ? failStep(status.messageText()) : 0;
+        return status.isError ? failRewrite(files, status.messageText()) : 0;
     } catch (const std::exception& exception) {
-        return failStep(exception.what());
+        return failRewrite(files, exception.what());
     }
 }
 

@@ -17,6 +17,9 @@ int32_t g_currentIndex = 0;
 
 namespace {
 
+// A copy of a source that was cut, grown or rewritten meanwhile is not kept.
+const char* const kSourceChangedText = "Copy Failed : the input file changed while it was copied";
+
 // copyfile(3)'s event kinds of a recursive copy, which this engine never asks for.
 constexpr int kWhatFile = 1;
 constexpr int kWhatDir = 2;
@@ -97,6 +100,13 @@ QvResult copyFile(CopyActionUnit& unit, int index) {
     const int64_t size = qvFileSystem::getFileSize(unit.inputFile);
     g_currentSize += size > 0 ? static_cast<uint64_t>(size) : 0;
 
+    if (operation->systemError() == qvFileCopier::kSourceChanged) {
+        QV_LOG(QV_LOG_ERR, "Copy of " << unit.inputFile << " to " << unit.outFilepath
+                                      << " failed : " << kSourceChangedText);
+        unit.success = false;
+        unit.details = kSourceChangedText;
+        return QvResult();
+    }
     if (operation->resultCode() != 0) {
         QV_LOG(QV_LOG_ERR, "Copy of " << unit.inputFile << " to " << unit.outFilepath
                                       << " failed : " << std::strerror(operation->systemError()));

@@ -1,5 +1,7 @@
 #include "FileSystem/qvAtomicFileWriter.h"
 
+#include "FileSystem/qvLeftoverFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -42,6 +44,7 @@ bool qvAtomicFileWriter::open() {
         m_temporary.clear();
         return false;
     }
+    qvLeftoverFiles::lockWhileWriting(m_fd);
     return true;
 }
 
@@ -88,9 +91,15 @@ void qvAtomicFileWriter::discard() {
     m_failed = true;
 }
 
-// A short name, so that a target whose name is near the length limit still gets a sibling.
 std::string qvAtomicFileWriter::temporaryCandidate() const {
-    const size_t slash = m_target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
-    return folder + ".qvtmp-" + std::to_string(getpid()) + "-" + std::to_string(g_temporaryCounter++);
+    return temporarySibling(m_target);
+}
+
+// A short name, so that a target whose name is near the length limit still gets a sibling. The process
+// id in it lets a later run tell a leftover of a killed run (qvLeftoverFiles).
+std::string qvAtomicFileWriter::temporarySibling(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    return folder + qvLeftoverFiles::ownPrefix(qvLeftoverFiles::kWritePrefix) +
+           std::to_string(g_temporaryCounter++);
 }

@@ -25,6 +25,8 @@ public:
     void discard();
 
     const std::string& temporaryPath() const { return m_temporary; }
+    // A new temporary name in target's folder, unique within this process.
+    static std::string temporarySibling(const std::string& target);
 
 private:
     std::string temporaryCandidate() const;

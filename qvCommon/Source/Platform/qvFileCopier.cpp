@@ -1,5 +1,7 @@
 #include "Platform/qvFileCopier.h"
 
+#include "FileSystem/qvLeftoverFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -41,16 +43,17 @@ std::string parentFolder(const std::string& path) {
 }
 
 // The partial copy is built under a hidden name beside the destination, so that rename(2) can put it in
-// place at once and a failure never leaves a cut file under the destination's name.
+// place at once and a failure never leaves a cut file under the destination's name. The process id in
+// the name lets a later run remove the copy of a killed run (qvLeftoverFiles).
 std::string tempPattern(const std::string& to) {
-    return parentFolder(to) + "/.dmcopy-XXXXXX";
+    return parentFolder(to) + "/" + qvLeftoverFiles::ownPrefix(qvLeftoverFiles::kCopyPrefix) + "XXXXXX";
 }
 
 std::string randomTempName(const std::string& to) {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     char suffix[17];
     std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
-    return parentFolder(to) + "/.dmcopy-" + suffix;
+    return parentFolder(to) + "/" + qvLeftoverFiles::ownPrefix(qvLeftoverFiles::kCopyPrefix) + suffix;
 }
 
 // Errors of copy_file_range(2) that only mean "not between these two files": copy through a buffer then.
@@ -106,12 +109,11 @@ ssize_t copyChunk(int src, int dst, bool& inKernel, bool nothingCopiedYet, int64
 }
 
 // Reports after every chunk, and once for an empty file, so that every file ends with a report.
-int copyData(int src, int dst, int64_t expectedSize, const StatusCallback& callback) {
+int copyData(int src, int dst, int64_t expectedSize, const StatusCallback& callback, int64_t& copied) {
     // Read once from start to end: a larger read-ahead helps, as it does for cp(1).
     posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
     std::vector<char> buffer;
     bool inKernel = true;
-    int64_t copied = 0;
     bool reported = false;
     for (;;) {
         const ssize_t n = copyChunk(src, dst, inKernel, copied == 0, expectedSize, buffer);
@@ -217,8 +219,19 @@ int copyStat(int dst, const struct stat& st) {
     return futimens(dst, times) == 0 ? 0 : errno;
 }
 
+// A source cut, grown or rewritten while it was read gives a copy that is not the file as it was.
+bool sourceChanged(int src, const struct stat& before, int64_t copied) {
+    struct stat after;
+    return copied != before.st_size || fstat(src, &after) != 0 || after.st_size != before.st_size ||
+           after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+}
+
 int fillTarget(int src, int dst, const struct stat& st, const StatusCallback& callback) {
-    int error = copyData(src, dst, st.st_size, callback);
+    int64_t copied = 0;
+    int error = copyData(src, dst, st.st_size, callback, copied);
+    if (error == 0 && sourceChanged(src, st, copied)) {
+        error = qvFileCopier::kSourceChanged;
+    }
     if (error == 0) {
         error = copyXattrs(src, dst, callback);
     }
@@ -241,6 +254,7 @@ int copyOpenFile(int src, const std::string& to, const StatusCallback& callback)
     if (dst < 0) {
         return errno;
     }
+    qvLeftoverFiles::lockWhileWriting(dst);
     int error = fillTarget(src, dst, st, callback);
     if (close(dst) != 0 && error == 0) {
         error = errno;

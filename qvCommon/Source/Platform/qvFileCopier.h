@@ -30,8 +30,12 @@ public:
 
     static constexpr size_t kChunkSize = size_t(16) << 20;
 
+    // Not an errno value: the bytes copied differ from the source's size at the start, or the source's
+    // size or modification time changed while it was copied.
+    static constexpr int kSourceChanged = -1;
+
     // 0 on success, otherwise the errno value of the failure: EINVAL when to is from itself
     // (same device and inode), EISDIR or ENOTSUP for a source that is neither a file nor a link,
-    // ECANCELED when the callback quits.
+    // ECANCELED when the callback quits; or kSourceChanged. A failed copy leaves the destination as it was.
     static int copy(const std::string& from, const std::string& to, const StatusCallback& callback);
 };

@@ -3,15 +3,20 @@
 #include "support/TempDir.h"
 
 #include "support/FileContent.h"
+#include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -254,27 +259,119 @@ TEST_F(CopyFilesCommand, FlagsAreTakenOnlyFromBooleansAndRawTabsLeavePaths) {
     EXPECT_EQ(element.dependencies[1].outFilepath, "q");
 }
 
-TEST_F(CopyFilesCommand, ReadingStopsAtOneHundredThousandItems) {
+// Up to 100000 entries, elements per entry and dependencies per element are read; a plan over any
+// limit is refused whole, never cut.
+TEST_F(CopyFilesCommand, PlansOverTheLimitAreRefused) {
+    const auto repeated = [](const std::string& item, size_t count,
+                             const std::function<std::string(size_t)>& key) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += (i ? "," : "") + key(i) + item;
+        return text;
+    };
+    const auto none = [](size_t) { return std::string(); };
+    const auto entryKey = [](size_t i) { return "\"k" + std::to_string(i) + "\": "; };
     const std::string dependency =
         "{\"input_file\": \"d\", \"mediaStructureObject\": {\"outFilepath\": \"e\"}}";
-    std::string dependencies;
-    std::string entries;
-    for (int i = 0; i < 100001; ++i) {
-        dependencies += (i ? "," : "") + dependency;
-        entries += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": {\"internalActions\": []}";
-    }
-    writeFile(path("deps.json"),
-              "{\"a\": {\"internalActions\": [{\"input_file\": \"m\", \"mediaStructureObject\": "
-              "{\"outFilepath\": \"n\"}, \"dependencies\": [" +
-                  dependencies + "]}]}}");
-    writeFile(path("entries.json"), "{" + entries + "}");
+    const auto withDependencies = [&](size_t count) {
+        return "{\"a\": {\"internalActions\": [{\"input_file\": \"m\", \"mediaStructureObject\": "
+               "{\"outFilepath\": \"n\"}, \"dependencies\": []}, {\"input_file\": \"m\", "
+               "\"mediaStructureObject\": "
+               "{\"outFilepath\": \"n\"}, \"dependencies\": [" +
+               repeated(dependency, count, none) + "]}]}}";
+    };
 
-    const CopyPlan withDependencies = std::make_shared<std::vector<std::shared_ptr<CopyAction>>>();
-    ASSERT_FALSE(readJSONCopyCommand(path("deps.json"), withDependencies).isError);
-    EXPECT_EQ(withDependencies->at(0)->internalActions.at(0).dependencies.size(), 100000u);
-
+    writeFile(path("deps.json"), withDependencies(100000));
+    writeFile(path("entries.json"), "{" + repeated("{\"internalActions\": []}", 100000, entryKey) + "}");
+    const CopyPlan withDependencies100000 = std::make_shared<std::vector<std::shared_ptr<CopyAction>>>();
+    ASSERT_FALSE(readJSONCopyCommand(path("deps.json"), withDependencies100000).isError);
+    EXPECT_EQ(withDependencies100000->at(0)->internalActions.at(1).dependencies.size(), 100000u);
     const CopyPlan withEntries = std::make_shared<std::vector<std::shared_ptr<CopyAction>>>();
     ASSERT_FALSE(readJSONCopyCommand(path("entries.json"), withEntries).isError);
     EXPECT_EQ(withEntries->size(), 100000u);
     EXPECT_EQ(withEntries->back()->name, "k99999");
+
+    const struct {
+        std::string plan;
+        std::string err;
+    } cases[] = {
+        {"{" + repeated("1", 100001, entryKey) + "}",
+         "Error Reading Json : Plan has 100001 entries, more than 100000"},
+        {"{\"big\": {\"internalActions\": [" + repeated("1", 100001, none) + "]}}",
+         "Error Reading Json : big has 100001 internalActions, more than 100000"},
+        {withDependencies(100001),
+         "Error Reading Json : Element 1 of a has 100001 dependencies, more than 100000"},
+    };
+    for (const auto& c : cases) {
+        const Output output = runPlan(c.plan);
+        EXPECT_EQ(output.code, -1);
+        EXPECT_EQ(output.err, c.err);
+        EXPECT_EQ(output.out, "");
+        EXPECT_FALSE(exists(path("result.json")));
+    }
+}
+
+// A source cut while it is copied (here by another thread, as soon as the partial copy appears) fails
+// its item; the cut copy is not kept.
+TEST_F(CopyFilesCommand, ASourceCutDuringTheCopyFailsItsItem) {
+    ASSERT_EQ(mkdir(path("out").c_str(), 0755), 0);
+    { std::ofstream(path("big.mov")); }
+    ASSERT_EQ(truncate(path("big.mov").c_str(), off_t(2) << 30), 0);
+    std::atomic<bool> cut{false};
+    std::atomic<bool> done{false};
+    std::thread cutter([&] {
+        const std::string partial = ".dmcopy-" + std::to_string(getpid()) + "-";
+        while (!cut && !done) {
+            for (const auto& entry : std::filesystem::directory_iterator(path("out"))) {
+                if (entry.path().filename().string().rfind(partial, 0) == 0) {
+                    cut = truncate(path("big.mov").c_str(), 1 << 20) == 0;
+                }
+            }
+        }
+    });
+    const Output output =
+        runPlan("{\"k\": {\"internalActions\": [" + unitJson(path("big.mov"), path("out/big.mov")) +
+                ", \"dependencies\": []}]}}");
+    done = true;
+    cutter.join();
+
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(output.code, 0);
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(output.out.rfind(kFirstCopyLine, 0), 0u) << output.out;
+    EXPECT_EQ(
+        readFile(path("result.json")),
+        "{\n    \"k\": {\n        \"internalActions\": [\n            {\n"
+        "                \"input_file\": \"" +
+            path("big.mov") + "\",\n                \"output_file\": \"" + path("out/big.mov") +
+            "\",\n                \"dependencies\": [],\n                \"success\": false,\n"
+            "                \"details\": \"Copy Failed : the input file changed while it was copied\"\n"
+            "            }\n        ]\n    }\n}");
+    EXPECT_TRUE(std::filesystem::is_empty(path("out")));
+}
+
+// Partial copies and results of killed runs go before the run starts; those of a process that still
+// runs (here this one) stay.
+TEST_F(CopyFilesCommand, LeftoversOfEndedRunsAreRemovedBeforeTheRun) {
+    ASSERT_EQ(mkdir(path("out").c_str(), 0755), 0);
+    media("a.mov", 100, 0644);
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    const std::string own = std::to_string(getpid());
+    for (const std::string& name :
+         {"out/.dmcopy-" + dead + "-Ab3dEf", "out/.dmcopy-" + own + "-Live00", ".qvtmp-" + dead + "-4",
+          ".qvtmp-" + own + "-900", "out/.qvtmp-" + dead + "-1"}) {
+        writeFile(path(name), "partial");
+    }
+    const Output output = runPlan("{\"k\": {\"internalActions\": [" +
+                                  unitJson(path("a.mov"), path("out/a.mov")) + ", \"dependencies\": []}]}}");
+
+    EXPECT_EQ(output.code, 0);
+    EXPECT_EQ(output.out, kFirstCopyLine + fileProgressLine(0, "100"));
+    EXPECT_FALSE(exists(path("out/.dmcopy-" + dead + "-Ab3dEf")));
+    EXPECT_FALSE(exists(path(".qvtmp-" + dead + "-4")));
+    EXPECT_TRUE(exists(path("out/.dmcopy-" + own + "-Live00")));
+    EXPECT_TRUE(exists(path(".qvtmp-" + own + "-900")));
+    // A destination folder holds copies only; other kinds of temporary files there are not this command's.
+    EXPECT_TRUE(exists(path("out/.qvtmp-" + dead + "-1")));
+    expectCopied("a.mov", "out/a.mov");
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -333,4 +334,83 @@ TEST_F(GetProjectInfosCommand, AnalysesARealProject) {
     const rapidjson::Document tree = result("tree.json");
     ASSERT_EQ(tree["SequenceTree"].Size(), 1u);
     EXPECT_EQ(std::string(tree["SequenceTree"][0]["ID"].GetString()), sequence);
+}
+
+// The three results replace an earlier run's together: a failure before any of them is in place keeps
+// the earlier set whole, a failure after one is in place leaves none of either run.
+TEST_F(GetProjectInfosCommand, AFailedResultSetIsNeverMixedWithAnEarlierRun) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* name;
+        const char* folderTarget;
+        bool readOnly;
+        std::string err;
+        bool earlierKept;
+    } cases[] = {
+        {"a folder in place of the project infos", "infos.json", false, "", true},
+        {"a folder in place of the bin infos", "bins.json", false, "", false},
+        {"a folder in place of the sequence tree", "tree.json", false, "", false},
+        {"a read-only result folder", nullptr, true, "Impossible to write JSON File\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnly && root)
+            continue; // root writes into any folder
+        fs::remove_all(work.path());
+        fs::create_directories(work.path() + "/res");
+        const std::string project = nestedProject();
+        for (const char* name : {"infos.json", "bins.json", "tree.json"})
+            writeFile(path(std::string("res/") + name), "earlier");
+        if (c.folderTarget != nullptr) {
+            fs::remove(path(std::string("res/") + c.folderTarget));
+            fs::create_directory(path(std::string("res/") + c.folderTarget));
+        }
+        if (c.readOnly)
+            fs::permissions(path("res"), fs::perms::owner_read | fs::perms::owner_exec);
+        const dmtest::ProcessOutput output = run({writeOptions(options(project, "res/"))});
+        fs::permissions(path("res"), fs::perms::owner_all);
+
+        EXPECT_EQ(output.exitCode, 2);
+        const std::string err =
+            c.folderTarget == nullptr
+                ? c.err
+                : "Impossible to write " + path(std::string("res/") + c.folderTarget) + " : Is a directory\n";
+        EXPECT_EQ(output.err, err);
+        dmtest::expectProgressLines(output.out);
+        for (const char* name : {"infos.json", "bins.json", "tree.json"}) {
+            const std::string file = path(std::string("res/") + name);
+            if (c.folderTarget != nullptr && std::string(name) == c.folderTarget)
+                EXPECT_TRUE(fs::is_directory(file));
+            else if (c.earlierKept)
+                EXPECT_EQ(readFile(file), "earlier") << name;
+            else
+                EXPECT_FALSE(fs::exists(file)) << name;
+        }
+        for (const auto& entry : fs::directory_iterator(path("res")))
+            EXPECT_NE(entry.path().filename().string().rfind(".qvtmp-", 0), 0u) << entry.path();
+    }
+}
+
+// Temporary files of killed runs, in the cache and beside the results, go before the run; a running
+// process's (here this test's) stay.
+TEST_F(GetProjectInfosCommand, LeftoversOfEndedRunsAreRemovedBeforeTheRun) {
+    fs::create_directories(cacheFolder());
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    const std::string own = std::to_string(getpid());
+    const std::vector<std::string> leftovers = {cacheFolder() + "/.qvtmp-" + dead + "-0",
+                                                path(".qvtmp-" + dead + "-12")};
+    const std::vector<std::string> live = {cacheFolder() + "/.qvtmp-" + own + "-0",
+                                           path(".qvtmp-" + own + "-3")};
+    for (const std::string& file : leftovers)
+        writeFile(file, "<PremiereData");
+    for (const std::string& file : live)
+        writeFile(file, "<PremiereData");
+
+    const dmtest::ProcessOutput output = run({writeOptions(options(nestedProject()))});
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    for (const std::string& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const std::string& file : live)
+        EXPECT_TRUE(fs::exists(file)) << file;
 }

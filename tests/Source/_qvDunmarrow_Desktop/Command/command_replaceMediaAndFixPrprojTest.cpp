@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -242,3 +243,93 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, ReplacingEveryMediumKeepsTheUsedRangesAn
 }
 
 } // namespace
+
+// The result describes the output project, so it appears only with it: an output project that cannot
+// be put in place leaves an earlier result as it was (or, once the project is in place, neither file),
+// and no copy of the project in the cache.
+TEST_F(ReplaceMediaAndFixPrprojCommand, AResultIsWrittenOnlyWithItsOutputProject) {
+    const bool root = geteuid() == 0;
+    const std::string outStream = "Error when convertingXML to Prproj - Impossible to open the out stream";
+    const struct {
+        const char* name;
+        std::string out;
+        std::string result;
+        std::function<void()> prepare;
+        std::string err;
+        bool earlierResultKept;
+    } cases[] = {
+        {"output project is a folder", "res/out.prproj", "res/result.json",
+         [this] { std::filesystem::create_directory(path("res/out.prproj")); },
+         "Impossible to write " + path("res/out.prproj") + " : Is a directory", true},
+        {"output project in a missing folder", "missing/out.prproj", "res/result.json", [] {}, outStream,
+         true},
+        {"output project in a read-only folder", "locked/out.prproj", "res/result.json",
+         [this] {
+             std::filesystem::create_directory(path("locked"));
+             std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_exec);
+         },
+         outStream, true},
+        {"result is a folder", "res/out.prproj", "res/result.json",
+         [this] {
+             std::filesystem::remove(path("res/result.json"));
+             std::filesystem::create_directory(path("res/result.json"));
+         },
+         "Impossible to write " + path("res/result.json") + " : Is a directory", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (root && std::string(c.out).rfind("locked/", 0) == 0)
+            continue; // root writes into any folder
+        std::filesystem::remove_all(work.path());
+        std::filesystem::create_directories(path("res"));
+        std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
+        writeFile(path("actions.json"), "{\"k\": [{\"action\": \"removeMediaHistory\"}]}");
+        writeFile(path("res/result.json"), "earlier");
+        c.prepare();
+
+        const dmtest::ProcessOutput output =
+            run({path("in.prproj"), path(c.out), path("actions.json"), path(c.result)});
+        if (std::filesystem::exists(path("locked")))
+            std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all);
+
+        EXPECT_EQ(output.exitCode, 1);
+        EXPECT_EQ(output.err, c.err);
+        EXPECT_TRUE(onlyProgressLines(output.out));
+        EXPECT_EQ(readFile(path("in.prproj")), readFile(dmtest::kRealProject));
+        if (c.earlierResultKept)
+            EXPECT_EQ(readFile(path("res/result.json")), "earlier");
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(path("res/result.json")));
+        EXPECT_FALSE(std::filesystem::is_regular_file(path(c.out)));
+        const std::string cache = home.path() + "/Library/Application Support/Tessivane/Dunmarrow/Cache";
+        EXPECT_FALSE(exists(cache + "/replaceMediaAndFixPrproj_xmlExtractedFile"));
+        EXPECT_FALSE(exists(cache + "/replaceMediaAndFixPrproj_xmlCorrected"));
+        for (const auto& entry : std::filesystem::directory_iterator(path("res")))
+            EXPECT_NE(entry.path().filename().string().rfind(".qvtmp-", 0), 0u) << entry.path();
+    }
+}
+
+// Partial XML in the cache and partial projects or results beside the outputs, of runs that no longer
+// run, go before the run; a running process's (here this test's) stay.
+TEST_F(ReplaceMediaAndFixPrprojCommand, LeftoversOfEndedRunsAreRemovedBeforeTheRun) {
+    const std::string cache = home.path() + "/Library/Application Support/Tessivane/Dunmarrow/Cache";
+    std::filesystem::create_directories(cache);
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    const std::string own = std::to_string(getpid());
+    const std::vector<std::string> leftovers = {cache + "/.qvtmp-" + dead + "-0",
+                                                path(".qvtmp-" + dead + "-1")};
+    const std::vector<std::string> live = {cache + "/.qvtmp-" + own + "-0", path(".qvtmp-" + own + "-1")};
+    for (const std::string& file : leftovers)
+        writeFile(file, "<?xml");
+    for (const std::string& file : live)
+        writeFile(file, "<?xml");
+
+    const dmtest::ProcessOutput output = rewrite("{\"k\": []}");
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    for (const std::string& file : leftovers)
+        EXPECT_FALSE(exists(file)) << file;
+    for (const std::string& file : live)
+        EXPECT_TRUE(exists(file)) << file;
+}

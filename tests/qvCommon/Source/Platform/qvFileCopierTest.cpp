@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -238,4 +239,50 @@ TEST(qvFileCopier, AFailingWriteIsReportedAndRemovesThePartialFile) {
         std::_Exit(error == EFBIG && reported && clean ? 0 : 1);
     };
     EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+}
+
+// A source cut, grown or touched while it is read (here after the first chunk) is not kept as a copy:
+// the old destination stays and the partial copy, named with the copying process's id, goes.
+TEST(qvFileCopier, ASourceThatChangesDuringTheCopyFailsTheCopy) {
+    const int64_t size = qvFileCopier::kChunkSize + 4096;
+    const struct {
+        const char* name;
+        int64_t changeAt;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"cut", 1, [](const std::string& src) { ASSERT_EQ(truncate(src.c_str(), 1 << 20), 0); }},
+        {"grown", 1, [](const std::string& src) { std::ofstream(src, std::ios::app) << "more"; }},
+        {"cut after the last chunk", size,
+         [](const std::string& src) { ASSERT_EQ(truncate(src.c_str(), qvFileCopier::kChunkSize), 0); }},
+        {"touched", 1,
+         [](const std::string& src) {
+             const struct timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+         }},
+    };
+    const std::string ownPrefix = ".dmcopy-" + std::to_string(getpid()) + "-";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dmtest::TempDir dir;
+        const std::string src = dir.file("src");
+        writeFile(src, patterned(size));
+        writeFile(dir.file("dst"), "old");
+        bool changed = false;
+        std::string partial;
+        const int error = qvFileCopier::copy(src, dir.file("dst"), [&](const Status& status) {
+            if (!changed && status.stage == qvFileCopier::kStageProgress && status.copied >= c.changeAt) {
+                changed = true;
+                for (const std::string& name : entries(dir.path()))
+                    if (name.rfind(ownPrefix, 0) == 0)
+                        partial = name;
+                c.change(src);
+            }
+            return qvFileCopier::kReplyContinue;
+        });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(error, qvFileCopier::kSourceChanged);
+        EXPECT_FALSE(partial.empty());
+        EXPECT_EQ(readFile(dir.file("dst")), "old");
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"dst", "src"}));
+    }
 }

@@ -1,0 +1,81 @@
+#include "FileSystem/qvLeftoverFiles.h"
+
+#include "support/FileContent.h"
+#include "support/ProcessRunner.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using dmtest::folderEntries;
+using dmtest::writeFile;
+
+} // namespace
+
+// Only a temporary file of the kind asked for, named by a process that no longer runs and locked by
+// nobody, is a leftover.
+TEST(qvLeftoverFiles, RemovesOnlyTheFilesOfEndedRunsOfTheKind) {
+    dmtest::TempDir dir;
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    const std::string own = std::to_string(getpid());
+    const struct {
+        std::string name;
+        bool leftover;
+    } cases[] = {
+        {".qvtmp-" + dead + "-0", true},        {".qvtmp-" + dead + "-17", true},
+        {".qvtmp-" + own + "-0", false},        {".qvtmp-1-0", false},
+        {".dmcopy-" + dead + "-Ab12Cd", false}, {".qvtmp-" + dead, false},
+        {".qvtmp--" + dead + "-0", false},      {".qvtmp-x" + dead + "-0", false},
+        {"qvtmp-" + dead + "-0", false},        {"result.json", false},
+    };
+    std::vector<std::string> kept;
+    for (const auto& c : cases) {
+        writeFile(dir.file(c.name), "partial");
+        if (!c.leftover)
+            kept.push_back(c.name);
+    }
+    // A writer on another machine sharing the folder is known by its lock.
+    writeFile(dir.file(".qvtmp-" + dead + "-locked"), "partial");
+    const int held = open(dir.file(".qvtmp-" + dead + "-locked").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    kept.push_back(".qvtmp-" + dead + "-locked");
+    ASSERT_EQ(mkdir(dir.file(".qvtmp-" + dead + "-folder").c_str(), 0755), 0);
+    kept.push_back(".qvtmp-" + dead + "-folder");
+    std::sort(kept.begin(), kept.end());
+
+    EXPECT_EQ(qvLeftoverFiles::removeInFolder(dir.path(), qvLeftoverFiles::kWritePrefix), 2u);
+    EXPECT_EQ(folderEntries(dir.path()), kept);
+    close(held);
+    EXPECT_EQ(qvLeftoverFiles::removeInFolder(dir.path(), qvLeftoverFiles::kWritePrefix), 1u);
+    EXPECT_EQ(qvLeftoverFiles::removeInFolder(dir.file("missing"), qvLeftoverFiles::kWritePrefix), 0u);
+}
+
+TEST(qvLeftoverFiles, RemovesBesideEachPathOnce) {
+    dmtest::TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("a").c_str(), 0755), 0);
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    writeFile(dir.file("a/.dmcopy-" + dead + "-x1"), "");
+    writeFile(dir.file(".dmcopy-" + dead + "-x2"), "");
+    EXPECT_EQ(qvLeftoverFiles::removeBeside({dir.file("a/one"), dir.file("a/two"), dir.file("three")},
+                                            qvLeftoverFiles::kCopyPrefix),
+              2u);
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"a"});
+    EXPECT_TRUE(folderEntries(dir.file("a")).empty());
+}
+
+TEST(qvLeftoverFiles, TellsRunningProcesses) {
+    EXPECT_TRUE(qvLeftoverFiles::isProcessRunning(getpid()));
+    EXPECT_TRUE(qvLeftoverFiles::isProcessRunning(1));
+    EXPECT_FALSE(qvLeftoverFiles::isProcessRunning(dmtest::endedProcessId()));
+    EXPECT_FALSE(qvLeftoverFiles::isProcessRunning(0));
+}
