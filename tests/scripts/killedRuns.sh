@@ -12,8 +12,9 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work/home
 cache="$HOME/Library/Application Support/Tessivane/Dunmarrow/Cache"
 mkdir -p "$HOME" "$work/in" "$work/out" "$work/ref"
-# Moments of the kill: at once, then the given seconds after the command's first progress line.
-moments="start 0 0.003 0.01 0.03"
+# Moments of the kill, seen from outside: while the project is converted into the cache, at the first
+# progress line, and while an output is written beside its target.
+moments=(cache progress output)
 failures=0
 
 fail() {
@@ -86,23 +87,29 @@ check_no_leftovers() {
     [ -z "$found" ] || fail "$1: leftovers $found"
 }
 
-# Starts the command and kills it at the moment $1.
+# True once the moment $1 has come.
+reached() {
+    case $1 in
+    cache) compgen -G "$cache/.qvtmp-*" >/dev/null ;;
+    progress) [ -s "$work/progress" ] ;;
+    output) compgen -G "$work/out/.qvtmp-*" >/dev/null || compgen -G "$work/out/.dmcopy-*" >/dev/null ;;
+    esac
+}
+
+# Starts the command and kills it at the moment $1 (or once it has ended, when that never came).
 kill_at() {
     "$program" "${args[@]}" >"$work/progress" 2>/dev/null &
     local pid=$!
-    if [ "$1" != start ]; then
-        while [ ! -s "$work/progress" ] && kill -0 "$pid" 2>/dev/null; do
-            sleep 0.001
-        done
-        sleep "$1"
-    fi
+    while ! reached "$1" && kill -0 "$pid" 2>/dev/null; do
+        :
+    done
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 }
 
 round=0
 interrupted=0
-for delay in $moments; do
+for delay in "${moments[@]}"; do
     for command in rewrite analysis copy; do
         select_command "$command"
         round=$((round + 1))
