@@ -55,17 +55,18 @@ TEST_F(SidecarParkingTest, ASidecarLeftParkedGoesBackOnlyWhenTheOriginalIsMissin
 }
 
 TEST_F(SidecarParkingTest, ASidecarThatCannotGoBackIsReported) {
-    SidecarParking lost("Sidecar", "BRAW", dir.file("gone/clip.sidecar"),
-                        dir.file("clip_tempRenamed.sidecar"), QvLogSite(__FILE__, "trimBRAW"));
+    // A path outside ASCII reaches standard error as its UTF-8 bytes.
+    const std::string gone = dir.file("g\xC3\xB4ne/clip.sidecar");
+    SidecarParking lost("Sidecar", "BRAW", gone, dir.file("clip_tempRenamed.sidecar"),
+                        QvLogSite(__FILE__, "trimBRAW"));
     dmtest::writeFile(dir.file("clip_tempRenamed.sidecar"), "sidecar");
     testing::internal::CaptureStderr();
     lost.restore();
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string text =
         "Impossible to move Sidecar File from temp destination to initial destination : From " +
-        dir.file("clip_tempRenamed.sidecar") + " to " + dir.file("gone/clip.sidecar") +
-        " - Impossible to move file from " + dir.file("clip_tempRenamed.sidecar") + " to " +
-        dir.file("gone/clip.sidecar");
+        dir.file("clip_tempRenamed.sidecar") + " to " + gone + " - Impossible to move file from " +
+        dir.file("clip_tempRenamed.sidecar") + " to " + gone;
     EXPECT_EQ(err, text + "\n");
     EXPECT_THAT(log.messages(), testing::Contains(text));
     EXPECT_EQ(dmtest::readFile(dir.file("clip_tempRenamed.sidecar")), "sidecar");

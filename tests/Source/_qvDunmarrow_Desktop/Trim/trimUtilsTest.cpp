@@ -109,3 +109,25 @@ TEST_F(TrimCommandFile, UnknownFormatsGiveTheirResultWithoutTrimming) {
               "[{\"input_file\":\"" + mov->inputPath.Str() + "\",\"output_file\":\"" + mov->outputPath.Str() +
                   "\",\"success\":false,\"details\":\"Unknown format\",\"finalTrimmedFilepath\":\"\"}]");
 }
+
+TEST_F(TrimCommandFile, LongDetailsAreCutAtACharacterBoundary) {
+    QV_JSON result;
+    result.initEmptyJSON(false);
+    auto braw = std::make_shared<TrimAction>();
+    braw->format = KX_MEDIA_FORMAT_BRAW;
+    // 49 bytes before the two-byte characters: the 256th byte is the first half of one.
+    braw->inputPath = "/a";
+    for (int i = 0; i < 150; ++i)
+        braw->inputPath += "\xC3\xA9";
+    braw->inputPath += ".braw";
+    braw->outputPath = "/out/clip.braw";
+    braw->startFrame = 20;
+    braw->endFrame = 10;
+    trim_and_fillJsonOutput(0, braw, result);
+    const std::string details =
+        ("FrameOut is superior to FrameIn for filepath : " + braw->inputPath.Str()).substr(0, 255);
+    EXPECT_EQ(result.generateJsonFinalString(),
+              "[{\"input_file\":\"" + braw->inputPath.Str() +
+                  "\",\"output_file\":\"/out/clip.braw\",\"success\":false,\"details\":\"" + details +
+                  "\",\"finalTrimmedFilepath\":\"/out/clip.braw\"}]");
+}
