@@ -1,5 +1,6 @@
 #include "command_comparePng.h"
 
+#include "FileSystem/qvOutputClashCheck.h"
 #include "Utils/QV_JSON.h"
 #include "Utils/QvLogSite.h"
 #include "dmPngComparison.h"
@@ -7,10 +8,12 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const kTooFewParameters = "Impossible to call command_comparePng with less than 3 parameters";
+constexpr int kOutputNamesInput = -5;
 
 // Every line of the command names the handler, whichever helper writes it.
 constexpr QvLogSite kLog(__FILE__, "command_comparePng");
@@ -49,35 +52,63 @@ rapidjson::Value comparePair(QV_JSON& output, const SnapshotPair& pair) {
     return result;
 }
 
-rapidjson::Value compareGroup(QV_JSON& input, rapidjson::Value& group, QV_JSON& output) {
-    rapidjson::Value results;
-    output.createEmptyArray(results);
-    uint64_t index = 0;
-    QV_JSON::ElementCursor cursor;
-    input.getArrayIterator(group, cursor);
-    while (!input.isArrayIteratorEnded(group, cursor)) {
-        kLog.log(QV_LOG_INFO, "Sequence Array Index ", index);
-        rapidjson::Value result = comparePair(output, readPair(input, cursor));
-        output.addObjectToArray(results, result);
-        input.arrayIteratorNextValue(group, cursor);
-        ++index;
+// One member of the input root as read: a member that is not an array stands as an empty group under
+// an empty name.
+struct SnapshotGroup {
+    qvUtf8String key;
+    std::vector<SnapshotPair> pairs;
+};
+
+SnapshotGroup readGroup(QV_JSON& input, QV_JSON::MemberCursor& cursor) {
+    SnapshotGroup group;
+    rapidjson::Value array;
+    input.getKeyAndArrayFromObjectIterator(cursor, group.key, array);
+    QV_JSON::ElementCursor element;
+    input.getArrayIterator(array, element);
+    while (!input.isArrayIteratorEnded(array, element)) {
+        group.pairs.push_back(readPair(input, element));
+        input.arrayIteratorNextValue(array, element);
     }
-    return results;
+    return group;
 }
 
-// Every member of the input root becomes one group of the output, in input order; a member that is
-// not an array stands as an empty group under an empty name.
-void compareAllGroups(QV_JSON& input, QV_JSON& output) {
+// Every member of the input root, in input order; read whole before any image is loaded, so that the
+// output can be checked against every file the run reads.
+std::vector<SnapshotGroup> readGroups(QV_JSON& input) {
+    std::vector<SnapshotGroup> groups;
     QV_JSON::MemberCursor cursor;
     input.getObjectIterator(input, cursor);
     while (!input.isObjectIteratorEnded(input, cursor)) {
-        qvUtf8String key;
-        rapidjson::Value group;
-        input.getKeyAndArrayFromObjectIterator(cursor, key, group);
-        kLog.log(QV_LOG_INFO, "Found sequence in Json with key ", key);
-        rapidjson::Value results = compareGroup(input, group, output);
-        output.addArrayToObject(output, key, results);
+        groups.push_back(readGroup(input, cursor));
         input.objectIteratorNext(input, cursor);
+    }
+    return groups;
+}
+
+qvUtf8String outputClash(const std::vector<qvUtf8String>& args, const std::vector<SnapshotGroup>& groups) {
+    qvOutputClashCheck check;
+    check.addInput("INPUT", args[1]);
+    for (const SnapshotGroup& group : groups) {
+        for (const SnapshotPair& pair : group.pairs) {
+            check.addInput("snapshot1_filepath", pair.path1);
+            check.addInput("snapshot2_filepath", pair.path2);
+        }
+    }
+    check.addOutput("OUTPUT", args[2]);
+    return check.firstClash();
+}
+
+void compareAllGroups(const std::vector<SnapshotGroup>& groups, QV_JSON& output) {
+    for (const SnapshotGroup& group : groups) {
+        kLog.log(QV_LOG_INFO, "Found sequence in Json with key ", group.key);
+        rapidjson::Value results;
+        output.createEmptyArray(results);
+        for (size_t index = 0; index < group.pairs.size(); ++index) {
+            kLog.log(QV_LOG_INFO, "Sequence Array Index ", index);
+            rapidjson::Value result = comparePair(output, group.pairs[index]);
+            output.addObjectToArray(results, result);
+        }
+        output.addArrayToObject(output, group.key, results);
     }
 }
 
@@ -91,9 +122,16 @@ int command_comparePng(const std::vector<qvUtf8String>& args) {
     }
     QV_JSON input;
     input.readJSONFile(args[1]);
+    const std::vector<SnapshotGroup> groups = readGroups(input);
+    const qvUtf8String clash = outputClash(args, groups);
+    if (!clash.Str().empty()) {
+        kLog.log(QV_LOG_ERR, clash);
+        std::cerr << clash;
+        return kOutputNamesInput;
+    }
     QV_JSON output;
     output.initEmptyJSON(true);
-    compareAllGroups(input, output);
+    compareAllGroups(groups, output);
 
     const QV_JSON_ERR written = output.writeJSONFile(args[2]);
     if (written != QV_JSON_NO_ERROR) {

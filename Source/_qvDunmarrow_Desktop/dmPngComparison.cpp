@@ -1,5 +1,6 @@
 #include "dmPngComparison.h"
 
+#include "FileSystem/qvUtf8Path.h"
 #include "wxUI/qvWXUtils.h"
 
 #include <wx/app.h>
@@ -41,8 +42,9 @@ qvUtf8String differenceText(const RgbDifference& diff, size_t byteCount) {
            " at index " + std::to_string(diff.maxDiffIndex);
 }
 
+// A FIFO would hold the load forever; only a regular file is a snapshot.
 bool loadPng(wxImage& image, const qvUtf8String& path) {
-    return image.LoadFile(qvUtf8StringToWxString(path), wxBITMAP_TYPE_PNG, -1);
+    return qvUtf8Path::IsFile(path) && image.LoadFile(qvUtf8StringToWxString(path), wxBITMAP_TYPE_PNG, -1);
 }
 
 // Releases wx's global state, unless an application object owns the library.

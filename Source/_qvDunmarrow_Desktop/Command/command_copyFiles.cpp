@@ -3,6 +3,8 @@
 #include "Copy/copyFileOSX.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
+#include "FileSystem/qvOutputClashCheck.h"
+#include "Utils/QvLogSite.h"
 #include "Utils/qvLogging.h"
 
 #include <iostream>
@@ -16,6 +18,7 @@ using rapidjson::Value;
 constexpr size_t kMaxPlanItems = 100000;
 // The result file could not be written: the panel must not wait for it.
 constexpr int kResultNotWritten = -3;
+constexpr int kOutputNamesInput = -5;
 
 QvResult readError(const qvUtf8String& text) {
     return QvResult::error("Error Reading Json : " + text.Str());
@@ -200,6 +203,34 @@ void writeError(const std::string& text) {
     std::cerr << text << std::flush;
 }
 
+// A destination that is its own source fails as an item in the copy layer (a medium already in place);
+// here the plan and the result must not be overwritten, nor a source by the result.
+qvUtf8String outputClash(const qvUtf8String& planPath, const qvUtf8String& resultPath, const CopyPlan& plan) {
+    qvOutputClashCheck check;
+    check.addInput("PLAN", planPath);
+    check.addOutput("RESULT", resultPath);
+    for (const std::shared_ptr<CopyAction>& action : *plan) {
+        for (const CopyActionElement& element : action->internalActions) {
+            check.addSharedOutput("destination", element.mainUnit.outFilepath);
+            for (const CopyActionUnit& dependency : element.dependencies)
+                check.addSharedOutput("destination", dependency.outFilepath);
+        }
+    }
+    qvUtf8String clash = check.firstClash();
+    if (!clash.Str().empty())
+        return clash;
+    qvOutputClashCheck sources;
+    sources.addOutput("RESULT", resultPath);
+    for (const std::shared_ptr<CopyAction>& action : *plan) {
+        for (const CopyActionElement& element : action->internalActions) {
+            sources.addInput("source", element.mainUnit.inputFile);
+            for (const CopyActionUnit& dependency : element.dependencies)
+                sources.addInput("source", dependency.inputFile);
+        }
+    }
+    return sources.firstClash();
+}
+
 } // namespace
 
 QvResult readJSONCopyCommand(const qvUtf8String& planPath, CopyPlan plan) {
@@ -303,6 +334,12 @@ int command_copyFiles(const std::vector<qvUtf8String>& args) {
         QV_LOG(QV_LOG_ERR, read.messageText());
         writeError(read.messageText());
         return -1;
+    }
+    const qvUtf8String clash = outputClash(args[1], args[2], plan);
+    if (!clash.Str().empty()) {
+        QV_LOG(QV_LOG_ERR, clash);
+        writeError(clash.Str());
+        return kOutputNamesInput;
     }
     removeLeftovers(plan, args[2]);
     QV_JSON result;

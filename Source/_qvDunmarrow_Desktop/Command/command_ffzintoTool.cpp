@@ -1,5 +1,6 @@
 #include "Command/command_ffzintoTool.h"
 
+#include "FileSystem/qvOutputClashCheck.h"
 #include "Utils/QV_JSON.h"
 #include "Utils/QvLogSite.h"
 #include "fftrim/fftrim.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kTooFewArguments = 2;
 constexpr int kInputRefused = 123;
+constexpr int kOutputNamesInput = -5;
 constexpr size_t kMaxExaminedRequests = 50000;
 
 constexpr QvLogSite kCommandLog(__FILE__, "command_ffzintoTool");
@@ -32,6 +34,29 @@ QvResult checkElement(QV_JSON& json, QV_JSON::ElementCursor& cursor, bool& isTri
     }
     isTrim = action == "trim";
     return QvResult();
+}
+
+// The engine's own reading: "OutputJsonFile" in the request file wins over the argument, "TrimRequests"
+// over "trims", "OutputFile" over "out_file". It refuses a trim onto its own input file itself.
+qvUtf8String outputClash(const qvUtf8String& requestFile, const qvUtf8String& responseArgument) {
+    QV_JSON json;
+    json.readJSONFile(requestFile);
+    qvOutputClashCheck check;
+    check.addInput("REQUESTS", requestFile);
+    qvUtf8String responses = responseArgument;
+    json.getString(json, "OutputJsonFile", responses);
+    check.addOutput("RESPONSES", responses);
+    rapidjson::Value requests;
+    if (json.getJSONArray(json, "TrimRequests", requests) == QV_JSON::kFound ||
+        json.getJSONArray(json, "trims", requests) == QV_JSON::kFound) {
+        for (rapidjson::Value& request : requests.GetArray()) {
+            qvUtf8String output;
+            if (request.IsObject() && (json.getString(request, "OutputFile", output) == QV_JSON::kFound ||
+                                       json.getString(request, "out_file", output) == QV_JSON::kFound))
+                check.addSharedOutput("OutputFile", output);
+        }
+    }
+    return check.firstClash();
 }
 
 } // namespace
@@ -89,6 +114,12 @@ int command_ffzintoTool(const std::vector<qvUtf8String>& args) {
         kCommandLog.log(QV_LOG_ERR, text);
         std::cerr << text << std::flush;
         return kInputRefused;
+    }
+    const qvUtf8String clash = outputClash(input, output);
+    if (!clash.Str().empty()) {
+        kCommandLog.log(QV_LOG_ERR, clash);
+        std::cerr << clash.Str() << std::flush;
+        return kOutputNamesInput;
     }
     return fftrim(input.c_str(), output.c_str());
 }

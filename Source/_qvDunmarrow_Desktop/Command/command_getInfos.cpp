@@ -1,6 +1,7 @@
 #include "Command/command_getInfos.h"
 
 #include "Command/SdkSession.h"
+#include "FileSystem/qvOutputClashCheck.h"
 #include "Special_Codecs/brawInfos.h"
 #include "Special_Codecs/r3dInfos.h"
 #include "Utils/ProgressLinePrinter.h"
@@ -14,11 +15,25 @@ namespace {
 constexpr QvLogSite kLog(__FILE__, "command_getInfos");
 // The document could not be written: the panel must not wait for it.
 constexpr int kDocumentNotWritten = -3;
+constexpr int kOutputNamesInput = -5;
 
 int refuse(const std::string& logText, const std::string& errorText, int code) {
     kLog.log(QV_LOG_ERR, logText);
     std::cerr << errorText << std::flush;
     return code;
+}
+
+qvUtf8String outputClash(const qvUtf8String& listFile, const qvUtf8String& document,
+                         const std::vector<GetInfosAction>& actions) {
+    qvOutputClashCheck check;
+    check.addInput("LIST", listFile);
+    for (const GetInfosAction& action : actions) {
+        qvUtf8String clip = action.path;
+        clip.ReplaceString("\\", "/");
+        check.addInput("clip", clip);
+    }
+    check.addOutput("DOCUMENT", document);
+    return check.firstClash();
 }
 
 } // namespace
@@ -64,6 +79,9 @@ int command_getInfos(const std::vector<qvUtf8String>& args) {
     const QvResult read = readGetInfosTxt(args[first], actions, formats);
     if (read.isError)
         return refuse(read.messageText(), read.messageText(), -1);
+    const qvUtf8String clash = outputClash(args[first], args[first + 1], actions);
+    if (!clash.Str().empty())
+        return refuse(clash.Str(), clash.Str(), kOutputNamesInput);
     SdkSession sdks(kLog);
     if (!sdks.start(formats))
         return -2;

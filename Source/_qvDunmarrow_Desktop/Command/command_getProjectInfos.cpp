@@ -2,6 +2,7 @@
 
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
+#include "FileSystem/qvOutputClashCheck.h"
 #include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "PrProjXML/Analysis/ProjectInfos.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kInputUnavailable = 1;
 constexpr int kAnalysisFailed = 2;
 constexpr int kOptionsUnreadable = 3;
+constexpr int kOutputNamesInput = -5;
 
 enum class Mode { normal, test, test2 };
 
@@ -63,6 +65,23 @@ qvUtf8String optionsPathFor(Mode mode, const qvUtf8String& argument, const qvUtf
 qvUtf8String temporaryXMLPath(const qvUtf8String& cacheFolder, const qvUtf8String& commandID) {
     return qvUtf8Path::Join(
         cacheFolder, "prprojXMLTemp_" + qvFileSystem::sanitizeFileOrFolderNameForWindows(commandID) + ".xml");
+}
+
+// The project's XML copy in the cache is written in the normal mode and read in the test modes.
+qvUtf8String outputClash(Mode mode, const qvUtf8String& optionsPath, const ProjectInfosOptions& options,
+                         const qvUtf8String& xmlPath) {
+    qvOutputClashCheck check;
+    check.addInput("options file", optionsPath);
+    if (mode == Mode::normal) {
+        check.addInput("projectPath", options.projectPath);
+        check.addOutput("XML copy", xmlPath);
+    } else {
+        check.addInput("XML copy", xmlPath);
+    }
+    check.addOutput("projectInfosResultPath", options.projectInfosResultPath);
+    check.addOutput("binInfosResultPath", options.binInfosResultPath);
+    check.addOutput("sequenceTreeInfosResultPath", options.sequenceTreeInfosResultPath);
+    return check.firstClash();
 }
 
 void activateCommandLogFile() {
@@ -139,18 +158,23 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
         return kInputUnavailable;
     }
     ProjectInfos infos;
-    const QvResult read =
-        prprojXML::readJSONOptions(optionsPathFor(mode, args[1], cacheFolder), infos.options);
+    const qvUtf8String optionsPath = optionsPathFor(mode, args[1], cacheFolder);
+    const QvResult read = prprojXML::readJSONOptions(optionsPath, infos.options);
     if (read.isError) {
         reportFailure("Error happened while reading Json Options : " + read.messageText());
         return kOptionsUnreadable;
+    }
+    const qvUtf8String xmlPath = temporaryXMLPath(cacheFolder, infos.options.commandID);
+    const qvUtf8String clash = outputClash(mode, optionsPath, infos.options, xmlPath);
+    if (!clash.Str().empty()) {
+        reportFailure(clash.Str());
+        return kOutputNamesInput;
     }
     if (infos.options.automaticTestMode)
         activateCommandLogFile();
     std::cout.clear();
     removeLeftovers(infos.options, cacheFolder);
 
-    const qvUtf8String xmlPath = temporaryXMLPath(cacheFolder, infos.options.commandID);
     if (mode == Mode::normal) {
         const QvResult converted = prprojXMLConverter::convertPrprojToXML(infos.options.projectPath, xmlPath);
         if (converted.isError) {

@@ -3,6 +3,7 @@
 #include "FileSystem/qvFileLock.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
+#include "FileSystem/qvOutputClashCheck.h"
 #include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "PrProjXML/File/prprojXMLConverter.h"
@@ -15,7 +16,6 @@
 #include <clocale>
 #include <exception>
 #include <iostream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,6 +25,7 @@ const char* const kCorrectedXmlName = "replaceMediaAndFixPrproj_xmlCorrected";
 const char* const kLockFileName = "replaceMediaAndFixPrproj.lock";
 constexpr int kStepFailed = 1;
 constexpr int kNotStarted = 2;
+constexpr int kOutputNamesInput = -5;
 
 struct RewriteFiles {
     qvUtf8String inputProject;
@@ -51,12 +52,19 @@ int failStep(const qvUtf8String& message) {
     return kStepFailed;
 }
 
-// True when both paths name one existing file, under any name.
-bool isSameFile(const qvUtf8String& first, const qvUtf8String& second) {
-    struct stat a {};
-    struct stat b {};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+// The cache's XML copies count too: a project stored under their names would be removed unread.
+qvUtf8String outputClash(const RewriteFiles& files) {
+    qvOutputClashCheck check;
+    check.addInput("IN", files.inputProject);
+    check.addInput("ACTIONS", files.actions);
+    if (files.testMode)
+        check.addInput("XML copy", files.extractedXml);
+    else
+        check.addOutput("XML copy", files.extractedXml);
+    check.addOutput("corrected XML copy", files.correctedXml);
+    check.addOutput("OUT", files.outputProject);
+    check.addOutput("RESULT", files.result);
+    return check.firstClash();
 }
 
 bool removeOldFile(const qvUtf8String& path, const char* errorText, const char* doneText) {
@@ -158,16 +166,14 @@ int command_replaceMediaAndFixPrproj(const std::vector<qvUtf8String>& args) {
     RewriteFiles files{args[1], args[2], args[3], args[4], {}, {}, args.size() >= 6 && args[5] == "test"};
     if (!files.testMode && !qvFileSystem::doesFilepathExist(files.inputProject))
         return fail("Prproj File Input does not exist", kStepFailed);
-    if (isSameFile(files.inputProject, files.outputProject))
-        return fail("Output project must not be the input project : " + files.outputProject, kStepFailed);
-    if (isSameFile(files.inputProject, files.result))
-        return fail("Result file must not be the input project : " + files.result, kStepFailed);
-
     qvUtf8String cacheFolder;
     if (qvFileSystem::getOrCreateProductCacheFolder(cacheFolder).isError)
         return fail("Impossible to get QV AppData Folder", kStepFailed);
     files.extractedXml = qvUtf8Path::Join(cacheFolder, kExtractedXmlName);
     files.correctedXml = qvUtf8Path::Join(cacheFolder, kCorrectedXmlName);
+    const qvUtf8String clash = outputClash(files);
+    if (!clash.Str().empty())
+        return fail(clash, kOutputNamesInput);
 
     qvFileLock lock(qvUtf8Path::Join(cacheFolder, kLockFileName));
     const QvResult locked = lock.lock();

@@ -1,6 +1,7 @@
 #include "Command/command_trim.h"
 
 #include "Command/SdkSession.h"
+#include "FileSystem/qvOutputClashCheck.h"
 #include "Trim/TrimProgress.h"
 #include "Trim/trimUtils.h"
 #include "Utils/QvLogSite.h"
@@ -13,11 +14,24 @@ namespace {
 constexpr QvLogSite kLog(__FILE__, "command_trim");
 // The result file could not be written: the panel must not wait for it.
 constexpr int kResultNotWritten = -3;
+constexpr int kOutputNamesInput = -5;
 
 int refuse(const std::string& logText, const std::string& errorText, int code) {
     kLog.log(QV_LOG_ERR, logText);
     std::cerr << errorText << std::flush;
     return code;
+}
+
+qvUtf8String outputClash(const qvUtf8String& actionFile, const qvUtf8String& resultFile,
+                         const TrimActionList& actions) {
+    qvOutputClashCheck check;
+    check.addInput("ACTIONS", actionFile);
+    for (const std::shared_ptr<TrimAction>& action : *actions)
+        check.addInput("input_file", action->inputPath);
+    check.addOutput("RESULT", resultFile);
+    for (const std::shared_ptr<TrimAction>& action : *actions)
+        check.addOutput("output_file", action->outputPath);
+    return check.firstClash();
 }
 
 } // namespace
@@ -44,6 +58,9 @@ int command_trim(const std::vector<qvUtf8String>& args) {
     const QvResult read = readJSONTrimCommand(actionFile, actions, formats);
     if (read.isError)
         return refuse(read.messageText(), read.messageText(), -1);
+    const qvUtf8String clash = outputClash(actionFile, resultFile, actions);
+    if (!clash.Str().empty())
+        return refuse(clash.Str(), clash.Str(), kOutputNamesInput);
     g_trimProgress = std::make_unique<TrimProgress>(actions, std::cout);
 
     SdkSession sdks(kLog);

@@ -152,6 +152,13 @@ void qvFileSystem::getStream(std::ofstream& stream, const qvUtf8String& path, co
 }
 
 void qvFileSystem::getStream(std::ifstream& stream, const qvUtf8String& path, const unsigned int& mode) {
+    // Opening a FIFO would wait for a writer forever, and a folder or device is no file to read.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        stream = std::ifstream();
+        stream.setstate(std::ios::failbit);
+        return;
+    }
     std::ifstream opened(path.c_str(), static_cast<std::ios::openmode>(mode) | std::ios::in);
     if (!opened.is_open()) {
         opened.setstate(std::ios::failbit);

@@ -42,6 +42,7 @@ public:
 
     // ---- Streams ----
     // Replaces stream by a new file stream opened on path with mode plus out (or in); test is_open().
+    // An input stream opens regular files only (never a FIFO, folder or device).
     static void getStream(std::ofstream& stream, const qvUtf8String& path, const unsigned int& mode = 0);
     static void getStream(std::ifstream& stream, const qvUtf8String& path, const unsigned int& mode = 0);
     static FILE* openFile(const qvUtf8String& path, const char* mode);

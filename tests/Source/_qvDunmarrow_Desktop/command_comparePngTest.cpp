@@ -4,6 +4,7 @@
 #include "Utils/qvLogging.h"
 #include "support/FileContent.h"
 #include "support/TempDir.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,74 @@ TEST_F(CommandComparePngTest, UnwritableOutputIsReported) {
     EXPECT_NE(outcome.result, 2);
     EXPECT_NE(outcome.err.find(output), std::string::npos) << outcome.err;
     EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(CommandComparePngTest, AnOutputThatNamesTheInputOrASnapshotIsRefused) {
+    const std::string first = image("a.png", 0);
+    const std::string second = image("b.png", 0);
+    std::filesystem::create_hard_link(second, m_dir.file("hard.png"));
+    const std::string pairs = "{\"seq\": [{\"snapshot1_filepath\": \"" + first +
+                              "\", \"snapshot2_filepath\": \"" + second + "\"}]}";
+    const std::string picture = readFile(first);
+    const auto named = [](const char* role, const std::string& file) {
+        return std::string(role) + " \"" + file + "\"";
+    };
+    const struct {
+        std::string output;
+        std::string err;
+    } cases[] = {
+        {m_input, named("OUTPUT", m_input) + " names input " + named("INPUT", m_input)},
+        {first, named("OUTPUT", first) + " names input " + named("snapshot1_filepath", first)},
+        {m_dir.file("hard.png"),
+         named("OUTPUT", m_dir.file("hard.png")) + " names input " + named("snapshot2_filepath", second)},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(m_input) << pairs;
+        const Outcome outcome = run({"-snapshotsComparison", m_input, c.output});
+        EXPECT_EQ(outcome.result, -5) << c.err;
+        EXPECT_EQ(outcome.out, "") << c.err;
+        EXPECT_EQ(outcome.err, "Output " + c.err);
+        EXPECT_EQ(readFile(m_input), pairs) << c.err;
+        EXPECT_EQ(readFile(first), picture) << c.err;
+        EXPECT_EQ(readFile(second), picture) << c.err;
+    }
+}
+
+// A FIFO would block the read forever: as an input it is an unreadable file, as a snapshot one that
+// does not load.
+TEST_F(CommandComparePngTest, AFifoGivenAsTheInputOrASnapshotIsRefused) {
+    const std::string png = image("a.png", 0);
+    const std::string fifoPath = m_dir.file("fifo");
+    const auto pairOf = [](const std::string& path1, const std::string& path2) {
+        return "{\"seq\": [{\"snapshot1_filepath\": \"" + path1 + "\", \"snapshot2_filepath\": \"" + path2 +
+               "\"}]}";
+    };
+    const struct {
+        const char* name;
+        bool inputIsFifo;
+        std::string pairs;
+        std::string details;
+    } cases[] = {
+        {"input", true, "", ""},
+        {"first snapshot", false, pairOf(fifoPath, png), "Impossible to load img1 at " + fifoPath},
+        {"second snapshot", false, pairOf(png, fifoPath), "Impossible to load img2 at " + fifoPath},
+    };
+    for (const auto& c : cases) {
+        dmtest::WatchedFifo fifo(fifoPath);
+        std::ofstream(m_input) << c.pairs;
+        const Outcome outcome = run({"-snapshotsComparison", c.inputIsFifo ? fifoPath : m_input, m_output});
+
+        EXPECT_FALSE(fifo.released()) << c.name << ": the command blocked on the FIFO";
+        EXPECT_EQ(outcome.result, 0) << c.name;
+        if (c.inputIsFifo) {
+            EXPECT_EQ(readFile(m_output), "{}");
+        } else {
+            const rapidjson::Document output = readOutput();
+            EXPECT_FALSE(output["seq"][0]["snapshotTheSame"].GetBool()) << c.name;
+            EXPECT_EQ(output["seq"][0]["details"].GetString(), c.details);
+        }
+        std::filesystem::remove(fifoPath);
+    }
 }
 
 TEST_F(CommandComparePngTest, LogLinesNameTheHandler) {

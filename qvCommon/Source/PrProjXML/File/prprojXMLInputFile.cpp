@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 prprojXMLInputFile::prprojXMLInputFile(const qvUtf8String& path)
-    : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    // Non-blocking so that a FIFO cannot hold the open; only a regular file is a project or its XML.
     struct stat info {};
-    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+                      ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
         ::close(m_fd);
         m_fd = -1;
     }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <sys/types.h>
 
-// A regular file read in large blocks through the system's own calls; a folder does not open.
+// A regular file read in large blocks through the system's own calls; a folder, FIFO or device does not open.
 class prprojXMLInputFile {
 public:
     explicit prprojXMLInputFile(const qvUtf8String& path);

@@ -5,6 +5,7 @@
 #include "support/FileContent.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -374,4 +375,70 @@ TEST_F(CopyFilesCommand, LeftoversOfEndedRunsAreRemovedBeforeTheRun) {
     // A destination folder holds copies only; other kinds of temporary files there are not this command's.
     EXPECT_TRUE(exists(path("out/.qvtmp-" + dead + "-1")));
     expectCopied("a.mov", "out/a.mov");
+}
+
+TEST_F(CopyFilesCommand, OutputsThatNameThePlanOrASourceAreRefused) {
+    media("a.mov", 100, 0644);
+    media("a.xmp", 10, 0644);
+    ASSERT_EQ(link(path("a.xmp").c_str(), path("hard.xmp").c_str()), 0);
+    const std::string medium = readFile(path("a.mov"));
+    const std::string sidecar = readFile(path("a.xmp"));
+    const auto planTo = [&](const std::string& destination) {
+        return "{\"k\": {\"internalActions\": [" + unitJson(path("a.mov"), destination) +
+               ", \"dependencies\": [" + unitJson(path("a.xmp"), path("a.copy.xmp")) + "}]}]}}";
+    };
+    const auto named = [](const char* role, const std::string& file) {
+        return std::string(role) + " \"" + file + "\"";
+    };
+    const std::string plan = path("plan.json");
+    const struct {
+        std::string destination;
+        std::string result;
+        std::string err;
+    } cases[] = {
+        {path("a.copy"), plan, named("RESULT", plan) + " names input " + named("PLAN", plan)},
+        {path("a.copy"), path("a.mov"),
+         named("RESULT", path("a.mov")) + " names input " + named("source", path("a.mov"))},
+        {path("a.copy"), path("hard.xmp"),
+         named("RESULT", path("hard.xmp")) + " names input " + named("source", path("a.xmp"))},
+        {plan, path("result.json"), named("destination", plan) + " names input " + named("PLAN", plan)},
+        {path("result.json"), path("result.json"),
+         named("destination", path("result.json")) + " names output " + named("RESULT", path("result.json"))},
+    };
+    for (const auto& c : cases) {
+        writeFile(plan, planTo(c.destination));
+        const std::string planText = readFile(plan);
+        const Output output = run({"-copyFiles", plan.c_str(), c.result.c_str()});
+
+        EXPECT_EQ(output.code, -5) << c.err;
+        EXPECT_EQ(output.out, "") << c.err;
+        EXPECT_EQ(output.err, "Output " + c.err);
+        EXPECT_EQ(readFile(plan), planText) << c.err;
+        EXPECT_EQ(readFile(path("a.mov")), medium) << c.err;
+        EXPECT_EQ(readFile(path("a.xmp")), sidecar) << c.err;
+        EXPECT_FALSE(exists(path("a.copy"))) << c.err;
+        EXPECT_FALSE(exists(path("result.json"))) << c.err;
+    }
+}
+
+// One file planned twice writes the same bytes: allowed.
+TEST_F(CopyFilesCommand, OneCopyPlannedTwiceIsDone) {
+    media("a.mov", 100, 0644);
+    const std::string element = unitJson(path("a.mov"), path("a.copy")) + ", \"dependencies\": []}";
+    const Output output = runPlan("{\"k\": {\"internalActions\": [" + element +
+                                  "]}, \"l\": {\"internalActions\": [" + element + "]}}");
+
+    EXPECT_EQ(output.code, 0) << output.err;
+    EXPECT_EQ(readFile(path("a.copy")), readFile(path("a.mov")));
+}
+
+TEST_F(CopyFilesCommand, AFifoGivenAsThePlanIsRefused) {
+    dmtest::WatchedFifo fifo(path("plan.fifo"));
+    const Output output = run({"-copyFiles", fifo.path().c_str(), path("result.json").c_str()});
+
+    EXPECT_FALSE(fifo.released()) << "the command blocked on the FIFO";
+    EXPECT_EQ(output.code, -1);
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(output.err, "Error Reading Json : Error Reading");
+    EXPECT_FALSE(exists(path("result.json")));
 }

@@ -6,6 +6,7 @@
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,47 @@ TEST_F(FFzintoToolCommand, CallAndRefusalAreLogged) {
               "Object\n")}) {
         EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
     }
+}
+
+// A trim onto its own input file is refused by the engine for that request alone (tested above).
+TEST_F(FFzintoToolCommand, ResponsesOrTrimsThatNameTheRequestFileAreRefused) {
+    const std::string requests = path("requests.json");
+    const std::string responses = path("responses.json");
+    const auto trimTo = [](const std::string& output) {
+        return "{\"action\": \"trim\", \"in_file\": \"in.wav\", \"out_file\": \"" + output + "\"}";
+    };
+    const auto named = [](const char* role, const std::string& file) {
+        return std::string(role) + " \"" + file + "\"";
+    };
+    const struct {
+        std::string content;
+        std::string responses;
+        std::string err;
+    } cases[] = {
+        {"{\"trims\": []}", requests,
+         named("RESPONSES", requests) + " names input " + named("REQUESTS", requests)},
+        {"{\"trims\": [], \"OutputJsonFile\": \"" + path("./requests.json") + "\"}", responses,
+         named("RESPONSES", path("./requests.json")) + " names input " + named("REQUESTS", requests)},
+        {"{\"trims\": [" + trimTo(requests) + "]}", responses,
+         named("OutputFile", requests) + " names input " + named("REQUESTS", requests)},
+        {"{\"trims\": [" + trimTo(responses) + "]}", responses,
+         named("OutputFile", responses) + " names output " + named("RESPONSES", responses)},
+    };
+    for (const auto& c : cases) {
+        dmtest::writeFile(requests, c.content);
+        expectOutput(run({requests, c.responses}), 251, "", "Output " + c.err, c.err);
+        EXPECT_EQ(dmtest::readFile(requests), c.content) << c.err;
+        EXPECT_FALSE(fs::exists(responses)) << c.err;
+    }
+}
+
+TEST_F(FFzintoToolCommand, AFifoGivenAsTheRequestFileIsRefused) {
+    dmtest::WatchedFifo fifo(path("requests.fifo"));
+    const dmtest::ProcessOutput output = run({fifo.path(), path("responses.json")});
+
+    EXPECT_FALSE(fifo.released()) << "the command blocked on the FIFO";
+    expectOutput(output, 123, "",
+                 "FFzintoTool Checking Input returned error : FFzintoTool - Impossible to read JSON Input !",
+                 "FIFO");
+    EXPECT_FALSE(fs::exists(path("responses.json")));
 }

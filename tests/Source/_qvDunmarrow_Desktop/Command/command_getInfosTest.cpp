@@ -5,6 +5,7 @@
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/TempDir.h"
+#include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
 #include "support/braw/BrawStandinInstall.h"
 #include "support/r3d/R3DClipFile.h"
@@ -179,4 +180,33 @@ TEST_F(GetInfosCommand, ADocumentThatCannotBeWrittenIsAFailure) {
     const dmtest::ProcessOutput output = run({path("list.txt"), path("missing/infos.json")});
     expectOutput(output, 253, fileProgressLine(0, "0") + kLastLine, "ERROR While Writing JSON : 4",
                  "unwritable");
+}
+
+TEST_F(GetInfosCommand, ADocumentThatNamesTheListOrAClipIsRefused) {
+    const std::string list = path("list.txt");
+    const std::string clip = dmtest::BrawClipFile().write(path("clip.braw"));
+    const std::string clipText = dmtest::readFile(clip);
+    const struct {
+        std::string document;
+        std::string err;
+    } cases[] = {
+        {list, "Output DOCUMENT \"" + list + "\" names input LIST \"" + list + "\""},
+        {path("./clip.braw"),
+         "Output DOCUMENT \"" + path("./clip.braw") + "\" names input clip \"" + clip + "\""},
+    };
+    for (const auto& c : cases) {
+        dmtest::writeFile(list, clip + "\n");
+        expectOutput(run({list, c.document}), 251, "", c.err, c.err);
+        EXPECT_EQ(dmtest::readFile(list), clip + "\n") << c.err;
+        EXPECT_EQ(dmtest::readFile(clip), clipText) << c.err;
+    }
+}
+
+TEST_F(GetInfosCommand, AFifoGivenAsTheListIsRefused) {
+    dmtest::WatchedFifo fifo(path("list.fifo"));
+    const dmtest::ProcessOutput output = run({fifo.path(), path("infos.json")});
+
+    EXPECT_FALSE(fifo.released()) << "the command blocked on the FIFO";
+    expectOutput(output, 255, "", "Impossible to open Txt Input", "FIFO");
+    EXPECT_FALSE(fs::exists(path("infos.json")));
 }

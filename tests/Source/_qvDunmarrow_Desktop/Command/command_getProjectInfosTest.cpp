@@ -6,6 +6,7 @@
 #include "support/ProgressLines.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -198,6 +199,119 @@ TEST_F(GetProjectInfosCommand, FailuresEndWithTheirCodeAndMessage) {
         // A failure never leaves the later result files behind.
         EXPECT_FALSE(fs::exists(path("bins.json")));
         EXPECT_FALSE(fs::exists(path("tree.json")));
+    }
+}
+
+// Nothing is written, the project stays as it was and no result file appears.
+TEST_F(GetProjectInfosCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) {
+    const struct {
+        const char* name;
+        std::function<void(GetProjectInfosCommand&, Options&)> change;
+        std::string output;
+        std::string other;
+    } cases[] = {
+        {"project infos on the project",
+         [](GetProjectInfosCommand&, Options& v) { v["projectInfosResultPath"] = v["projectPath"]; },
+         "projectInfosResultPath \"@/nested.prproj\"", "input projectPath \"@/nested.prproj\""},
+        {"bin infos on the project under another path",
+         [](GetProjectInfosCommand& t, Options& v) {
+             fs::create_directory(t.path("sub"));
+             v["binInfosResultPath"] = quoted(t.path("sub/../nested.prproj"));
+         },
+         "binInfosResultPath \"@/sub/../nested.prproj\"", "input projectPath \"@/nested.prproj\""},
+        {"sequence tree on a hard link to the project",
+         [](GetProjectInfosCommand& t, Options& v) {
+             fs::create_hard_link(t.path("nested.prproj"), t.path("hard.prproj"));
+             v["sequenceTreeInfosResultPath"] = quoted(t.path("hard.prproj"));
+         },
+         "sequenceTreeInfosResultPath \"@/hard.prproj\"", "input projectPath \"@/nested.prproj\""},
+        {"project infos on a symbolic link to the project",
+         [](GetProjectInfosCommand& t, Options& v) {
+             fs::create_symlink(t.path("nested.prproj"), t.path("soft.prproj"));
+             v["projectInfosResultPath"] = quoted(t.path("soft.prproj"));
+         },
+         "projectInfosResultPath \"@/soft.prproj\"", "input projectPath \"@/nested.prproj\""},
+        {"bin infos on the options file",
+         [](GetProjectInfosCommand& t, Options& v) {
+             v["binInfosResultPath"] = quoted(t.path("options.json"));
+         },
+         "binInfosResultPath \"@/options.json\"", "input options file \"@/options.json\""},
+        {"two results under one name",
+         [](GetProjectInfosCommand& t, Options& v) {
+             v["sequenceTreeInfosResultPath"] = quoted(t.path("infos.json"));
+         },
+         "sequenceTreeInfosResultPath \"@/infos.json\"", "output projectInfosResultPath \"@/infos.json\""},
+        {"a result on the cache's XML copy",
+         [](GetProjectInfosCommand& t, Options& v) {
+             v["projectInfosResultPath"] = quoted(t.cacheFolder() + "/prprojXMLTemp_run.xml");
+         },
+         "projectInfosResultPath \"~/prprojXMLTemp_run.xml\"", "output XML copy \"~/prprojXMLTemp_run.xml\""},
+        {"a project stored as the cache's XML copy",
+         [](GetProjectInfosCommand& t, Options& v) {
+             fs::create_directories(t.cacheFolder());
+             fs::copy_file(t.path("nested.prproj"), t.cacheFolder() + "/prprojXMLTemp_run.xml");
+             v["projectPath"] = quoted(t.cacheFolder() + "/prprojXMLTemp_run.xml");
+         },
+         "XML copy \"~/prprojXMLTemp_run.xml\"", "input projectPath \"~/prprojXMLTemp_run.xml\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.path());
+        fs::remove_all(work.path());
+        fs::create_directories(work.path());
+        Options values = options(nestedProject());
+        c.change(*this, values);
+        const std::string optionsPath = writeOptions(values);
+        const std::string project = readFile(path("nested.prproj"));
+        const std::string optionsText = readFile(optionsPath);
+        const auto named = [this](std::string text) {
+            for (const auto& [mark, folder] : {std::pair{'@', work.path()}, std::pair{'~', cacheFolder()}})
+                for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+                    text.replace(at, 1, folder);
+            return text;
+        };
+
+        const dmtest::ProcessOutput output = run({optionsPath});
+
+        EXPECT_EQ(output.exitCode, 251);
+        EXPECT_EQ(output.out, "");
+        EXPECT_EQ(output.err, named("Output " + c.output + " names " + c.other));
+        EXPECT_EQ(readFile(path("nested.prproj")), project);
+        EXPECT_EQ(readFile(optionsPath), optionsText);
+        for (const char* result : {"infos.json", "bins.json", "tree.json"})
+            EXPECT_FALSE(fs::exists(path(result))) << result;
+    }
+}
+
+// A FIFO would block the read forever: it is refused as an unreadable file with the code of its kind.
+TEST_F(GetProjectInfosCommand, AFifoGivenAsAnInputIsRefused) {
+    const struct {
+        const char* name;
+        bool projectIsFifo;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"options file", false, 3,
+         "Error happened while reading Json Options : Error Reading Json : Error Reading"},
+        {"project", true, 1, "Can not open PrProj file : @"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work.path());
+        fs::create_directories(work.path());
+        dmtest::WatchedFifo fifo(path("fifo"));
+        const std::string optionsPath = c.projectIsFifo ? writeOptions(options(fifo.path())) : fifo.path();
+
+        const dmtest::ProcessOutput output = run({optionsPath});
+
+        EXPECT_FALSE(fifo.released()) << "the command blocked on the FIFO";
+        EXPECT_EQ(output.exitCode, c.exitCode);
+        EXPECT_EQ(output.out, "");
+        std::string err = c.err;
+        if (err.back() == '@')
+            err.replace(err.size() - 1, 1, fifo.path());
+        EXPECT_EQ(output.err, err);
+        EXPECT_FALSE(fs::exists(path("infos.json")));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,6 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
 
 TEST_F(ReplaceMediaAndFixPrprojCommand, RefusedCommandLines) {
     std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
-    std::filesystem::create_hard_link(path("in.prproj"), path("link.prproj"));
     writeFile(path("broken.json"), "{\"k\": [");
     writeFile(path("actions.json"), "{\"k\": []}");
     const struct {
@@ -115,15 +115,6 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, RefusedCommandLines) {
         {{path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json"), "test"},
          1,
          "Impossible to open in XML Stream"},
-        {{path("in.prproj"), path("in.prproj"), path("actions.json"), path("result.json")},
-         1,
-         "Output project must not be the input project : " + path("in.prproj")},
-        {{path("in.prproj"), path("link.prproj"), path("actions.json"), path("result.json")},
-         1,
-         "Output project must not be the input project : " + path("link.prproj")},
-        {{path("in.prproj"), path("out.prproj"), path("actions.json"), path("in.prproj")},
-         1,
-         "Result file must not be the input project : " + path("in.prproj")},
     };
     for (const auto& c : cases) {
         const dmtest::ProcessOutput output = run(c.args);
@@ -134,6 +125,87 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, RefusedCommandLines) {
     EXPECT_EQ(readFile(path("in.prproj")), readFile(dmtest::kRealProject));
     EXPECT_FALSE(exists(path("out.prproj")));
     EXPECT_FALSE(exists(path("result.json")));
+}
+
+// The cache's XML copies are outputs too: a project stored under their names is refused, not removed.
+TEST_F(ReplaceMediaAndFixPrprojCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) {
+    const std::string cache = home.path() + "/Library/Application Support/Tessivane/Dunmarrow/Cache";
+    const std::string extracted = cache + "/replaceMediaAndFixPrproj_xmlExtractedFile";
+    const std::string corrected = cache + "/replaceMediaAndFixPrproj_xmlCorrected";
+    std::filesystem::create_directories(cache);
+    std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
+    std::filesystem::copy_file(dmtest::kRealProject, extracted);
+    std::filesystem::copy_file(dmtest::kRealProject, corrected);
+    std::filesystem::create_hard_link(path("in.prproj"), path("hard.prproj"));
+    writeFile(path("actions.json"), "{\"k\": []}");
+    std::filesystem::create_symlink(path("actions.json"), path("soft.json"));
+    const std::string in = path("in.prproj");
+    const std::string actions = path("actions.json");
+    const auto named = [](const char* role, const std::string& file) {
+        return std::string(role) + " \"" + file + "\"";
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{in, in, actions, path("result.json")}, named("OUT", in) + " names input " + named("IN", in)},
+        {{in, path("hard.prproj"), actions, path("result.json")},
+         named("OUT", path("hard.prproj")) + " names input " + named("IN", in)},
+        {{in, path("out.prproj"), actions, in}, named("RESULT", in) + " names input " + named("IN", in)},
+        {{in, path("out.prproj"), actions, path("out.prproj")},
+         named("RESULT", path("out.prproj")) + " names output " + named("OUT", path("out.prproj"))},
+        {{in, path("out.prproj"), actions, actions},
+         named("RESULT", actions) + " names input " + named("ACTIONS", actions)},
+        {{in, path("soft.json"), actions, path("result.json")},
+         named("OUT", path("soft.json")) + " names input " + named("ACTIONS", actions)},
+        {{extracted, path("out.prproj"), actions, path("result.json")},
+         named("XML copy", extracted) + " names input " + named("IN", extracted)},
+        {{corrected, path("out.prproj"), actions, path("result.json")},
+         named("corrected XML copy", corrected) + " names input " + named("IN", corrected)},
+        {{in, extracted, actions, path("result.json")},
+         named("OUT", extracted) + " names output " + named("XML copy", extracted)},
+        {{in, path("out.prproj"), actions, corrected, "test"},
+         named("RESULT", corrected) + " names output " + named("corrected XML copy", corrected)},
+    };
+    for (const auto& c : cases) {
+        const dmtest::ProcessOutput output = run(c.args);
+        EXPECT_EQ(output.exitCode, 251) << c.err;
+        EXPECT_EQ(output.err, "Output " + c.err);
+        EXPECT_EQ(output.out, "") << c.err;
+        for (const std::string& project : {in, extracted, corrected})
+            EXPECT_EQ(readFile(project), readFile(dmtest::kRealProject)) << c.err << project;
+        EXPECT_EQ(readFile(actions), "{\"k\": []}") << c.err;
+        EXPECT_FALSE(exists(path("out.prproj"))) << c.err;
+        EXPECT_FALSE(exists(path("result.json"))) << c.err;
+    }
+}
+
+// A FIFO would block the read forever: it is refused as a file that cannot be read.
+TEST_F(ReplaceMediaAndFixPrprojCommand, AFifoGivenAsAnInputIsRefused) {
+    std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
+    writeFile(path("actions.json"), "{\"k\": []}");
+    const struct {
+        const char* name;
+        bool projectIsFifo;
+        std::string err;
+    } cases[] = {
+        {"project", true, "Can not open PrProj file : " + path("fifo")},
+        {"actions", false, "Error Reading Json : Error Reading"},
+    };
+    for (const auto& c : cases) {
+        dmtest::WatchedFifo fifo(path("fifo"));
+        const dmtest::ProcessOutput output =
+            run({c.projectIsFifo ? fifo.path() : path("in.prproj"), path("out.prproj"),
+                 c.projectIsFifo ? path("actions.json") : fifo.path(), path("result.json")});
+
+        EXPECT_FALSE(fifo.released()) << c.name << ": the command blocked on the FIFO";
+        EXPECT_EQ(output.exitCode, 1) << c.name;
+        EXPECT_EQ(output.err, c.err) << c.name;
+        EXPECT_EQ(output.out, "") << c.name;
+        EXPECT_FALSE(exists(path("out.prproj"))) << c.name;
+        EXPECT_FALSE(exists(path("result.json"))) << c.name;
+        std::filesystem::remove(fifo.path());
+    }
 }
 
 TEST_F(ReplaceMediaAndFixPrprojCommand, AnEmptyActionFileWritesNothing) {

@@ -5,6 +5,7 @@
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/TempDir.h"
+#include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
 #include "support/braw/BrawStandinInstall.h"
 #include "support/r3d/R3DClipFile.h"
@@ -228,4 +229,53 @@ TEST_F(TrimCommand, AResultThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(output.exitCode, 253);
     EXPECT_EQ(output.err, "Error while writing Json Output : Error Writing");
     EXPECT_TRUE(fs::exists(path("out/clip.braw")));
+}
+
+TEST_F(TrimCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) {
+    const std::string clip = path("in/a.braw");
+    const std::string actions = path("actions.json");
+    const std::string result = path("result.json");
+    dmtest::writeFile(clip, "clip");
+    const auto named = [](const char* role, const std::string& file) {
+        return std::string(role) + " \"" + file + "\"";
+    };
+    const struct {
+        std::vector<std::string> outputs;
+        std::string result;
+        std::string err;
+    } cases[] = {
+        {{path("out/a.braw")},
+         actions,
+         named("RESULT", actions) + " names input " + named("ACTIONS", actions)},
+        {{clip}, result, named("output_file", clip) + " names input " + named("input_file", clip)},
+        {{path("out/../actions.json")},
+         result,
+         named("output_file", path("out/../actions.json")) + " names input " + named("ACTIONS", actions)},
+        {{result}, result, named("output_file", result) + " names output " + named("RESULT", result)},
+        {{path("out/a.braw"), path("out/a.braw")},
+         result,
+         named("output_file", path("out/a.braw")) + " names output " +
+             named("output_file", path("out/a.braw"))},
+    };
+    for (const auto& c : cases) {
+        std::string list = "[";
+        for (const std::string& output : c.outputs)
+            list += (list.size() > 1 ? ", " : "") + action(clip, output, 0, 10);
+        dmtest::writeFile(actions, list + "]");
+
+        expectOutput(run({actions, c.result}), 251, "", "Output " + c.err, c.err);
+        EXPECT_EQ(dmtest::readFile(clip), "clip") << c.err;
+        EXPECT_EQ(dmtest::readFile(actions), list + "]") << c.err;
+        EXPECT_FALSE(fs::exists(result)) << c.err;
+        EXPECT_FALSE(fs::exists(path("out/a.braw"))) << c.err;
+    }
+}
+
+TEST_F(TrimCommand, AFifoGivenAsTheActionFileIsRefused) {
+    dmtest::WatchedFifo fifo(path("actions.fifo"));
+    const dmtest::ProcessOutput output = run({fifo.path(), path("result.json")});
+
+    EXPECT_FALSE(fifo.released()) << "the command blocked on the FIFO";
+    expectOutput(output, 255, "", "Error Reading Json : Error Reading", "FIFO");
+    EXPECT_FALSE(fs::exists(path("result.json")));
 }

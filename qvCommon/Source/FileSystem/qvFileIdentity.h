@@ -1,0 +1,20 @@
+#pragma once
+
+#include "String/qvUtf8String.h"
+
+#include <string>
+
+// Which file a path names: the device and inode of an existing file (so that another spelling, a hard
+// link or a symbolic link to it is the same file), otherwise the path made absolute with its existing
+// folders resolved and "." and ".." taken out. An empty path names no file and equals nothing.
+class qvFileIdentity {
+public:
+    explicit qvFileIdentity(const qvUtf8String& path);
+
+    bool sameFileAs(const qvFileIdentity& other) const { return !m_key.empty() && m_key == other.m_key; }
+    // Equal for the same file, empty for an empty path; for maps of many paths.
+    const std::string& key() const { return m_key; }
+
+private:
+    std::string m_key;
+};
