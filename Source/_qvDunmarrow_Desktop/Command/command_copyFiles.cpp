@@ -7,6 +7,7 @@
 #include "Utils/QvLogSite.h"
 #include "Utils/qvLogging.h"
 
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -203,31 +204,31 @@ void writeError(const std::string& text) {
     std::cerr << text << std::flush;
 }
 
+void forEachUnit(const CopyPlan& plan, const std::function<void(const CopyActionUnit&)>& visit) {
+    for (const std::shared_ptr<CopyAction>& action : *plan) {
+        for (const CopyActionElement& element : action->internalActions) {
+            visit(element.mainUnit);
+            for (const CopyActionUnit& dependency : element.dependencies)
+                visit(dependency);
+        }
+    }
+}
+
 // A destination that is its own source fails as an item in the copy layer (a medium already in place);
 // here the plan and the result must not be overwritten, nor a source by the result.
 qvUtf8String outputClash(const qvUtf8String& planPath, const qvUtf8String& resultPath, const CopyPlan& plan) {
     qvOutputClashCheck check;
     check.addInput("PLAN", planPath);
     check.addOutput("RESULT", resultPath);
-    for (const std::shared_ptr<CopyAction>& action : *plan) {
-        for (const CopyActionElement& element : action->internalActions) {
-            check.addSharedOutput("destination", element.mainUnit.outFilepath);
-            for (const CopyActionUnit& dependency : element.dependencies)
-                check.addSharedOutput("destination", dependency.outFilepath);
-        }
-    }
-    qvUtf8String clash = check.firstClash();
+    forEachUnit(plan, [&check](const CopyActionUnit& unit) {
+        check.addSharedOutput("destination", unit.outFilepath);
+    });
+    const qvUtf8String clash = check.firstClash();
     if (!clash.Str().empty())
         return clash;
     qvOutputClashCheck sources;
     sources.addOutput("RESULT", resultPath);
-    for (const std::shared_ptr<CopyAction>& action : *plan) {
-        for (const CopyActionElement& element : action->internalActions) {
-            sources.addInput("source", element.mainUnit.inputFile);
-            for (const CopyActionUnit& dependency : element.dependencies)
-                sources.addInput("source", dependency.inputFile);
-        }
-    }
+    forEachUnit(plan, [&sources](const CopyActionUnit& unit) { sources.addInput("source", unit.inputFile); });
     return sources.firstClash();
 }
 

@@ -26,6 +26,12 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// Opening a FIFO for reading would wait for a writer forever, and a folder or device is no file to read.
+bool isExistingNonRegularFile(const qvUtf8String& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 struct FileCloser {
     void operator()(FILE* file) const { fclose(file); }
 };
@@ -152,9 +158,7 @@ void qvFileSystem::getStream(std::ofstream& stream, const qvUtf8String& path, co
 }
 
 void qvFileSystem::getStream(std::ifstream& stream, const qvUtf8String& path, const unsigned int& mode) {
-    // Opening a FIFO would wait for a writer forever, and a folder or device is no file to read.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (isExistingNonRegularFile(path)) {
         stream = std::ifstream();
         stream.setstate(std::ios::failbit);
         return;
@@ -172,7 +176,8 @@ FILE* qvFileSystem::openFile(const qvUtf8String& path, const char* mode) {
 
 std::string qvFileSystem::loadFile(const qvUtf8String& path, bool* ok) {
     std::string content;
-    std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
+    std::unique_ptr<FILE, FileCloser> file(isExistingNonRegularFile(path) ? nullptr
+                                                                          : fopen(path.c_str(), "rb"));
     std::array<char, kCopyChunk> buffer;
     size_t n = 0;
     while (file && (n = fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {

@@ -46,6 +46,8 @@ public:
     static void getStream(std::ofstream& stream, const qvUtf8String& path, const unsigned int& mode = 0);
     static void getStream(std::ifstream& stream, const qvUtf8String& path, const unsigned int& mode = 0);
     static FILE* openFile(const qvUtf8String& path, const char* mode);
+    // The whole content of a regular file; empty with *ok false when it cannot be read or is no
+    // regular file.
     static std::string loadFile(const qvUtf8String& path, bool* ok = nullptr);
     // Writes content to a temporary file beside path and renames it over path.
     static QvResult storeFile(const qvUtf8String& path, const std::string& content);

@@ -3,6 +3,7 @@
 #include "Platform/qvDesktopOpener.h"
 #include "support/FileContent.h"
 #include "support/TempDir.h"
+#include "support/WatchedFifo.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -315,6 +316,22 @@ TEST_F(qvFileSystemTest, StreamsReplaceTheCallersStream) {
     ASSERT_NE(file, nullptr);
     fclose(file);
     EXPECT_EQ(qvFileSystem::openFile(dir.file("none"), "rb"), nullptr);
+}
+
+// A FIFO would hold the reader until some writer comes; it and a folder are refused at once.
+TEST_F(qvFileSystemTest, ReadersOpenRegularFilesOnly) {
+    fs::create_directory(dir.file("folder"));
+    dmtest::WatchedFifo fifo(dir.file("fifo"));
+    for (const std::string& path : {fifo.path(), dir.file("folder")}) {
+        std::ifstream in;
+        qvFileSystem::getStream(in, path, std::ios::binary);
+        EXPECT_FALSE(in.is_open()) << path;
+        EXPECT_TRUE(in.fail()) << path;
+        bool ok = true;
+        EXPECT_EQ(qvFileSystem::loadFile(path, &ok), "") << path;
+        EXPECT_FALSE(ok) << path;
+    }
+    EXPECT_FALSE(fifo.released()) << "a reader blocked on the FIFO";
 }
 
 class qvFileSystemOpenTest : public qvFileSystemTest {
