@@ -2,8 +2,10 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -267,7 +269,50 @@ std::string mapCase(const char* text, bool upper) {
     return out;
 }
 
+// The length of the well-formed sequence that starts the text, 0 when its first byte begins none.
+size_t wellFormedLength(std::string_view text) {
+    constexpr int32_t kLongestSequence = 4;
+    const int32_t length = static_cast<int32_t>(std::min<size_t>(text.size(), kLongestSequence));
+    int32_t next = 0;
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), next, length, c);
+    return c < 0 ? 0 : static_cast<size_t>(next);
+}
+
 } // namespace
+
+size_t FirstInvalidUtf8Byte(std::string_view text) {
+    size_t offset = 0;
+    while (offset < text.size()) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            ++offset;
+            continue;
+        }
+        const size_t length = wellFormedLength(text.substr(offset));
+        if (length == 0)
+            return offset;
+        offset += length;
+    }
+    return std::string_view::npos;
+}
+
+std::string Utf8WithInvalidBytesReplaced(std::string_view text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    size_t offset = 0;
+    while (offset < text.size()) {
+        const size_t length = wellFormedLength(text.substr(offset));
+        if (length == 0) {
+            out += kReplacement;
+            ++offset;
+        } else {
+            out.append(text.substr(offset, length));
+            offset += length;
+        }
+    }
+    return out;
+}
 
 std::string Utf8ToLower(const char* text) {
     return mapCase(text, false);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Encoding conversions behind qvUtf8String and qvUtf8Char. Every conversion reads its
@@ -59,6 +60,13 @@ std::wstring Utf16ToWstring(const char16_t* text);
 std::wstring Utf16ToWstring(const std::u16string& text);
 std::u16string AnsiToUtf16(const char* text);
 std::string Utf16ToAnsi(const char16_t* text);
+
+// The offset of the first byte that is not part of a well-formed UTF-8 sequence (no overlong forms,
+// surrogates or values above U+10FFFF), or npos. Unlike the conversions, these read the whole text,
+// NUL bytes included.
+size_t FirstInvalidUtf8Byte(std::string_view text);
+// The text with each such byte replaced by U+FFFD, so the result is always valid UTF-8.
+std::string Utf8WithInvalidBytesReplaced(std::string_view text);
 
 } // namespace qvString
 

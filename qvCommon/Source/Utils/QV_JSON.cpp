@@ -2,10 +2,9 @@
 
 #include "FileSystem/qvAtomicFileWriter.h"
 #include "FileSystem/qvFileSystem.h"
+#include "Utils/QvJsonText.h"
 
-#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <array>
 #include <fstream>
@@ -161,11 +160,7 @@ QV_JSON_ERR QV_JSON::parseText() {
     text.Remove(qvUtf8Char('\n'));
     text.Remove(qvUtf8Char('\r'));
     text.Remove(qvUtf8Char('\t'));
-    // A failed parse leaves the root as it was: clear it first so it ends null.
-    document.SetNull();
-    // Full precision, so that every double reads back exactly as the writer printed it.
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
-    return document.HasParseError() ? QV_JSON_ERROR_SYNTAX : QV_JSON_NO_ERROR;
+    return QvJsonText::parse(text.Str(), document) ? QV_JSON_NO_ERROR : QV_JSON_ERROR_SYNTAX;
 }
 
 qvUtf8String QV_JSON::getJsonErrMsg(const QV_JSON_ERR& code) {
@@ -540,9 +535,7 @@ void QV_JSON::addNumberArray(rapidjson::Value& object, const qvUtf8String& key,
 
 QV_JSON_ERR QV_JSON::writeJSONFile(const qvUtf8String& path) const {
     rapidjson::StringBuffer content;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(content);
-    writer.SetIndent(' ', 4);
-    if (!document.Accept(writer) || !writeWholeFile(path, content)) {
+    if (!QvJsonText::writePretty(document, content) || !writeWholeFile(path, content)) {
         return QV_JSON_ERROR_WRITING;
     }
     return QV_JSON_NO_ERROR;
@@ -550,8 +543,7 @@ QV_JSON_ERR QV_JSON::writeJSONFile(const qvUtf8String& path) const {
 
 qvUtf8String QV_JSON::generateJsonFinalString() const {
     rapidjson::StringBuffer content;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(content);
-    if (!document.Accept(writer)) {
+    if (!QvJsonText::writeCompact(document, content)) {
         return qvUtf8String();
     }
     return qvUtf8String(content.GetString(), content.GetSize());

@@ -1,7 +1,8 @@
 #include "wxUI/qvPopupRequest.h"
 
+#include "Utils/QvJsonText.h"
+
 #include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <climits>
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace {
 
 // Why a request cannot be served, or nullptr when it can.
 const char* refusal(const rapidjson::Document& request) {
-    if (request.HasParseError() || !request.IsObject()) {
+    if (!request.IsObject()) {
         return "the request is not a JSON object";
     }
     if (!request.HasMember("popup") || !request.HasMember("owner")) {
@@ -34,7 +35,7 @@ const char* refusal(const rapidjson::Document& request) {
 int ProcessRequest(const std::string& options, const std::map<std::string, Handler>& handlers) {
     std::printf("options:%s\n", options.c_str());
     Parameters parameters;
-    parameters.request.Parse(options.c_str(), options.size());
+    QvJsonText::parse(options, parameters.request);
     parameters.reply.SetObject();
     if (const char* reason = refusal(parameters.request)) {
         std::fprintf(stderr, "Popup request refused: %s\n", reason);
@@ -55,8 +56,7 @@ int ProcessRequest(const std::string& options, const std::map<std::string, Handl
         result = found->second.callback(found->second.userData, &parameters);
     }
     rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-    parameters.reply.Accept(writer);
+    QvJsonText::writeCompact(parameters.reply, text);
     std::printf("json:%s\n", text.GetString());
     std::fflush(stdout);
     return result;

@@ -1,6 +1,7 @@
 #include "PrProjXML/File/prprojXMLConverter.h"
 
 #include "FileSystem/qvAtomicFileWriter.h"
+#include "PrProjXML/File/prprojXMLEnvelopeCheck.h"
 #include "PrProjXML/File/prprojXMLInputFile.h"
 #include "Utils/qvLogging.h"
 
@@ -143,6 +144,9 @@ QvResult prprojXMLConverter::convertPrprojToXML(const qvUtf8String& projectPath,
     default:
         return errorWithPath(kBadArchive, projectPath);
     }
+    const QvResult project = prprojXMLEnvelopeCheck::check(output.temporaryPath(), projectPath);
+    if (project.isError)
+        return project;
     if (!output.commit())
         return errorWithPath("Can not write XML file : ", xmlPath);
     return QvResult::success();

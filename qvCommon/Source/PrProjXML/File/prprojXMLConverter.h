@@ -8,7 +8,8 @@
 class prprojXMLConverter {
 public:
     // Accepts gzip or zlib framing. A project that does not inflate cleanly to its end (damaged,
-    // truncated, not compressed) is an error and leaves no XML file behind.
+    // truncated, not compressed), or whose text is not a Premiere project's (prprojXMLEnvelopeCheck), is
+    // an error and leaves no XML file behind.
     static QvResult convertPrprojToXML(const qvUtf8String& projectPath, const qvUtf8String& xmlPath);
     // Always writes gzip framing.
     static QvResult convertXMLToPrproj(const qvUtf8String& xmlPath, const qvUtf8String& projectPath);

@@ -252,7 +252,8 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, AResultFileThatCannotBeWrittenFailsTheRu
 
 // A keyframe whose time is no number cannot be shifted: the rewrite throws.
 TEST_F(ReplaceMediaAndFixPrprojCommand, AnExceptionOfTheRewriteEndsTheRunWithItsMessage) {
-    const std::string xml = "<PremiereData Version=\"3\">\n"
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                            "<PremiereData Version=\"3\">\n"
                             "\t<VideoComponentParam ObjectID=\"kv\" ClassID=\"c\" Version=\"1\">\n"
                             "\t\t<Keyframes>5,1.,0;x,1.,0</Keyframes>\n"
                             "\t</VideoComponentParam>\n"

@@ -265,6 +265,34 @@ TEST(qvString, CaseMappingNull) {
     EXPECT_EQ(qvString::Utf8ToUpper(nullptr), "");
 }
 
+// ---- UTF-8 repair ----------------------------------------------------------------------------------------
+
+TEST(qvString, InvalidUtf8BytesAreEachReplaced) {
+    const char* const R = "EF BF BD";
+    const struct {
+        const char* name;
+        const char* input;
+        size_t firstInvalid;
+        std::string repaired; // hex
+    } cases[] = {
+        {"valid text of every length", "41 00 C3 A9 E2 82 AC F0 9F 98 80 EF BF BE", std::string::npos,
+         "41 00 C3 A9 E2 82 AC F0 9F 98 80 EF BF BE"},
+        {"a lone FF", "61 FF 62", 1, std::string("61 ") + R + " 62"},
+        {"a lone trail byte", "80", 0, R},
+        {"overlong slash", "C0 AF", 0, std::string(R) + " " + R},
+        {"overlong three bytes", "E0 80 80", 0, std::string(R) + " " + R + " " + R},
+        {"surrogate", "ED A0 80", 0, std::string(R) + " " + R + " " + R},
+        {"above U+10FFFF", "F4 90 80 80", 0, std::string(R) + " " + R + " " + R + " " + R},
+        {"cut sequence before ASCII", "41 E2 82 42", 1, std::string("41 ") + R + " " + R + " 42"},
+        {"cut sequence at the end", "F0 9F 98", 0, std::string(R) + " " + R + " " + R},
+    };
+    for (const auto& c : cases) {
+        const std::string input = H(c.input);
+        EXPECT_EQ(qvString::FirstInvalidUtf8Byte(input), c.firstInvalid) << c.name;
+        EXPECT_EQ(Hex(qvString::Utf8WithInvalidBytesReplaced(input)), N(c.repaired.c_str())) << c.name;
+    }
+}
+
 // No shared converter: conversions run on many threads at once.
 TEST(qvString, ConcurrentConversions) {
     std::vector<std::thread> threads;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace std::string_literals;
@@ -36,11 +37,11 @@ TEST(QvJsonRead, FileOutcomes) {
     std::filesystem::create_directory(dir.file("folder"));
     const struct {
         const char* name;
-        const char* content; // nullptr: no file of that name is written
+        std::optional<std::string> content; // none: no file of that name is written
         QV_JSON_ERR expected;
     } cases[] = {
-        {"missing.json", nullptr, QV_JSON_NOT_FOUND},
-        {"folder", nullptr, QV_JSON_ERROR_READING},
+        {"missing.json", std::nullopt, QV_JSON_NOT_FOUND},
+        {"folder", std::nullopt, QV_JSON_ERROR_READING},
         {"empty.json", "", QV_JSON_ERROR_SYNTAX},
         {"complete.json", "{\"a\": [1, 2]}", QV_JSON_NO_ERROR},
         {"bom.json", "\xEF\xBB\xBF{\"a\": 1}", QV_JSON_ERROR_SYNTAX},
@@ -48,20 +49,28 @@ TEST(QvJsonRead, FileOutcomes) {
         {"trailingComma.json", "{\"a\": 1,}", QV_JSON_ERROR_SYNTAX},
         {"twoRoots.json", "{} {}", QV_JSON_ERROR_SYNTAX},
         {"nan.json", "{\"a\": NaN}", QV_JSON_ERROR_SYNTAX},
+        // What the parser would have read wrongly, or not survived.
+        {"deep.json", std::string(131000, '[') + std::string(131000, ']'), QV_JSON_ERROR_SYNTAX},
+        {"nulAfterRoot.json", "{\"a\": 1}\0garbage"s, QV_JSON_ERROR_SYNTAX},
+        {"nulInPath.json", R"({"path": "p.prproj\u0000.bak"})", QV_JSON_ERROR_SYNTAX},
+        {"zeroExponent.json", "{\"a\": 0e307}", QV_JSON_NO_ERROR},
+        {"hugeInteger.json", "{\"a\": 1844674407370955161592}", QV_JSON_NO_ERROR},
+        {"hundredDigits.json", "{\"a\": " + std::string(100, '9') + "e308}", QV_JSON_ERROR_SYNTAX},
+        {"beyondMax.json", "{\"a\": 4.363331e308}", QV_JSON_ERROR_SYNTAX},
     };
     for (const auto& c : cases) {
-        if (c.content != nullptr) {
-            writeFile(dir.file(c.name), c.content);
+        if (c.content) {
+            writeFile(dir.file(c.name), *c.content);
         }
         QV_JSON json;
         EXPECT_EQ(json.readJSONFile(qvUtf8String(dir.file(c.name))), c.expected) << c.name;
     }
 }
 
-TEST(QvJsonRead, RawControlBytesAreDroppedAndTextAfterNulIsIgnored) {
+TEST(QvJsonRead, RawControlBytesAreDropped) {
     dmtest::TempDir dir;
     const std::string path = dir.file("raw.json");
-    writeFile(path, "{\"s\": \"a\tb\r\nc\",\n\"e\": \"x\\ty\"}\0garbage"s);
+    writeFile(path, "{\"s\": \"a\tb\r\nc\",\n\"e\": \"x\\ty\"}"s);
     QV_JSON json;
     ASSERT_EQ(json.readJSONFile(qvUtf8String(path)), QV_JSON_NO_ERROR);
     qvUtf8String value;
@@ -106,7 +115,7 @@ class QvJsonGetters : public ::testing::Test {
 protected:
     ParsedJson json{R"({"s": "text", "b": true, "one": 1, "neg": -5, "u32": 4000000000,
         "max64": 18446744073709551615, "min64": -9223372036854775808, "five": 5, "fiveDouble": 5.0,
-        "exp": 1e3, "half": 0.5, "huge": 1e300, "dup": 1, "dup": 2, "nul": null, "nulByte": "ab\u0000cd"})"};
+        "exp": 1e3, "half": 0.5, "huge": 1e300, "dup": 1, "dup": 2, "nul": null})"};
 };
 
 TEST_F(QvJsonGetters, IntegerKindsNeedTheirRepresentation) {
@@ -169,8 +178,6 @@ TEST_F(QvJsonGetters, BooleansStringsAndNumbers) {
     EXPECT_EQ(json.getString(json, "one", text), 1);
     EXPECT_EQ(json.getString(json, "missing", text), 2);
     EXPECT_EQ(text, "untouched");
-    EXPECT_EQ(json.getString(json, "nulByte", text), 0);
-    EXPECT_EQ(text, "ab");
 }
 
 TEST_F(QvJsonGetters, DuplicateKeyReadsFirstAndKeyStopsAtNul) {

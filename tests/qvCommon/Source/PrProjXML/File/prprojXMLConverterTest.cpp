@@ -59,6 +59,12 @@ std::string zlibBytes(const std::string& text) {
     return out;
 }
 
+// The smallest text a project may inflate to, around `body`.
+std::string projectText(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<PremiereData Version=\"3\">\n" + body +
+           "</PremiereData>\n";
+}
+
 std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -89,35 +95,32 @@ TEST_F(prprojXMLConverterTest, RealProjectInflatesExactlyAndRoundTrips) {
 }
 
 TEST_F(prprojXMLConverterTest, ZlibFramingAndConcatenatedGzipMembersInflate) {
-    const std::string text = "<?xml version=\"1.0\"?>\n\t<Media ObjectUID=\"a\" >\r\n\xc3\xa9\n";
+    const std::string text = projectText("\t<Media ObjectUID=\"a\" >\r\n\xc3\xa9\n");
     writeFile(dir.file("zlib.prproj"), zlibBytes(text));
     ASSERT_FALSE(
         prprojXMLConverter::convertPrprojToXML(dir.file("zlib.prproj"), dir.file("zlib.xml")).isError);
     EXPECT_EQ(readFile(dir.file("zlib.xml")), text);
 
-    writeFile(dir.file("two.prproj"), gzipBytes("first\n") + gzipBytes("second\n"));
+    const std::string first = projectText("first\n");
+    writeFile(dir.file("two.prproj"), gzipBytes(first.substr(0, 70)) + gzipBytes(first.substr(70)));
     ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(dir.file("two.prproj"), dir.file("two.xml")).isError);
-    EXPECT_EQ(readFile(dir.file("two.xml")), "first\nsecond\n");
+    EXPECT_EQ(readFile(dir.file("two.xml")), first);
 }
 
-TEST_F(prprojXMLConverterTest, EmptyXmlGivesAValidEmptyGzipAndBack) {
+TEST_F(prprojXMLConverterTest, EmptyXmlGivesAValidEmptyGzip) {
     writeFile(dir.file("empty.xml"), "");
     ASSERT_FALSE(
         prprojXMLConverter::convertXMLToPrproj(dir.file("empty.xml"), dir.file("empty.prproj")).isError);
     const std::string gz = readFile(dir.file("empty.prproj"));
     EXPECT_EQ(gz.substr(0, 2), "\x1f\x8b");
     EXPECT_EQ(gunzip(dir.file("empty.prproj")), "");
-    ASSERT_FALSE(
-        prprojXMLConverter::convertPrprojToXML(dir.file("empty.prproj"), dir.file("back.xml")).isError);
-    EXPECT_TRUE(fs::exists(dir.file("back.xml")));
-    EXPECT_EQ(readFile(dir.file("back.xml")), "");
 }
 
 TEST_F(prprojXMLConverterTest, ExistingOutputIsReplaced) {
     writeFile(dir.file("out.xml"), std::string(5000000, 'z'));
-    writeFile(dir.file("in.prproj"), gzipBytes("short\n"));
+    writeFile(dir.file("in.prproj"), gzipBytes(projectText("short\n")));
     ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(dir.file("in.prproj"), dir.file("out.xml")).isError);
-    EXPECT_EQ(readFile(dir.file("out.xml")), "short\n");
+    EXPECT_EQ(readFile(dir.file("out.xml")), projectText("short\n"));
 }
 
 TEST_F(prprojXMLConverterTest, ProjectThatDoesNotInflateToItsEndIsAnErrorAndLeavesNoXml) {
@@ -149,6 +152,42 @@ TEST_F(prprojXMLConverterTest, ProjectThatDoesNotInflateToItsEndIsAnErrorAndLeav
         EXPECT_FALSE(result.isWarning) << c.name;
         EXPECT_EQ(result.messageText(), kBadArchive + project) << c.name;
         EXPECT_THAT(entriesOf(caseDir.path()), testing::ElementsAre("in.prproj")) << c.name;
+    }
+}
+
+// Valid gzip of what is not a project: refused by name of what is missing, and no XML is left.
+TEST_F(prprojXMLConverterTest, ContentThatIsNotAProjectIsAConversionError) {
+    const std::string xml = gunzip(kRealProject);
+    std::string noise(100000, '\0');
+    std::mt19937 generator(11);
+    for (char& c : noise)
+        c = static_cast<char>(generator());
+    const std::string lacks = "PrProj File Input is not a Premiere project, it lacks ";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string missing;
+    } cases[] = {
+        {"nothing", "", "the XML declaration at its start"},
+        {"NULs", std::string(100000, '\0'), "the XML declaration at its start"},
+        {"random bytes", noise, "the XML declaration at its start"},
+        {"declaration only", xml.substr(0, xml.find('\n') + 1),
+         "a <PremiereData element after its XML declaration"},
+        {"cut after the second line", xml.substr(0, xml.find('\n', xml.find('\n') + 1) + 1),
+         "</PremiereData> at its end"},
+        {"cut before the last line", xml.substr(0, xml.rfind("</PremiereData>")),
+         "</PremiereData> at its end"},
+    };
+    for (const auto& c : cases) {
+        dmtest::TempDir caseDir;
+        const std::string project = caseDir.file("in.prproj");
+        writeFile(project, gzipBytes(c.text));
+        writeFile(caseDir.file("out.xml"), "earlier");
+        const QvResult result = prprojXMLConverter::convertPrprojToXML(project, caseDir.file("out.xml"));
+        EXPECT_TRUE(result.isError) << c.name;
+        EXPECT_EQ(result.messageText(), lacks + c.missing + " : " + project) << c.name;
+        EXPECT_EQ(readFile(caseDir.file("out.xml")), "earlier") << c.name;
+        EXPECT_THAT(entriesOf(caseDir.path()), testing::ElementsAre("in.prproj", "out.xml")) << c.name;
     }
 }
 

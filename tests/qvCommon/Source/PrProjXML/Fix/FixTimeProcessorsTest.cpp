@@ -250,8 +250,8 @@ TEST_F(FixTimeProcessorsTest, NoGainIsHandledAfterAnAdjustmentLayerLine) {
 
 // ---- Track orders ---------------------------------------------------------------------------------
 
-std::string trackGroup(const std::string& kind, const std::string& id,
-                       const std::vector<std::string>& tracks) {
+std::string trackGroupLines(const std::string& kind, const std::string& id,
+                            const std::vector<std::string>& tracks) {
     std::vector<std::string> lines = {"\t\t<TrackGroup Version=\"1\">", "\t\t\t<Tracks Version=\"1\">"};
     for (const std::string& track : tracks)
         lines.push_back("\t\t\t\t" + track);
@@ -259,7 +259,7 @@ std::string trackGroup(const std::string& kind, const std::string& id,
     return element(kind + "TrackGroup", "ObjectID", id, lines);
 }
 
-std::string track(int index, const std::string& uid) {
+std::string trackRef(int index, const std::string& uid) {
     return "<Track Index=\"" + std::to_string(index) + "\" ObjectURef=\"" + uid + "\"/>";
 }
 
@@ -276,17 +276,19 @@ TEST_F(FixTimeProcessorsTest, TrackOrderSwapsTrackLinesAndRenumbersTracks) {
     action->audioTrackFromOldIndexToNew = {2, 0, 1};
 
     const std::string out = dmtest::rewriteBody(
-        trackRows(), trackGroup("Video", "vg", {track(0, "t0"), track(1, "t1")}) +
-                         trackGroup("Audio", "ag", {track(0, "a0"), track(1, "a1"), track(2, "a2")}) +
-                         trackGroup("Video", "other", {track(0, "x0"), track(1, "x1")}) +
-                         clipTrack("Video", "t0", "0") + clipTrack("Video", "t1", "1") +
-                         clipTrack("Audio", "a1", "1") + clipTrack("Video", "x1", "1"));
+        trackRows(),
+        trackGroupLines("Video", "vg", {trackRef(0, "t0"), trackRef(1, "t1")}) +
+            trackGroupLines("Audio", "ag", {trackRef(0, "a0"), trackRef(1, "a1"), trackRef(2, "a2")}) +
+            trackGroupLines("Video", "other", {trackRef(0, "x0"), trackRef(1, "x1")}) +
+            clipTrack("Video", "t0", "0") + clipTrack("Video", "t1", "1") + clipTrack("Audio", "a1", "1") +
+            clipTrack("Video", "x1", "1"));
 
-    EXPECT_EQ(out, trackGroup("Video", "vg", {track(0, "t1"), track(1, "t0")}) +
-                       trackGroup("Audio", "ag", {track(0, "a1"), track(1, "a2"), track(2, "a0")}) +
-                       trackGroup("Video", "other", {track(0, "x0"), track(1, "x1")}) +
-                       clipTrack("Video", "t0", "1") + clipTrack("Video", "t1", "0") +
-                       clipTrack("Audio", "a1", "0") + clipTrack("Video", "x1", "1"));
+    EXPECT_EQ(out,
+              trackGroupLines("Video", "vg", {trackRef(0, "t1"), trackRef(1, "t0")}) +
+                  trackGroupLines("Audio", "ag", {trackRef(0, "a1"), trackRef(1, "a2"), trackRef(2, "a0")}) +
+                  trackGroupLines("Video", "other", {trackRef(0, "x0"), trackRef(1, "x1")}) +
+                  clipTrack("Video", "t0", "1") + clipTrack("Video", "t1", "0") +
+                  clipTrack("Audio", "a1", "0") + clipTrack("Video", "x1", "1"));
     EXPECT_TRUE(action->success);
 }
 
@@ -295,8 +297,9 @@ TEST_F(FixTimeProcessorsTest, TrackLinesMoveByTheirIndexAttributeNotTheirPlaceIn
     action->videoTrackFromOldIndexToNew = {2, 0, 1};
 
     EXPECT_EQ(dmtest::rewriteBody(
-                  trackRows(), trackGroup("Video", "vg", {track(1, "t1"), track(0, "t0"), track(2, "t2")})),
-              trackGroup("Video", "vg", {track(0, "t1"), track(1, "t2"), track(2, "t0")}));
+                  trackRows(),
+                  trackGroupLines("Video", "vg", {trackRef(1, "t1"), trackRef(0, "t0"), trackRef(2, "t2")})),
+              trackGroupLines("Video", "vg", {trackRef(0, "t1"), trackRef(1, "t2"), trackRef(2, "t0")}));
     EXPECT_TRUE(action->success);
 }
 
@@ -311,11 +314,11 @@ TEST_F(FixTimeProcessorsTest, BadTrackOrderKeepsTheBlockAsItWas) {
     const std::string matchError =
         "ERROR : Track Order does not match the Track lines, block left as it is !vg";
     const std::vector<BadOrderCase> cases = {
-        {{1, 0, 2}, {track(0, "t0"), track(1, "t1")}, sizeError},
-        {{0, 0}, {track(0, "t0"), track(1, "t1")}, matchError},
-        {{1, 2}, {track(0, "t0"), track(1, "t1")}, matchError},
-        {{1, 0}, {track(0, "t0"), track(0, "t1")}, matchError},
-        {{1, 0}, {track(0, "t0"), "<Track Index=\"x\" ObjectURef=\"t1\"/>"}, matchError},
+        {{1, 0, 2}, {trackRef(0, "t0"), trackRef(1, "t1")}, sizeError},
+        {{0, 0}, {trackRef(0, "t0"), trackRef(1, "t1")}, matchError},
+        {{1, 2}, {trackRef(0, "t0"), trackRef(1, "t1")}, matchError},
+        {{1, 0}, {trackRef(0, "t0"), trackRef(0, "t1")}, matchError},
+        {{1, 0}, {trackRef(0, "t0"), "<Track Index=\"x\" ObjectURef=\"t1\"/>"}, matchError},
     };
     for (const BadOrderCase& c : cases) {
         SCOPED_TRACE(c.tracks.back() + " " + std::to_string(c.order.size()));
@@ -325,8 +328,8 @@ TEST_F(FixTimeProcessorsTest, BadTrackOrderKeepsTheBlockAsItWas) {
         action->videoTrackFromOldIndexToNew = c.order;
         LogCapture log(QV_LOG_ERR);
 
-        EXPECT_EQ(dmtest::rewriteBody(trackRows(), trackGroup("Video", "vg", c.tracks)),
-                  trackGroup("Video", "vg", c.tracks));
+        EXPECT_EQ(dmtest::rewriteBody(trackRows(), trackGroupLines("Video", "vg", c.tracks)),
+                  trackGroupLines("Video", "vg", c.tracks));
         EXPECT_FALSE(action->success);
         EXPECT_THAT(log.messages(), Contains(c.error));
     }
@@ -335,20 +338,20 @@ TEST_F(FixTimeProcessorsTest, BadTrackOrderKeepsTheBlockAsItWas) {
 TEST_F(FixTimeProcessorsTest, FailedBlockKeepsTheActionUnsuccessful) {
     const auto action = bind<SetSeqTrackOrderAction>(setSeqTrackOrder, {"vg1", "vg2"});
     action->videoTrackFromOldIndexToNew = {1, 0};
-    const std::string bad = trackGroup("Video", "vg1", {track(0, "t0")});
-    const std::string good = trackGroup("Video", "vg2", {track(0, "u0"), track(1, "u1")});
+    const std::string bad = trackGroupLines("Video", "vg1", {trackRef(0, "t0")});
+    const std::string good = trackGroupLines("Video", "vg2", {trackRef(0, "u0"), trackRef(1, "u1")});
 
     EXPECT_EQ(dmtest::rewriteBody(trackRows(), bad + good),
-              bad + trackGroup("Video", "vg2", {track(0, "u1"), track(1, "u0")}));
+              bad + trackGroupLines("Video", "vg2", {trackRef(0, "u1"), trackRef(1, "u0")}));
     EXPECT_FALSE(action->success);
 }
 
 TEST_F(FixTimeProcessorsTest, UnclosedTracksBlockIsWrittenBackBeforeTheGroupEnd) {
     const auto action = bind<SetSeqTrackOrderAction>(setSeqTrackOrder, {"vg"});
     action->videoTrackFromOldIndexToNew = {1, 0};
-    const std::string group =
-        element("VideoTrackGroup", "ObjectID", "vg",
-                {"\t\t\t<Tracks Version=\"1\">", "\t\t\t\t" + track(0, "t0"), "\t\t\t\t" + track(1, "t1")});
+    const std::string group = element(
+        "VideoTrackGroup", "ObjectID", "vg",
+        {"\t\t\t<Tracks Version=\"1\">", "\t\t\t\t" + trackRef(0, "t0"), "\t\t\t\t" + trackRef(1, "t1")});
     LogCapture log(QV_LOG_ERR);
 
     EXPECT_EQ(dmtest::rewriteBody(trackRows(), group + marker("m", "1")), group + marker("m", "1"));
