@@ -1,6 +1,7 @@
 #include "fftrim/fftrim.h"
 
 #include "fftrim/Exception.h"
+#include "fftrim/JsonText.h"
 #include "fftrim/Progresser.h"
 #include "fftrim/RequestKeys.h"
 #include "fftrim/TemporaryFile.h"
@@ -204,10 +205,7 @@ int fftrimMain(Options options) {
     bool complete = false;
     try {
         const std::string text = readWholeFile(options.inputFile);
-        const JsonPtr requestDocument(cJSON_Parse(text.c_str()));
-        if (!requestDocument) {
-            throw Exception("Failed to parse input JSON. Error: %s", textOrNull(cJSON_GetErrorPtr()));
-        }
+        const JsonPtr requestDocument(ParseRequestText(text));
         const cJSON* requests = cJSON_GetObjectItemCaseSensitive(requestDocument.get(), "TrimRequests");
         if (requests == nullptr) {
             requests = cJSON_GetObjectItemCaseSensitive(requestDocument.get(), "trims");
@@ -253,6 +251,7 @@ int fftrimMain(Options options) {
     if (!root || !responseFile) {
         return kFFtrimResponseNotWritten;
     }
+    RepairUtf8(root.get());
     if (!writeResponses(*responseFile, root.get())) {
         StdOut(LogLevel::Error, "Failed to write output JSON file %s", responsePath.c_str());
         return kFFtrimResponseNotWritten;

@@ -51,7 +51,8 @@ void logArguments(const char* head, const char* tail, const std::vector<qvUtf8St
     });
 }
 
-// Replaces args by the command file's pieces; false when the file cannot be opened or is empty.
+// Replaces args by the command file's pieces; false when the file cannot be opened, is empty or holds a
+// NUL byte.
 bool readCommandFile(std::vector<qvUtf8String>& args) {
     const qvUtf8String path = commandLineManager::getCommandFilePath();
     std::ifstream stream;
@@ -74,6 +75,11 @@ bool readCommandFile(std::vector<qvUtf8String>& args) {
     args = qvUtf8String(text).Split(",");
     logArguments("Got ", " arguments in ArgsCmdFile : ", args);
     qvFileSystem::removeFileIfExists(path);
+    // An argument cut at a NUL byte would name another file.
+    if (text.find('\0') != std::string::npos) {
+        kLog.log(QV_LOG_ERR, "readCmdLine - Problem cmd line holds a NUL byte !");
+        return false;
+    }
     if (args.empty()) {
         kLog.log(QV_LOG_ERR, "readCmdLine - Problem cmd line is empty !");
         return false;

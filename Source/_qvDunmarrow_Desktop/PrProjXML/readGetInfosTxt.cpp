@@ -19,6 +19,9 @@ QvResult readGetInfosTxt(const qvUtf8String& path, std::vector<GetInfosAction>& 
             continue;
         if (accepted == kMaxGetInfosPaths)
             return QvResult::error("Too much filepaths in Txt Input");
+        // The path would be cut at the NUL and name another file.
+        if (line.find('\0') != std::string::npos)
+            return QvResult::error("NUL byte in a filepath of Txt Input");
         GetInfosAction action{mediaFormatFromPath(line), qvUtf8String(std::move(line))};
         addFormatPresent(formats, action.format);
         actions.push_back(std::move(action));

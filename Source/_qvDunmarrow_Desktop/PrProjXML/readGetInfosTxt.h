@@ -17,7 +17,7 @@ struct GetInfosAction {
 inline constexpr uint64_t kMaxGetInfosPaths = 10001;
 
 // Appends one action per non-empty line ('\n' ends a line; a '\r' stays in the path) and the formats
-// they need. More than kMaxGetInfosPaths paths fail with "Too much filepaths in Txt Input", the actions
-// read so far kept.
+// they need. More than kMaxGetInfosPaths paths fail with "Too much filepaths in Txt Input", a path
+// holding a NUL byte with "NUL byte in a filepath of Txt Input", the actions read so far kept.
 QvResult readGetInfosTxt(const qvUtf8String& path, std::vector<GetInfosAction>& actions,
                          std::vector<KX_MEDIA_FORMAT>& formats);

@@ -93,12 +93,17 @@ TEST_F(DesktopProcess, CommandFileIsSplitAtCommasRunAndRemoved) {
     EXPECT_EQ(second.out, "");
 }
 
-TEST_F(DesktopProcess, EmptyCommandFileIsRemovedAndFails) {
+TEST_F(DesktopProcess, EmptyCommandFileOrOneWithANulByteIsRemovedAndFails) {
     const std::string commandFile = productFolder() + "/CacheDunmarrow_CmdFile.txt";
     fs::create_directories(productFolder());
-    dmtest::writeFile(commandFile, "");
-    EXPECT_EQ(run({"-readCmdFile"}).exitCode, 255);
-    EXPECT_FALSE(fs::exists(commandFile));
+    for (const std::string& content : {std::string(), std::string("-getDriveInfos,/\0/no/such/dir\n", 30)}) {
+        dmtest::writeFile(commandFile, content);
+        const dmtest::ProcessOutput result = run({"-readCmdFile"});
+        EXPECT_EQ(result.exitCode, 255) << content;
+        EXPECT_EQ(result.out, "") << content;
+        EXPECT_EQ(result.err, "") << content;
+        EXPECT_FALSE(fs::exists(commandFile)) << content;
+    }
 }
 
 TEST_F(DesktopProcess, LoggingAtInfoWritesDesktopAndCommandLogsAndRotates) {

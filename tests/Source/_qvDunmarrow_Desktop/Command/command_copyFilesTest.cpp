@@ -442,3 +442,45 @@ TEST_F(CopyFilesCommand, AFifoGivenAsThePlanIsRefused) {
     EXPECT_EQ(output.err, "Error Reading Json : Error Reading");
     EXPECT_FALSE(exists(path("result.json")));
 }
+
+// Plans the reader would misread or not survive are syntax errors; nothing is copied or written.
+TEST_F(CopyFilesCommand, PlansTheReaderCannotReadExactlyAreASyntaxError) {
+    media("clip.mov", 100, 0644);
+    const std::string plan = "{\"a\": {\"internalActions\": [" +
+                             unitJson(path("clip.mov"), path("copy.mov")) + ", \"dependencies\": []}]}}";
+    const std::string plans[] = {
+        std::string(131000, '[') + std::string(131000, ']'),
+        plan + std::string("\0{}", 3),
+        "{\"a\": {\"internalActions\": [" + unitJson(path("clip.mov") + "\\u0000.bak", path("copy.mov")) +
+            ", \"dependencies\": []}]}}",
+        "{\"size\": " + std::string(100, '1') + "e308, \"a\": {\"internalActions\": []}}",
+        "{\"size\": 4.363331e308, \"a\": {\"internalActions\": []}}",
+    };
+    for (const std::string& text : plans) {
+        const std::string label = text.substr(0, 60);
+        const Output output = runPlan(text);
+        EXPECT_EQ(output.code, -1) << label;
+        EXPECT_EQ(output.err, "Error Reading Json : Error JSON Syntax") << label;
+        EXPECT_EQ(output.out, "") << label;
+        EXPECT_FALSE(exists(path("result.json"))) << label;
+        EXPECT_FALSE(exists(path("copy.mov"))) << label;
+    }
+}
+
+// The result is valid UTF-8 whatever bytes a path holds; the file itself is copied under its own name.
+TEST_F(CopyFilesCommand, InvalidUtf8OfAPathIsRepairedInTheResult) {
+    media("cl\xFFip.mov", 100, 0644);
+    const Output output =
+        runPlan("{\"a\": {\"internalActions\": [" + unitJson(path("cl\xFFip.mov"), path("copy\xFF.mov")) +
+                ", \"dependencies\": []}]}}");
+
+    ASSERT_EQ(output.code, 0) << output.err;
+    expectCopied("cl\xFFip.mov", "copy\xFF.mov");
+    EXPECT_EQ(readFile(path("result.json")),
+              "{\n    \"a\": {\n        \"internalActions\": [\n            {\n"
+              "                \"input_file\": \"" +
+                  path("cl\xEF\xBF\xBDip.mov") + "\",\n                \"output_file\": \"" +
+                  path("copy\xEF\xBF\xBD.mov") +
+                  "\",\n                \"dependencies\": [],\n                \"success\": true,\n"
+                  "                \"details\": \"\"\n            }\n        ]\n    }\n}");
+}

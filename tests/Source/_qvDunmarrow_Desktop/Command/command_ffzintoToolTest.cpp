@@ -51,11 +51,18 @@ TEST_F(FFzintoToolCommand, TooFewArguments) {
 
 TEST_F(FFzintoToolCommand, RefusedRequestFilesNeverReachTheEngine) {
     struct Case {
-        const char* content;
+        std::string content;
         const char* message;
     };
+    const char* const unreadable = "FFzintoTool - Impossible to read JSON Input !";
     const Case cases[] = {
-        {"not json", "FFzintoTool - Impossible to read JSON Input !"},
+        {"not json", unreadable},
+        {std::string(131000, '[') + std::string(131000, ']'), unreadable},
+        {std::string("{\"trims\": []}\0{}", 16), unreadable},
+        {"{\"trims\": [{\"action\": \"info\", \"InputFile\": \"a.wav\\u0000.bak\"}]}", unreadable},
+        {"{\"trims\": [{\"action\": \"info\", \"MainStreamIndex\": " + std::string(100, '1') + "e308}]}",
+         unreadable},
+        {"{\"trims\": [{\"action\": \"info\", \"MainStreamIndex\": 4.363331e308}]}", unreadable},
         {"[{\"action\": \"info\"}]", "FFzintoTool - Main Object is not object"},
         {"{\"TrimRequests\": []}", "No trims in main json Object"},
         {"{\"trims\": {\"action\": \"info\"}}", "No trims in main json Object"},
@@ -65,14 +72,30 @@ TEST_F(FFzintoToolCommand, RefusedRequestFilesNeverReachTheEngine) {
         {"{\"trims\": [{\"action\": \"TRIM\"}, {}]}", "Error object without action key !"},
     };
     for (const Case& c : cases) {
+        const std::string label = c.content.substr(0, 80);
         expectOutput(runRequests(c.content), 123, "",
-                     std::string("FFzintoTool Checking Input returned error : ") + c.message, c.content);
-        EXPECT_FALSE(fs::exists(path("responses.json"))) << c.content;
+                     std::string("FFzintoTool Checking Input returned error : ") + c.message, label);
+        EXPECT_FALSE(fs::exists(path("responses.json"))) << label;
     }
     fs::remove(path("requests.json"));
     expectOutput(run({path("requests.json"), path("responses.json")}), 123, "",
                  "FFzintoTool Checking Input returned error : FFzintoTool - Impossible to read JSON Input !",
                  "missing request file");
+}
+
+// Responses are valid UTF-8 whatever bytes a request's path holds; the request file is not changed.
+TEST_F(FFzintoToolCommand, InvalidUtf8OfARequestIsRepairedInTheResponse) {
+    const std::string requests = "{\"trims\": [{\"action\": \"cut\", \"InputFile\": \"a\xFF.mov\"}]}";
+    expectOutput(runRequests(requests), 0, "{{\"currentFileIndex\": 1, \"progress\": 100}}\n",
+                 kEngineStart + path("responses.json") + "\r\n" + kStars + "Processing : a\xFF.mov\r\n" +
+                     "Unknown action: cut\r\n" +
+                     "Invalid UTF-8 in \"TrimResponses.Request.InputFile\" written as U+FFFD\r\n",
+                 "invalid UTF-8");
+    EXPECT_EQ(dmtest::readFile(path("responses.json")),
+              "{\n\t\"TrimResponses\":\t[{\n\t\t\t\"Request\":\t{\n\t\t\t\t\"action\":\t\"cut\",\n"
+              "\t\t\t\t\"InputFile\":\t\"a\xEF\xBF\xBD.mov\"\n\t\t\t},\n\t\t\t\"Result\":\t{\n"
+              "\t\t\t\t\"Error\":\t\"Unknown action: cut\"\n\t\t\t}\n\t\t}]\n}");
+    EXPECT_EQ(dmtest::readFile(path("requests.json")), requests);
 }
 
 TEST_F(FFzintoToolCommand, EmptyRequestList) {

@@ -1,4 +1,5 @@
 #include "PrProjXML/File/prprojXMLConverter.h"
+#include "String/qvString.h"
 #include "qvCommon/Source/PrProjXML/NestedProjectXML.h"
 #include "support/CommandJson.h"
 #include "support/FileContent.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -527,4 +529,98 @@ TEST_F(GetProjectInfosCommand, LeftoversOfEndedRunsAreRemovedBeforeTheRun) {
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const std::string& file : live)
         EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+// Options the reader would misread or not survive are syntax errors; nothing is analysed or written.
+TEST_F(GetProjectInfosCommand, OptionsTheReaderCannotReadExactlyAreASyntaxError) {
+    const std::string project = nestedProject();
+    const auto withExtra = [this, &project](const std::string& key, const std::string& value) {
+        Options values = options(project);
+        values[key] = value;
+        return optionsText(values);
+    };
+    const std::string valid = optionsText(options(project));
+    const std::string texts[] = {
+        std::string(131000, '[') + std::string(131000, ']'),
+        valid + std::string("\0{}", 3),
+        withExtra("projectPath", quoted(project + "\\u0000.bak")),
+        withExtra("seqList", "[" + std::string(100, '1') + "e308]"),
+        withExtra("seqList", "[4.363331e308]"),
+    };
+    for (const std::string& text : texts) {
+        const std::string label = text.substr(0, 60);
+        writeFile(path("options.json"), text);
+        const dmtest::ProcessOutput output = run({path("options.json")});
+        EXPECT_EQ(output.exitCode, 3) << label;
+        EXPECT_EQ(output.out, "") << label;
+        EXPECT_EQ(output.err,
+                  "Error happened while reading Json Options : Error Reading Json : Error JSON Syntax")
+            << label;
+        EXPECT_FALSE(fs::exists(path("infos.json"))) << label;
+    }
+}
+
+// Valid gzip of what is not a project is the conversion error, not an empty analysis.
+TEST_F(GetProjectInfosCommand, ContentThatIsNotAProjectIsAConversionError) {
+    const std::string xml = dmtest::nestedProjectXML();
+    const std::string lacks = "PrProj File Input is not a Premiere project, it lacks ";
+    const struct {
+        std::string text;
+        std::string missing;
+    } cases[] = {
+        {"", "the XML declaration at its start"},
+        {std::string(4096, '\0'), "the XML declaration at its start"},
+        {"\x93\x07\xFF random \x01\x02 bytes", "the XML declaration at its start"},
+        {xml.substr(0, xml.find('\n') + 1), "a <PremiereData element after its XML declaration"},
+        {xml.substr(0, xml.find('\n', xml.size() / 2) + 1), "</PremiereData> at its end"},
+    };
+    for (const auto& c : cases) {
+        writeFile(path("content.xml"), c.text);
+        ASSERT_FALSE(prprojXMLConverter::convertXMLToPrproj(path("content.xml"), path("p.prproj")).isError);
+        const dmtest::ProcessOutput output = run({writeOptions(options(path("p.prproj")))});
+        EXPECT_EQ(output.exitCode, 1) << c.missing;
+        EXPECT_EQ(output.out, "") << c.missing;
+        EXPECT_EQ(output.err, lacks + c.missing + " : " + path("p.prproj"));
+        for (const char* result : {"infos.json", "bins.json", "tree.json"})
+            EXPECT_FALSE(fs::exists(path(result))) << c.missing << " " << result;
+    }
+}
+
+// Results are valid UTF-8 whatever bytes a name in the project holds; the field is logged and the
+// project stays as it was.
+TEST_F(GetProjectInfosCommand, InvalidUtf8InTheProjectIsRepairedInTheResults) {
+    std::string xml = dmtest::nestedProjectXML();
+    const std::string name = "<Name>spare</Name>";
+    ASSERT_NE(xml.find(name), std::string::npos);
+    xml.replace(xml.find(name), name.size(),
+                "<Name>sp\xFF"
+                "are</Name>");
+    writeFile(path("p.xml"), xml);
+    ASSERT_FALSE(prprojXMLConverter::convertXMLToPrproj(path("p.xml"), path("p.prproj")).isError);
+    const std::string project = readFile(path("p.prproj"));
+    const std::string productFolder = home.path() + "/Library/Application Support/Tessivane/Dunmarrow";
+    fs::create_directories(productFolder);
+    writeFile(productFolder + "/Dunmarrow_options.ini", "[General]\nlogging = WARN\n");
+
+    const dmtest::ProcessOutput output = run({writeOptions(options(path("p.prproj")))});
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    const std::string infos = readFile(path("infos.json"));
+    EXPECT_NE(infos.find("\"name\": \"sp\xEF\xBF\xBD"
+                         "are\""),
+              std::string::npos);
+    for (const char* result : {"infos.json", "bins.json", "tree.json"})
+        EXPECT_EQ(qvString::FirstInvalidUtf8Byte(readFile(path(result))), std::string::npos) << result;
+    const std::vector<std::string> logLines =
+        dmtest::linesOf(readFile(productFolder + "/Logs/Dunmarrow_getProjectInfos.log"));
+    // A log line: time, level, thread, source file, then the function and the message.
+    const std::string message =
+        " QvJsonText::write|Invalid UTF-8 in \"ProjectItemInfos.n-spare.PrProjXMLInfos.name\" "
+        "written as U+FFFD";
+    const auto isTheWarning = [&message](const std::string& line) {
+        return line.find("|WARN|") != std::string::npos && line.ends_with(message);
+    };
+    EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(), isTheWarning), 1);
+    EXPECT_EQ(readFile(path("p.prproj")), project);
 }

@@ -315,6 +315,79 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, ReplacingEveryMediumKeepsTheUsedRangesAn
     EXPECT_EQ(after, replacedAll(replacedAll(before, kTeaser, teaser), kOvertureAudio, overture));
 }
 
+// Action files the reader would misread or not survive are syntax errors; nothing is written.
+TEST_F(ReplaceMediaAndFixPrprojCommand, ActionsTheReaderCannotReadExactlyAreASyntaxError) {
+    std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
+    const std::string actions[] = {
+        std::string(131000, '[') + std::string(131000, ']'),
+        std::string("{\"k\": []}\0{\"k\": [", 17),
+        "{\"k\": [" + replaceAction(kTeaser, path("in.prproj") + "\\u0000.bak") + "]}",
+        "{\"k\": [{\"action\": \"fixKeyFrames_projectItem\", \"itemID\": \"i\", \"ticksShift\": " +
+            std::string(100, '1') + "e308}]}",
+        "{\"k\": [{\"action\": \"fixKeyFrames_projectItem\", \"itemID\": \"i\", \"ticksShift\": "
+        "4.363331e308}]}",
+    };
+    for (const std::string& content : actions) {
+        const std::string label = content.substr(0, 60);
+        writeFile(path("actions.json"), content);
+        const dmtest::ProcessOutput output =
+            run({path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json")});
+        EXPECT_EQ(output.exitCode, 1) << label;
+        EXPECT_EQ(output.out, "") << label;
+        EXPECT_EQ(output.err, "Error Reading Json : Error JSON Syntax") << label;
+        EXPECT_FALSE(exists(path("out.prproj"))) << label;
+        EXPECT_FALSE(exists(path("result.json"))) << label;
+    }
+    EXPECT_EQ(readFile(path("in.prproj")), readFile(dmtest::kRealProject));
+}
+
+// Valid gzip of what is not a project is the conversion error; it is never written out as a project.
+TEST_F(ReplaceMediaAndFixPrprojCommand, ContentThatIsNotAProjectIsAConversionError) {
+    const std::string xml = inflated(dmtest::kRealProject);
+    const std::string lacks = "PrProj File Input is not a Premiere project, it lacks ";
+    const struct {
+        std::string text;
+        std::string missing;
+    } cases[] = {
+        {"", "the XML declaration at its start"},
+        {std::string(4096, '\0'), "the XML declaration at its start"},
+        {"\x93\x07\xFF random \x01\x02 bytes", "the XML declaration at its start"},
+        {xml.substr(0, xml.find('\n') + 1), "a <PremiereData element after its XML declaration"},
+        {xml.substr(0, xml.find('\n', xml.size() / 2) + 1), "</PremiereData> at its end"},
+    };
+    writeFile(path("actions.json"), "{\"k\": []}");
+    for (const auto& c : cases) {
+        writeFile(path("content.xml"), c.text);
+        ASSERT_FALSE(prprojXMLConverter::convertXMLToPrproj(path("content.xml"), path("in.prproj")).isError);
+        const std::string project = readFile(path("in.prproj"));
+        const dmtest::ProcessOutput output =
+            run({path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json")});
+        EXPECT_EQ(output.exitCode, 1) << c.missing;
+        EXPECT_EQ(output.out, "") << c.missing;
+        EXPECT_EQ(output.err, lacks + c.missing + " : " + path("in.prproj"));
+        EXPECT_FALSE(exists(path("out.prproj"))) << c.missing;
+        EXPECT_FALSE(exists(path("result.json"))) << c.missing;
+        EXPECT_EQ(readFile(path("in.prproj")), project) << c.missing;
+    }
+}
+
+// The result is valid UTF-8 whatever bytes an action's path holds; the input project is not changed.
+TEST_F(ReplaceMediaAndFixPrprojCommand, InvalidUtf8OfAnActionIsRepairedInTheResult) {
+    const dmtest::ProcessOutput output =
+        rewrite("{\"media\": [" + replaceAction(kTeaser, "/Trimmed/te\xFFser.mp4") + "]}");
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(readFile(path("result.json")),
+              "{\n    \"media\": [\n        {\n"
+              "            \"action\": \"replaceMediaPath\",\n"
+              "            \"projectItemID\": \"noProjectItem\",\n"
+              "            \"input_file\": \"" +
+                  kTeaser +
+                  "\",\n"
+                  "            \"output_file\": \"/Trimmed/te\xEF\xBF\xBDser.mp4\",\n"
+                  "            \"success\": true\n        }\n    ]\n}");
+}
+
 } // namespace
 
 // The result describes the output project, so it appears only with it: an output project that cannot

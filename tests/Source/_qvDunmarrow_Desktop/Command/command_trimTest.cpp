@@ -279,3 +279,34 @@ TEST_F(TrimCommand, AFifoGivenAsTheActionFileIsRefused) {
     expectOutput(output, 255, "", "Error Reading Json : Error Reading", "FIFO");
     EXPECT_FALSE(fs::exists(path("result.json")));
 }
+
+// Action files the reader would misread or not survive are syntax errors; no SDK starts, no result.
+TEST_F(TrimCommand, ActionsTheReaderCannotReadExactlyAreASyntaxError) {
+    const std::string clip = path("in/clip.braw");
+    const std::string contents[] = {
+        std::string(131000, '[') + std::string(131000, ']'),
+        "[" + action(clip, path("out/clip.braw"), 0, 5) + "]" + std::string("\0[]", 3),
+        "[" + action(clip + "\\u0000.bak", path("out/clip.braw"), 0, 5) + "]",
+        "[" +
+            action(clip, path("out/clip.braw"), 0, 5)
+                .replace(1, 0, "\"s\": " + std::string(100, '1') + "e308, ") +
+            "]",
+        "[" + action(clip, path("out/clip.braw"), 0, 5).replace(1, 0, "\"s\": 4.363331e308, ") + "]",
+    };
+    for (const std::string& content : contents) {
+        const std::string label = content.substr(0, 60);
+        dmtest::writeFile(path("actions.json"), content);
+        expectOutput(run({path("actions.json"), path("result.json")}), 255, "",
+                     "Error Reading Json : Error JSON Syntax", label);
+        EXPECT_FALSE(fs::exists(path("result.json"))) << label;
+    }
+}
+
+// The result is valid UTF-8 whatever bytes an action's path holds.
+TEST_F(TrimCommand, InvalidUtf8OfAPathIsRepairedInTheResult) {
+    expectOutput(runActions({action(path("in/cl\xFFip.MOV"), path("out/cl\xFFip.MOV"), 0, 5)}), 0, "", "",
+                 "invalid UTF-8");
+    EXPECT_EQ(result(),
+              resultFile({resultObject(path("in/cl\xEF\xBF\xBDip.MOV"), path("out/cl\xEF\xBF\xBDip.MOV"),
+                                       false, "Unknown format", "")}));
+}

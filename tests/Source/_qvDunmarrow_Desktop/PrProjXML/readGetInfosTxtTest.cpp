@@ -58,6 +58,13 @@ TEST_F(GetInfosList, HoldsAtMost10001Paths) {
     EXPECT_EQ(actions.size(), 10001u);
 }
 
+TEST_F(GetInfosList, APathHoldingANulByteIsRefused) {
+    const QvResult refused = read(std::string("/a/one.braw\n/a/two.braw\0.bak\n/a/three.braw\n", 43));
+    EXPECT_EQ(refused.messageText(), "NUL byte in a filepath of Txt Input");
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].path, "/a/one.braw");
+}
+
 TEST_F(GetInfosList, AMissingFileCannotBeOpened) {
     EXPECT_EQ(readGetInfosTxt(dir.file("missing.txt"), actions, formats).messageText(),
               "Impossible to open Txt Input");
