@@ -50,18 +50,28 @@ bool readInteger(std::string_view text, Integer& out) {
     return error == std::errc() && last == end;
 }
 
-// The SAX events of the parse, checked, then handed to the document that builds the tree.
-class CheckedBuilder {
+// The SAX events that pass through a handler unchanged.
+template <typename Target>
+class ScalarForwarding {
 public:
-    explicit CheckedBuilder(rapidjson::Document& document) : m_document(document) {}
+    explicit ScalarForwarding(Target& target) : m_target(target) {}
 
-    bool Null() { return m_document.Null(); }
-    bool Bool(bool value) { return m_document.Bool(value); }
-    bool Int(int value) { return m_document.Int(value); }
-    bool Uint(unsigned value) { return m_document.Uint(value); }
-    bool Int64(int64_t value) { return m_document.Int64(value); }
-    bool Uint64(uint64_t value) { return m_document.Uint64(value); }
-    bool Double(double value) { return m_document.Double(value); }
+    bool Null() { return m_target.Null(); }
+    bool Bool(bool value) { return m_target.Bool(value); }
+    bool Int(int value) { return m_target.Int(value); }
+    bool Uint(unsigned value) { return m_target.Uint(value); }
+    bool Int64(int64_t value) { return m_target.Int64(value); }
+    bool Uint64(uint64_t value) { return m_target.Uint64(value); }
+    bool Double(double value) { return m_target.Double(value); }
+
+protected:
+    Target& m_target;
+};
+
+// The SAX events of the parse, checked, then handed to the document that builds the tree.
+class CheckedBuilder : public ScalarForwarding<rapidjson::Document> {
+public:
+    explicit CheckedBuilder(rapidjson::Document& document) : ScalarForwarding(document) {}
 
     bool RawNumber(const char* text, SizeType length, bool) {
         const std::string_view number(text, length);
@@ -69,34 +79,33 @@ public:
             int64_t negative = 0;
             uint64_t positive = 0;
             if (number.front() == '-' ? readInteger(number, negative) : readInteger(number, positive))
-                return number.front() == '-' ? m_document.Int64(negative) : m_document.Uint64(positive);
+                return number.front() == '-' ? m_target.Int64(negative) : m_target.Uint64(positive);
         }
         double value = 0;
-        return readDouble(number, value) && m_document.Double(value);
+        return readDouble(number, value) && m_target.Double(value);
     }
 
     bool String(const char* text, SizeType length, bool copy) {
-        return !holdsNul(text, length) && m_document.String(text, length, copy);
+        return !holdsNul(text, length) && m_target.String(text, length, copy);
     }
     bool Key(const char* text, SizeType length, bool copy) {
-        return !holdsNul(text, length) && m_document.Key(text, length, copy);
+        return !holdsNul(text, length) && m_target.Key(text, length, copy);
     }
 
-    bool StartObject() { return enter() && m_document.StartObject(); }
+    bool StartObject() { return enter() && m_target.StartObject(); }
     bool EndObject(SizeType count) {
         --m_depth;
-        return m_document.EndObject(count);
+        return m_target.EndObject(count);
     }
-    bool StartArray() { return enter() && m_document.StartArray(); }
+    bool StartArray() { return enter() && m_target.StartArray(); }
     bool EndArray(SizeType count) {
         --m_depth;
-        return m_document.EndArray(count);
+        return m_target.EndArray(count);
     }
 
 private:
     bool enter() { return ++m_depth <= QvJsonText::kMaxDepth; }
 
-    rapidjson::Document& m_document;
     unsigned m_depth = 0;
 };
 
@@ -120,20 +129,9 @@ struct CheckedParse {
 // The SAX events of a written value, with keys and strings repaired to valid UTF-8 before the writer
 // sees them. Keeps the key path of the value being written, for the log line.
 template <typename Writer>
-class Utf8RepairingWriter {
+class Utf8RepairingWriter : public ScalarForwarding<Writer> {
 public:
-    explicit Utf8RepairingWriter(Writer& writer) : m_writer(writer) {}
-
-    bool Null() { return m_writer.Null(); }
-    bool Bool(bool value) { return m_writer.Bool(value); }
-    bool Int(int value) { return m_writer.Int(value); }
-    bool Uint(unsigned value) { return m_writer.Uint(value); }
-    bool Int64(int64_t value) { return m_writer.Int64(value); }
-    bool Uint64(uint64_t value) { return m_writer.Uint64(value); }
-    bool Double(double value) { return m_writer.Double(value); }
-    bool RawNumber(const char* text, SizeType length, bool copy) {
-        return m_writer.RawNumber(text, length, copy);
-    }
+    explicit Utf8RepairingWriter(Writer& writer) : ScalarForwarding<Writer>(writer), m_writer(writer) {}
 
     bool String(const char* text, SizeType length, bool copy) {
         const std::string_view value(text, length);

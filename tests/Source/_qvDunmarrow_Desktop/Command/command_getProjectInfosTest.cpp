@@ -3,6 +3,7 @@
 #include "qvCommon/Source/PrProjXML/NestedProjectXML.h"
 #include "support/CommandJson.h"
 #include "support/FileContent.h"
+#include "support/NonProjectTexts.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/TempDir.h"
@@ -562,25 +563,13 @@ TEST_F(GetProjectInfosCommand, OptionsTheReaderCannotReadExactlyAreASyntaxError)
 
 // Valid gzip of what is not a project is the conversion error, not an empty analysis.
 TEST_F(GetProjectInfosCommand, ContentThatIsNotAProjectIsAConversionError) {
-    const std::string xml = dmtest::nestedProjectXML();
-    const std::string lacks = "PrProj File Input is not a Premiere project, it lacks ";
-    const struct {
-        std::string text;
-        std::string missing;
-    } cases[] = {
-        {"", "the XML declaration at its start"},
-        {std::string(4096, '\0'), "the XML declaration at its start"},
-        {"\x93\x07\xFF random \x01\x02 bytes", "the XML declaration at its start"},
-        {xml.substr(0, xml.find('\n') + 1), "a <PremiereData element after its XML declaration"},
-        {xml.substr(0, xml.find('\n', xml.size() / 2) + 1), "</PremiereData> at its end"},
-    };
-    for (const auto& c : cases) {
+    for (const dmtest::NonProjectText& c : dmtest::nonProjectTexts(dmtest::nestedProjectXML())) {
         writeFile(path("content.xml"), c.text);
         ASSERT_FALSE(prprojXMLConverter::convertXMLToPrproj(path("content.xml"), path("p.prproj")).isError);
         const dmtest::ProcessOutput output = run({writeOptions(options(path("p.prproj")))});
         EXPECT_EQ(output.exitCode, 1) << c.missing;
         EXPECT_EQ(output.out, "") << c.missing;
-        EXPECT_EQ(output.err, lacks + c.missing + " : " + path("p.prproj"));
+        EXPECT_EQ(output.err, dmtest::notAProjectMessage(c.missing, path("p.prproj")));
         for (const char* result : {"infos.json", "bins.json", "tree.json"})
             EXPECT_FALSE(fs::exists(path(result))) << c.missing << " " << result;
     }

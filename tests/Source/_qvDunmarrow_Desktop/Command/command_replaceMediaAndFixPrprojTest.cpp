@@ -1,6 +1,7 @@
 #include "PrProjXML/File/prprojXMLConverter.h"
 #include "support/CommandJson.h"
 #include "support/FileContent.h"
+#include "support/NonProjectTexts.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -343,20 +344,8 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, ActionsTheReaderCannotReadExactlyAreASyn
 
 // Valid gzip of what is not a project is the conversion error; it is never written out as a project.
 TEST_F(ReplaceMediaAndFixPrprojCommand, ContentThatIsNotAProjectIsAConversionError) {
-    const std::string xml = inflated(dmtest::kRealProject);
-    const std::string lacks = "PrProj File Input is not a Premiere project, it lacks ";
-    const struct {
-        std::string text;
-        std::string missing;
-    } cases[] = {
-        {"", "the XML declaration at its start"},
-        {std::string(4096, '\0'), "the XML declaration at its start"},
-        {"\x93\x07\xFF random \x01\x02 bytes", "the XML declaration at its start"},
-        {xml.substr(0, xml.find('\n') + 1), "a <PremiereData element after its XML declaration"},
-        {xml.substr(0, xml.find('\n', xml.size() / 2) + 1), "</PremiereData> at its end"},
-    };
     writeFile(path("actions.json"), "{\"k\": []}");
-    for (const auto& c : cases) {
+    for (const dmtest::NonProjectText& c : dmtest::nonProjectTexts(inflated(dmtest::kRealProject))) {
         writeFile(path("content.xml"), c.text);
         ASSERT_FALSE(prprojXMLConverter::convertXMLToPrproj(path("content.xml"), path("in.prproj")).isError);
         const std::string project = readFile(path("in.prproj"));
@@ -364,7 +353,7 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, ContentThatIsNotAProjectIsAConversionErr
             run({path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json")});
         EXPECT_EQ(output.exitCode, 1) << c.missing;
         EXPECT_EQ(output.out, "") << c.missing;
-        EXPECT_EQ(output.err, lacks + c.missing + " : " + path("in.prproj"));
+        EXPECT_EQ(output.err, dmtest::notAProjectMessage(c.missing, path("in.prproj")));
         EXPECT_FALSE(exists(path("out.prproj"))) << c.missing;
         EXPECT_FALSE(exists(path("result.json"))) << c.missing;
         EXPECT_EQ(readFile(path("in.prproj")), project) << c.missing;

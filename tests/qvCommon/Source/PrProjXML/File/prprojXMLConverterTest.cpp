@@ -1,6 +1,7 @@
 #include "PrProjXML/File/prprojXMLConverter.h"
 
 #include "support/FileContent.h"
+#include "support/NonProjectTexts.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
@@ -157,37 +158,16 @@ TEST_F(prprojXMLConverterTest, ProjectThatDoesNotInflateToItsEndIsAnErrorAndLeav
 
 // Valid gzip of what is not a project: refused by name of what is missing, and no XML is left.
 TEST_F(prprojXMLConverterTest, ContentThatIsNotAProjectIsAConversionError) {
-    const std::string xml = gunzip(kRealProject);
-    std::string noise(100000, '\0');
-    std::mt19937 generator(11);
-    for (char& c : noise)
-        c = static_cast<char>(generator());
-    const std::string lacks = "PrProj File Input is not a Premiere project, it lacks ";
-    const struct {
-        const char* name;
-        std::string text;
-        std::string missing;
-    } cases[] = {
-        {"nothing", "", "the XML declaration at its start"},
-        {"NULs", std::string(100000, '\0'), "the XML declaration at its start"},
-        {"random bytes", noise, "the XML declaration at its start"},
-        {"declaration only", xml.substr(0, xml.find('\n') + 1),
-         "a <PremiereData element after its XML declaration"},
-        {"cut after the second line", xml.substr(0, xml.find('\n', xml.find('\n') + 1) + 1),
-         "</PremiereData> at its end"},
-        {"cut before the last line", xml.substr(0, xml.rfind("</PremiereData>")),
-         "</PremiereData> at its end"},
-    };
-    for (const auto& c : cases) {
+    for (const dmtest::NonProjectText& c : dmtest::nonProjectTexts(gunzip(kRealProject))) {
         dmtest::TempDir caseDir;
         const std::string project = caseDir.file("in.prproj");
         writeFile(project, gzipBytes(c.text));
         writeFile(caseDir.file("out.xml"), "earlier");
         const QvResult result = prprojXMLConverter::convertPrprojToXML(project, caseDir.file("out.xml"));
-        EXPECT_TRUE(result.isError) << c.name;
-        EXPECT_EQ(result.messageText(), lacks + c.missing + " : " + project) << c.name;
-        EXPECT_EQ(readFile(caseDir.file("out.xml")), "earlier") << c.name;
-        EXPECT_THAT(entriesOf(caseDir.path()), testing::ElementsAre("in.prproj", "out.xml")) << c.name;
+        EXPECT_TRUE(result.isError) << c.missing;
+        EXPECT_EQ(result.messageText(), dmtest::notAProjectMessage(c.missing, project));
+        EXPECT_EQ(readFile(caseDir.file("out.xml")), "earlier") << c.missing;
+        EXPECT_THAT(entriesOf(caseDir.path()), testing::ElementsAre("in.prproj", "out.xml")) << c.missing;
     }
 }
 
