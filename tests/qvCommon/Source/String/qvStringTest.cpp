@@ -32,7 +32,7 @@ TEST_P(Utf32ToUtf8, EncodesByHand) {
     EXPECT_EQ(Hex(qvString::WstringToUtf8(w)), N(c.utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Part1104, Utf32ToUtf8,
+INSTANTIATE_TEST_SUITE_P(Cases, Utf32ToUtf8,
                          testing::Values(Utf32Case{{}, ""}, Utf32Case{{0x41}, "41"}, Utf32Case{{0x7F}, "7F"},
                                          Utf32Case{{0x80}, "C2 80"}, Utf32Case{{0xE9}, "C3 A9"},
                                          Utf32Case{{0x7FF}, "DF BF"}, Utf32Case{{0x800}, "E0 A0 80"},
@@ -68,7 +68,7 @@ TEST_P(Utf8ToUtf32, GoesThroughUtf16AndJoinsPairs) {
     EXPECT_EQ(qvString::Utf8ToWstring(bytes.c_str()), expected) << c.utf8;
 }
 
-INSTANTIATE_TEST_SUITE_P(Part1104, Utf8ToUtf32,
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToUtf32,
                          testing::Values(Utf8To32Case{"", {}}, Utf8To32Case{"F0 9F 98 80", {0x1F600}},
                                          Utf8To32Case{"61 C3 A9", {0x61, 0xE9}},
                                          Utf8To32Case{"E2 82 AC F4 8F BF BF", {0x20AC, 0x10FFFF}},
@@ -93,7 +93,7 @@ TEST_P(AnsiToUtf8, ConvertsThroughUtf16) {
     EXPECT_EQ(Hex(qvString::AnsiToUtf8(bytes.c_str())), N(c.utf8)) << c.ansi;
 }
 
-INSTANTIATE_TEST_SUITE_P(Part1104, AnsiToUtf8,
+INSTANTIATE_TEST_SUITE_P(Cases, AnsiToUtf8,
                          testing::Values(AnsiCase{"", ""}, AnsiCase{"C0", "D0 90"},
                                          AnsiCase{"88", "E2 82 AC"}, AnsiCase{"41 42", "41 42"},
                                          AnsiCase{"98", ""}, AnsiCase{"41 98", ""}, AnsiCase{"D0 98", ""},
@@ -113,7 +113,7 @@ TEST_P(Utf8ToAnsi, RefusesCharactersWithoutAWindows1251Form) {
     EXPECT_EQ(Hex(qvString::Utf8ToAnsi(bytes.c_str())), N(c.ansi)) << c.utf8;
 }
 
-INSTANTIATE_TEST_SUITE_P(Part1104, Utf8ToAnsi,
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToAnsi,
                          testing::Values(Utf8ToAnsiCase{"", ""}, Utf8ToAnsiCase{"D0 90 E2 82 AC", "C0 88"},
                                          Utf8ToAnsiCase{"61 62", "61 62"}, Utf8ToAnsiCase{"C3 A9", ""},
                                          Utf8ToAnsiCase{"D0 90 E4 B8 AD", ""}, Utf8ToAnsiCase{"61 FF", ""},
@@ -246,7 +246,7 @@ TEST_P(CaseMapping, IsLocaleIndependent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part1104, CaseMapping,
+    Cases, CaseMapping,
     testing::Values(CaseCase{"", "", ""},
                     CaseCase{"C3 89 43 4F 4C 45", "C3 A9 63 6F 6C 65", "C3 89 43 4F 4C 45"},
                     CaseCase{"C3 A9", "C3 A9", "C3 89"}, CaseCase{"41 FF", "", ""},

@@ -26,7 +26,7 @@ TEST_P(Utf8CharFromAnsi, ReadsTheByteAsWindows1251) {
     EXPECT_EQ(ch.Empty(), std::string(c.utf8).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Part1101, Utf8CharFromAnsi,
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8CharFromAnsi,
                          testing::Values(AnsiCharCase{0x00, ""}, AnsiCharCase{0x98, ""},
                                          AnsiCharCase{0x01, "01"}, AnsiCharCase{0x41, "41"},
                                          AnsiCharCase{0x7F, "7F"}, AnsiCharCase{0x80, "D0 82"},

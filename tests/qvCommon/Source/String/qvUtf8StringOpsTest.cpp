@@ -64,7 +64,7 @@ TEST_P(IndexOf, FindsByteRunsAtCodePointStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part1102, IndexOf,
+    Cases, IndexOf,
     testing::Values(IndexCase{"61 C3 A9 62", "C3 A9", 0, 1}, IndexCase{"61 C3 A9 62", "62", 0, 2},
                     IndexCase{"61 C3 A9 62", "62", 2, 2}, IndexCase{"61 C3 A9 62", "C3 A9", 2, npos},
                     IndexCase{"61 C3 A9 62", "", 0, 0}, IndexCase{"61 C3 A9 62", "", 2, 2},
@@ -151,7 +151,7 @@ TEST_P(Substr, CopiesCodePoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part1102, Substr,
+    Cases, Substr,
     testing::Values(SubstrCase{"61 C3 A9 62 63", 1, 2, "C3 A9 62"},
                     SubstrCase{"61 C3 A9 62 63", 3, npos, "63"}, SubstrCase{"61 C3 A9 62 63", 4, npos, ""},
                     SubstrCase{"61 C3 A9 62 63", 9, npos, ""}, SubstrCase{"61 C3 A9 62 63", 0, 0, ""},
@@ -201,7 +201,7 @@ TEST_P(Split, KeepsEmptyPieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part1102, Split,
+    Cases, Split,
     testing::Values(
         SplitCase{"", ",", {}}, SplitCase{"61", ",", {"61"}}, SplitCase{"61 2C 62", ",", {"61", "62"}},
         SplitCase{"2C 61 2C", ",", {"", "61", ""}}, SplitCase{"61 2C 2C 62", ",", {"61", "", "62"}},
@@ -481,7 +481,7 @@ TEST_P(Verify, FindsTheFirstInvalidSequence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part1102, Verify,
+    Cases, Verify,
     testing::Values(VerifyCase{"", -1}, VerifyCase{"61 7F", -1}, VerifyCase{"C2 80 DF BF", -1},
                     VerifyCase{"C0 80", 0}, VerifyCase{"C1 BF", 0}, VerifyCase{"61 C2 41", 1},
                     VerifyCase{"E0 A0 80", -1}, VerifyCase{"E0 9F BF", 0}, VerifyCase{"ED 9F BF", -1},
@@ -523,7 +523,7 @@ TEST_P(ToInt, ParsesBase10) {
     EXPECT_EQ(out, c.value) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Part1102, ToInt,
+INSTANTIATE_TEST_SUITE_P(Cases, ToInt,
                          testing::Values(IntCase{"42", true, 42}, IntCase{" 42", true, 42},
                                          IntCase{"+42", true, 42}, IntCase{"-42", true, -42},
                                          IntCase{"42 ", false, 42}, IntCase{"", false, 0},
@@ -552,7 +552,7 @@ TEST_P(ToDouble, ParsesInTheCLocale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part1102, ToDouble,
+    Cases, ToDouble,
     testing::Values(DoubleCase{"1.5", true, 1.5}, DoubleCase{"1e2", true, 100},
                     DoubleCase{"-0.25", true, -0.25}, DoubleCase{" 3", true, 3}, DoubleCase{"0x1p3", true, 8},
                     DoubleCase{"1,5", false, 1}, DoubleCase{"", false, 0}, DoubleCase{"x", false, 0},

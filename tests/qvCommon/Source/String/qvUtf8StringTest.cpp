@@ -50,7 +50,7 @@ TEST_P(Walk, MeasuresAndCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part1101, Walk,
+    Cases, Walk,
     testing::Values(WalkCase{"", 0, 0, true, {}, ""},
                     WalkCase{"61 C3 A9", 3, 2, false, {"61", "C3 A9"}, "C3 A9"},
                     // Cut inside a character: no code points, though CharAt(0) still holds 61.
