@@ -1,5 +1,6 @@
 #include "Command/command_ffzintoTool.h"
 
+#include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
 #include "Utils/QV_JSON.h"
 #include "Utils/QvLogSite.h"
@@ -7,6 +8,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr int kTooFewArguments = 2;
 constexpr int kInputRefused = 123;
 constexpr int kOutputNamesInput = -5;
 constexpr size_t kMaxExaminedRequests = 50000;
+// The engine writes each trim under this prefix + its process id + "-" + a counter, then renames it.
+constexpr const char* kEngineTemporaryPrefix = ".fftrim-";
 
 constexpr QvLogSite kCommandLog(__FILE__, "command_ffzintoTool");
 constexpr QvLogSite kCheckLog(__FILE__, "checkFFzintoToolInput");
@@ -36,16 +40,18 @@ QvResult checkElement(QV_JSON& json, QV_JSON::ElementCursor& cursor, bool& isTri
     return QvResult();
 }
 
-// The engine's own reading: "OutputJsonFile" in the request file wins over the argument, "TrimRequests"
-// over "trims", "OutputFile" over "out_file". It refuses a trim onto its own input file itself.
-qvUtf8String outputClash(const qvUtf8String& requestFile, const qvUtf8String& responseArgument) {
+// The files a request file names, as the engine reads them: "OutputJsonFile" in the request file wins
+// over the argument, "TrimRequests" over "trims", "OutputFile" over "out_file".
+struct RequestFiles {
+    qvUtf8String responses;
+    std::vector<qvUtf8String> outputs;
+};
+
+RequestFiles requestFiles(const qvUtf8String& requestFile, const qvUtf8String& responseArgument) {
     QV_JSON json;
     json.readJSONFile(requestFile);
-    qvOutputClashCheck check;
-    check.addInput("REQUESTS", requestFile);
-    qvUtf8String responses = responseArgument;
-    json.getString(json, "OutputJsonFile", responses);
-    check.addOutput("RESPONSES", responses);
+    RequestFiles files{responseArgument, {}};
+    json.getString(json, "OutputJsonFile", files.responses);
     rapidjson::Value requests;
     if (json.getJSONArray(json, "TrimRequests", requests) == QV_JSON::kFound ||
         json.getJSONArray(json, "trims", requests) == QV_JSON::kFound) {
@@ -53,9 +59,19 @@ qvUtf8String outputClash(const qvUtf8String& requestFile, const qvUtf8String& re
             qvUtf8String output;
             if (request.IsObject() && (json.getString(request, "OutputFile", output) == QV_JSON::kFound ||
                                        json.getString(request, "out_file", output) == QV_JSON::kFound))
-                check.addSharedOutput("OutputFile", output);
+                files.outputs.push_back(output);
         }
     }
+    return files;
+}
+
+// The engine refuses a trim onto its own input file itself.
+qvUtf8String outputClash(const qvUtf8String& requestFile, const RequestFiles& files) {
+    qvOutputClashCheck check;
+    check.addInput("REQUESTS", requestFile);
+    check.addOutput("RESPONSES", files.responses);
+    for (const qvUtf8String& output : files.outputs)
+        check.addSharedOutput("OutputFile", output);
     return check.firstClash();
 }
 
@@ -115,11 +131,14 @@ int command_ffzintoTool(const std::vector<qvUtf8String>& args) {
         std::cerr << text << std::flush;
         return kInputRefused;
     }
-    const qvUtf8String clash = outputClash(input, output);
+    const RequestFiles files = requestFiles(input, output);
+    const qvUtf8String clash = outputClash(input, files);
     if (!clash.Str().empty()) {
         kCommandLog.log(QV_LOG_ERR, clash);
         std::cerr << clash.Str() << std::flush;
         return kOutputNamesInput;
     }
+    // Partial trims that killed runs left beside their outputs.
+    qvLeftoverFiles::removeBeside(files.outputs, kEngineTemporaryPrefix);
     return fftrim(input.c_str(), output.c_str());
 }

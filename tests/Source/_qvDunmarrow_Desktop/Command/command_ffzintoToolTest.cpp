@@ -9,6 +9,7 @@
 #include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -245,6 +246,21 @@ TEST_F(FFzintoToolCommand, ResponsesOrTrimsThatNameTheRequestFileAreRefused) {
         EXPECT_EQ(dmtest::readFile(requests), c.content) << c.err;
         EXPECT_FALSE(fs::exists(responses)) << c.err;
     }
+}
+
+// Partial trims of killed runs beside the outputs go before the engine runs; a running process's stay.
+TEST_F(FFzintoToolCommand, PartialTrimsOfEndedRunsAreRemoved) {
+    fs::create_directories(path("out"));
+    const std::string dead = path("out/.fftrim-" + std::to_string(dmtest::endedProcessId()) + "-0");
+    const std::string live = path("out/.fftrim-" + std::to_string(getpid()) + "-0");
+    dmtest::writeFile(dead, "partial");
+    dmtest::writeFile(live, "partial");
+    const std::string request =
+        "{\"action\": \"cut\", \"in_file\": \"in.wav\", \"out_file\": \"" + path("out/cut.wav") + "\"}";
+
+    EXPECT_EQ(runRequests("{\"trims\": [" + request + "]}").exitCode, 0);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live));
 }
 
 TEST_F(FFzintoToolCommand, AFifoGivenAsTheRequestFileIsRefused) {
