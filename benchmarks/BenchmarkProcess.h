@@ -70,6 +70,35 @@ inline ChildRun runWithHome(const std::vector<std::string>& args, const std::str
     return waitFor(pid, start);
 }
 
+// The run of median time among `runs` runs of `args` with HOME set to `home`; the failed run when one
+// fails. The peak memory is the child's own as long as this process stays small: a child started by
+// posix_spawn counts its parent's peak until it runs its own program.
+inline ChildRun medianRun(int runs, const std::vector<std::string>& args, const std::string& home) {
+    std::vector<ChildRun> done;
+    for (int i = 0; i < runs; ++i) {
+        done.push_back(runWithHome(args, home));
+        if (!done.back().ok)
+            return done.back();
+    }
+    std::sort(done.begin(), done.end(),
+              [](const ChildRun& a, const ChildRun& b) { return a.seconds < b.seconds; });
+    return done[done.size() / 2];
+}
+
+// The median of `runs` timings of `action`; -1 when a run fails.
+template <typename Action>
+double medianSeconds(int runs, Action action) {
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!action())
+            return -1;
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
 // The shortest of `runs` timings of `action`; -1 when a run fails.
 template <typename Action>
 double bestSeconds(int runs, Action action) {

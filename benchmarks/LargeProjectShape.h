@@ -1,14 +1,9 @@
 #pragma once
 
-#include "PrProjXML/File/prprojXMLConverter.h"
-#include "support/FileContent.h"
 #include "support/ProjectGenerator.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
 
 // A ProjectGenerator shape whose XML is about `megabytes` large, half in clips (with their media,
 // sources and markers) and half in track items (with their transitions and effects).
@@ -25,25 +20,4 @@ inline dmtest::ProjectGenerator::Shape largeProjectShape(int megabytes) {
     shape.itemsPerTrack =
         static_cast<int>(std::max<int64_t>(2, half / (kTrackSlotBytes * shape.sequences * tracks)));
     return shape;
-}
-
-// Writes `text` to `path`; false when it cannot be written.
-inline bool writeText(const std::string& path, const std::string& text) {
-    try {
-        dmtest::writeFile(path, text);
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
-// Generates a project of about `megabytes` of XML and compresses it to work/project.prproj, by way of
-// work/project.xml, which is removed; the XML text, "" on failure.
-inline std::string writeLargeProject(const std::string& work, int megabytes) {
-    const dmtest::ProjectGenerator generator(largeProjectShape(megabytes));
-    const std::string xml = work + "/project.xml";
-    const bool compressed = writeText(xml, generator.xml()) &&
-                            !prprojXMLConverter::convertXMLToPrproj(xml, work + "/project.prproj").isError;
-    std::filesystem::remove(xml);
-    return compressed ? generator.xml() : std::string();
 }
