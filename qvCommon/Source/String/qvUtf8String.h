@@ -393,3 +393,11 @@ template <>
 struct std::hash<qvUtf8String> {
     size_t operator()(const qvUtf8String& s) const noexcept { return std::hash<std::string>()(s.Str()); }
 };
+
+#if defined(__GLIBCXX__)
+// Hash maps keyed by text keep each node's hash, as libstdc++ does for std::string keys: growing a map
+// and walking a bucket then compare stored hashes instead of hashing and comparing bytes again. The
+// hashes are the same, so is every map's iteration order.
+template <>
+struct std::__is_fast_hash<std::hash<qvUtf8String>> : std::false_type {};
+#endif
