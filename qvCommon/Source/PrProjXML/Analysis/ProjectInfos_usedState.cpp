@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <pthread.h>
 #include <set>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -21,6 +23,8 @@ constexpr size_t kMaxProjectItemDepth = 100;
 constexpr int kMaxMerges = 10000;
 // Room for the deepest walk the limits allow, even with sanitiser frames; only touched pages are used.
 constexpr size_t kWalkStackBytes = size_t(1) << 30;
+// An unmapped page below the walk stack turns an overflow into a fault.
+constexpr size_t kGuardBytes = 64 * 1024;
 
 using Part = std::pair<int64_t, int64_t>;
 
@@ -293,8 +297,32 @@ void* runWork(void* work) {
     return nullptr;
 }
 
+// One stack for every walk of the process: a new stack per walk would fault its pages in again each time
+// (a project starts hundreds of walks). Mapped once and kept until the process ends.
+class WalkStack {
+public:
+    static WalkStack& instance() {
+        static WalkStack stack;
+        return stack;
+    }
+
+    std::mutex& mutex() { return m_mutex; }
+    void* bottom() const { return m_bottom; }
+
+private:
+    WalkStack() {
+        void* region = mmap(nullptr, kGuardBytes + kWalkStackBytes, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (region != MAP_FAILED && mprotect(region, kGuardBytes, PROT_NONE) == 0)
+            m_bottom = static_cast<char*>(region) + kGuardBytes;
+    }
+
+    std::mutex m_mutex;
+    void* m_bottom = nullptr;
+};
+
 // A walk nests several frames per level, far more than a default stack holds at the depth limit, so it
-// runs on a thread of its own with a stack sized for it; its exception is passed back to the caller.
+// runs on a thread of its own on the walk stack; its exception is passed back to the caller.
 void runOnLargeStack(const std::function<void()>& walk) {
     std::exception_ptr failure;
     std::function<void()> work = [&walk, &failure]() {
@@ -304,11 +332,15 @@ void runOnLargeStack(const std::function<void()>& walk) {
             failure = std::current_exception();
         }
     };
+    WalkStack& stack = WalkStack::instance();
+    const std::lock_guard<std::mutex> lock(stack.mutex());
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, kWalkStackBytes);
     pthread_t thread;
-    const int created = pthread_create(&thread, &attributes, runWork, &work);
+    const int created =
+        stack.bottom() && pthread_attr_setstack(&attributes, stack.bottom(), kWalkStackBytes) == 0
+            ? pthread_create(&thread, &attributes, runWork, &work)
+            : -1;
     pthread_attr_destroy(&attributes);
     if (created != 0)
         throw std::runtime_error("ERROR - Impossible to start the used state walk");
