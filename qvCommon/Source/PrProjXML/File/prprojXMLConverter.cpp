@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -147,6 +148,8 @@ QvResult prprojXMLConverter::convertPrprojToXML(const qvUtf8String& projectPath,
     const QvResult project = prprojXMLEnvelopeCheck::check(output.temporaryPath(), projectPath);
     if (project.isError)
         return project;
+    // The XML is a temporary copy: renaming over an old one makes ext4 flush the new file first.
+    ::unlink(xmlPath.c_str());
     if (!output.commit())
         return errorWithPath("Can not write XML file : ", xmlPath);
     return QvResult::success();
