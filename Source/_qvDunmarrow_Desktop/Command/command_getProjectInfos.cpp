@@ -11,6 +11,7 @@
 #include "PrProjXML/File/prprojXMLConverter.h"
 #include "Utils/QV_JSON.h"
 #include "Utils/QvLogSite.h"
+#include "Utils/qvKeptUntilExit.h"
 #include "dmUtils.h"
 #include "qvConfig/QvConfig.h"
 
@@ -18,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -157,7 +159,8 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
         reportFailure("Impossible to get QV AppData Folder");
         return kInputUnavailable;
     }
-    ProjectInfos infos;
+    const auto analysis = std::make_shared<ProjectInfos>();
+    ProjectInfos& infos = *analysis;
     const qvUtf8String optionsPath = optionsPathFor(mode, args[1], cacheFolder);
     const QvResult read = prprojXML::readJSONOptions(optionsPath, infos.options);
     if (read.isError) {
@@ -190,7 +193,10 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
     }
     kLog.log(QV_LOG_INFO, "Getting All Project infos without error");
     kLog.log(QV_LOG_INFO, "Let s fill the JSON now");
-    return writeResultFiles(infos) ? 0 : kAnalysisFailed;
+    const bool written = writeResultFiles(infos);
+    // Nothing reads the records any more: the end of the process frees them faster than a teardown.
+    qvKeptUntilExit::keep(analysis);
+    return written ? 0 : kAnalysisFailed;
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "PrProjXML/XML_Parsing/prprojXML_SourceInfos.h"
 #include "Utils/ProgressLinePrinter.h"
 #include "Utils/QvLogSite.h"
+#include "Utils/qvKeptUntilExit.h"
 
 #include <fstream>
 #include <functional>
@@ -110,8 +111,12 @@ QvResult runPasses(std::ifstream& input, std::ofstream& output, FixProject& fix)
     const QvResult planned = planFixes(project, fix);
     if (planned.isError)
         return planned;
-    return processPrProjXMLFile(input, totalSize, output, fixers,
-                                std::bind_front(printFixProgress, std::ref(printer), 0.5f));
+    const QvResult rewritten = processPrProjXMLFile(
+        input, totalSize, output, fixers, std::bind_front(printFixProgress, std::ref(printer), 0.5f));
+    // The index is not read after the second pass: the end of the process frees it faster than a
+    // teardown.
+    qvKeptUntilExit::keep(project);
+    return rewritten;
 }
 
 } // namespace
