@@ -1,10 +1,12 @@
 #include "BRAW_Debug_Options.h"
 #include "Command/commandLineManager.h"
 #include "Desktop_Utils.h"
+#include "Platform/qvMallocTuning.h"
 #include "UI/desktop_GUI.h"
 #include "Utils/qvLogging.h"
 #include "command_comparePng.h"
 
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <vector>
@@ -30,6 +32,12 @@ int run(int argc, char** argv) {
     return commandLineManager::processFromCommandLine(args);
 }
 
+// The project commands fill millions of small records: they run faster with huge heap pages.
+bool isProjectCommand(int argc, char** argv) {
+    return argc >= 2 && (std::strcmp(argv[1], "-getProjectInfos") == 0 ||
+                         std::strcmp(argv[1], "-replaceMediaAndFixPrproj") == 0);
+}
+
 // An exception that escapes a handler still ends the process with a code and a message.
 int reportEscapedException(const char* what) {
     QV_LOG(QV_LOG_ERR, what);
@@ -40,6 +48,8 @@ int reportEscapedException(const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (isProjectCommand(argc, argv))
+        qvMallocTuning::restartWithHugePages(argv);
     Desktop_Utils::initGlobal();
     BRAWDebugOptions::getDebugOptions();
     BRAWDebugOptions::loadDebugOptions();

@@ -1,0 +1,36 @@
+#include "Platform/qvMallocTuning.h"
+
+#include "Platform/qvExecutablePath.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+const char kVariable[] = "GLIBC_TUNABLES";
+const char kTunable[] = "glibc.malloc.hugetlb";
+// 1: the heap is advised to the kernel's transparent huge pages.
+const char kSetting[] = "glibc.malloc.hugetlb=1";
+
+} // namespace
+
+std::string qvMallocTuning::tunablesWithHugePages(const char* current) {
+    const std::string tunables = current ? current : "";
+    if (tunables.find(kTunable) != std::string::npos)
+        return std::string();
+    return tunables.empty() ? kSetting : tunables + ":" + kSetting;
+}
+
+void qvMallocTuning::restartWithHugePages(char** argv) {
+    const char* current = std::getenv(kVariable);
+    const std::string previous = current ? current : "";
+    const std::string tunables = tunablesWithHugePages(current);
+    const std::string program = qvExecutablePath::current();
+    if (tunables.empty() || program.empty() || setenv(kVariable, tunables.c_str(), 1) != 0)
+        return;
+    execv(program.c_str(), argv);
+    if (current)
+        setenv(kVariable, previous.c_str(), 1);
+    else
+        unsetenv(kVariable);
+}
