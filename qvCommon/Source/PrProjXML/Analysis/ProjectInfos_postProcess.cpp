@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,24 +133,33 @@ void ProjectInfos::fillSequenceTree() {
 }
 
 qvUtf8String ProjectInfos::getFullFilteredBinPathRecursively(int depth, std::shared_ptr<BinInfos> bin) {
-    if (depth > kMaxBinDepth) {
-        resultLog("getFullFilteredBinPathRecursively")
-            .log(QV_LOG_ERR,
-                 "ERROR - Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : ",
-                 bin->objectId);
-        throw std::runtime_error(
-            "Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : " +
-            bin->objectId.Str());
+    // Walked in a loop with the bins met so far: a parent cycle ends at once with the depth error
+    // instead of running deep enough to exhaust the stack.
+    std::vector<std::pair<int, const BinInfos*>> chain;
+    std::unordered_set<const BinInfos*> met;
+    for (std::shared_ptr<BinInfos> current = bin; current; ++depth) {
+        if (depth > kMaxBinDepth || !met.insert(current.get()).second) {
+            resultLog("getFullFilteredBinPathRecursively")
+                .log(QV_LOG_ERR,
+                     "ERROR - Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : ",
+                     current->objectId);
+            throw std::runtime_error(
+                "Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : " +
+                current->objectId.Str());
+        }
+        if (current->isRootBin)
+            break;
+        chain.emplace_back(depth, current.get());
+        const std::shared_ptr<BinRelativeInfos> position = current->binPosition.lock();
+        current = position ? position->parentBin.lock() : nullptr;
+        if (current && current->isRootBin)
+            break;
     }
-    if (bin->isRootBin)
-        return qvUtf8String();
-    const std::shared_ptr<BinRelativeInfos> position = bin->binPosition.lock();
-    const std::shared_ptr<BinInfos> parent = position ? position->parentBin.lock() : nullptr;
     qvUtf8String path;
-    if (parent && !parent->isRootBin)
-        path = getFullFilteredBinPathRecursively(depth + 1, parent);
-    path = path + qvFileSystem::sanitizeFileOrFolderNameForWindows(bin->name);
-    if (depth > 0)
-        path = path + qvUtf8String(qvUtf8Path::GetEnvSlashChar());
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        path = path + qvFileSystem::sanitizeFileOrFolderNameForWindows(link->second->name);
+        if (link->first > 0)
+            path = path + qvUtf8String(qvUtf8Path::GetEnvSlashChar());
+    }
     return path;
 }

@@ -217,11 +217,12 @@ void ProjectInfos::addBinInfosToJSON(QV_JSON& json) {
 void ProjectInfos::addProjectItemInfosToJSON(QV_JSON& json) {
     rapidjson::Value outer;
     json.createEmptyObject(outer);
-    for (const auto& [key, item] : idToProjectItemInfos) {
-        if (isDetachedParentStyle(*item))
+    for (const auto& entry : idToProjectItemInfos) {
+        const ProjectItemInfos& item = *entry.second;
+        if (isDetachedParentStyle(item))
             continue;
-        addWrapped(json, outer, item->referenceKey(),
-                   [&](rapidjson::Value& fields) { fillProjectItemJson(json, fields, *item); });
+        addWrapped(json, outer, item.referenceKey(),
+                   [&](rapidjson::Value& fields) { fillProjectItemJson(json, fields, item); });
     }
     json.addObjectToObject(json, "ProjectItemInfos", outer);
 }
@@ -229,11 +230,13 @@ void ProjectInfos::addProjectItemInfosToJSON(QV_JSON& json) {
 void ProjectInfos::addMediaInfosToJSON(QV_JSON& json) {
     rapidjson::Value outer;
     json.createEmptyObject(outer);
-    for (const auto& [path, media] : filePathToMediaInfos) {
-        if (path == "" || (media->projectItems.empty() && (media->isProxy || media->isPreviewMedia)))
+    for (const auto& entry : filePathToMediaInfos) {
+        const qvUtf8String& path = entry.first;
+        const MediaInfos& media = *entry.second;
+        if (path == "" || (media.projectItems.empty() && (media.isProxy || media.isPreviewMedia)))
             continue;
         addWrapped(json, outer, path,
-                   [&](rapidjson::Value& fields) { fillMediaJson(json, fields, path, *media); });
+                   [&](rapidjson::Value& fields) { fillMediaJson(json, fields, path, media); });
     }
     json.addObjectToObject(json, "MediaInfos", outer);
 }

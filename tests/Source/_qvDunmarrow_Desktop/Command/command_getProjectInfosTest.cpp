@@ -71,11 +71,23 @@ public:
         return path(name);
     }
 
-    std::string nestedProject() const {
-        writeFile(path("nested.xml"), dmtest::nestedProjectXML());
+    std::string project(const std::string& name, const std::string& xml) const {
+        writeFile(path(name + ".xml"), xml);
         EXPECT_FALSE(
-            prprojXMLConverter::convertXMLToPrproj(path("nested.xml"), path("nested.prproj")).isError);
-        return path("nested.prproj");
+            prprojXMLConverter::convertXMLToPrproj(path(name + ".xml"), path(name + ".prproj")).isError);
+        return path(name + ".prproj");
+    }
+
+    std::string nestedProject() const { return project("nested", dmtest::nestedProjectXML()); }
+
+    // Bin "Footage" (holding the shot) and bin "Loop" are each other's parent; the root holds neither.
+    std::string binCycleProject() const {
+        using dmtest::binOf;
+        return project("cycle", dmtest::projectDocument(
+                                    dmtest::nestedProjectElements() +
+                                    binOf("BinProjectItem", "footage", "Footage", {"ShotItem", "loop"}) +
+                                    binOf("BinProjectItem", "loop", "Loop", {"SpareItem", "footage"}) +
+                                    binOf("RootProjectItem", "root", "Root", {"NestedItem", "MainItem"})));
     }
 
     rapidjson::Document result(const std::string& name) const {
@@ -185,6 +197,11 @@ TEST_F(GetProjectInfosCommand, FailuresEndWithTheirCodeAndMessage) {
              values["seqList"] = "[\"ghost\"]";
          }),
          2, fixed("ERROR - Impossible to find sequenceID in idToSequenceInfos : ghost"), true},
+        {"bin parent cycle", withOptions([](GetProjectInfosCommand& t, Options& values) {
+             values["projectPath"] = quoted(t.binCycleProject());
+         }),
+         2, fixed("Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : footage"),
+         true},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);

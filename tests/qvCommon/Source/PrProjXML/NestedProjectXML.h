@@ -43,40 +43,49 @@ inline std::string binOf(const std::string& kind, const std::string& uid, const 
 // "Nested" (item "NestedItem", node id "n-nested") holds two items on shot.mov: "n1" at 0 s to 2 s showing
 // 5 s to 7 s, "n2" at 4 s to 6 s showing 0 s to 2 s. Sequence "Main" (item "MainItem", node id "n-main")
 // holds "m1", which shows 1 s to 3 s of "Nested": all of the used part of "Nested" lies in "n1".
+// The elements without the bins:
+inline std::string nestedProjectElements() {
+    return element("Media", "ObjectUID", "shotMedia",
+                   {ref("VideoStream", "shotV"), ref("AudioStream", "shotA"),
+                    valueOf("FilePath", "/Media/shot.mov"),
+                    valueOf("ActualMediaFilePath", "/Media/shot.mov")}) +
+           stream("VideoStream", "shotV", kTicksPerSecond / 25, 10 * kTicksPerSecond) +
+           stream("AudioStream", "shotA", kTicksPerSecond / 48000, 10 * kTicksPerSecond) +
+           element("VideoMediaSource", "ObjectID", "shotSrc",
+                   {"<MediaSource Version=\"4\">", uref("Media", "shotMedia"), "</MediaSource>"}) +
+           sourceClip("VideoClip", "shotClip", "shotSrc") + masterClipOf("shotMC", "shot", "shotClip") +
+           clipProjectItem("ShotItem", "n-shot", "shotMC") +
+           element("Media", "ObjectUID", "spareMedia",
+                   {ref("AudioStream", "spareA"), valueOf("FilePath", "/Media/spare.wav"),
+                    valueOf("ActualMediaFilePath", "/Media/spare.wav")}) +
+           stream("AudioStream", "spareA", kTicksPerSecond / 48000, 4 * kTicksPerSecond) +
+           element("AudioMediaSource", "ObjectID", "spareSrc",
+                   {"<MediaSource Version=\"4\">", uref("Media", "spareMedia"), "</MediaSource>"}) +
+           sourceClip("AudioClip", "spareClip", "spareSrc") + masterClipOf("spareMC", "spare", "spareClip") +
+           clipProjectItem("SpareItem", "n-spare", "spareMC") +
+           placedClip("n1", "shotSrc", "shotMC", "shot", 0, 2, 5, 7) +
+           placedClip("n2", "shotSrc", "shotMC", "shot", 4, 6, 0, 2) +
+           track("VideoClipTrack", "nt", {"n1", "n2"}) + trackGroup("VideoTrackGroup", "ng", {"nt"}) +
+           sequence("nestedSeq", "Nested", {"ng"}) + sequenceSourceElement("nestedSrc", "nestedSeq") +
+           sourceClip("VideoClip", "nestedClip", "nestedSrc") +
+           masterClipOf("nestedMC", "Nested", "nestedClip") +
+           clipProjectItem("NestedItem", "n-nested", "nestedMC") +
+           placedClip("m1", "nestedSrc", "nestedMC", "Nested", 0, 2, 1, 3) +
+           track("VideoClipTrack", "mt", {"m1"}) + trackGroup("VideoTrackGroup", "mg", {"mt"}) +
+           sequence("mainSeq", "Main", {"mg"}) + sequenceSourceElement("mainSrc", "mainSeq") +
+           sourceClip("VideoClip", "mainClip", "mainSrc") + masterClipOf("mainMC", "Main", "mainClip") +
+           clipProjectItem("MainItem", "n-main", "mainMC");
+}
+
+// A whole project of `elements` with its XML declaration.
+inline std::string projectDocument(const std::string& elements) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + projectXml(elements);
+}
+
 inline std::string nestedProjectXML() {
-    const std::string body =
-        element("Media", "ObjectUID", "shotMedia",
-                {ref("VideoStream", "shotV"), ref("AudioStream", "shotA"),
-                 valueOf("FilePath", "/Media/shot.mov"), valueOf("ActualMediaFilePath", "/Media/shot.mov")}) +
-        stream("VideoStream", "shotV", kTicksPerSecond / 25, 10 * kTicksPerSecond) +
-        stream("AudioStream", "shotA", kTicksPerSecond / 48000, 10 * kTicksPerSecond) +
-        element("VideoMediaSource", "ObjectID", "shotSrc",
-                {"<MediaSource Version=\"4\">", uref("Media", "shotMedia"), "</MediaSource>"}) +
-        sourceClip("VideoClip", "shotClip", "shotSrc") + masterClipOf("shotMC", "shot", "shotClip") +
-        clipProjectItem("ShotItem", "n-shot", "shotMC") +
-        element("Media", "ObjectUID", "spareMedia",
-                {ref("AudioStream", "spareA"), valueOf("FilePath", "/Media/spare.wav"),
-                 valueOf("ActualMediaFilePath", "/Media/spare.wav")}) +
-        stream("AudioStream", "spareA", kTicksPerSecond / 48000, 4 * kTicksPerSecond) +
-        element("AudioMediaSource", "ObjectID", "spareSrc",
-                {"<MediaSource Version=\"4\">", uref("Media", "spareMedia"), "</MediaSource>"}) +
-        sourceClip("AudioClip", "spareClip", "spareSrc") + masterClipOf("spareMC", "spare", "spareClip") +
-        clipProjectItem("SpareItem", "n-spare", "spareMC") +
-        placedClip("n1", "shotSrc", "shotMC", "shot", 0, 2, 5, 7) +
-        placedClip("n2", "shotSrc", "shotMC", "shot", 4, 6, 0, 2) +
-        track("VideoClipTrack", "nt", {"n1", "n2"}) + trackGroup("VideoTrackGroup", "ng", {"nt"}) +
-        sequence("nestedSeq", "Nested", {"ng"}) + sequenceSourceElement("nestedSrc", "nestedSeq") +
-        sourceClip("VideoClip", "nestedClip", "nestedSrc") +
-        masterClipOf("nestedMC", "Nested", "nestedClip") +
-        clipProjectItem("NestedItem", "n-nested", "nestedMC") +
-        placedClip("m1", "nestedSrc", "nestedMC", "Nested", 0, 2, 1, 3) +
-        track("VideoClipTrack", "mt", {"m1"}) + trackGroup("VideoTrackGroup", "mg", {"mt"}) +
-        sequence("mainSeq", "Main", {"mg"}) + sequenceSourceElement("mainSrc", "mainSeq") +
-        sourceClip("VideoClip", "mainClip", "mainSrc") + masterClipOf("mainMC", "Main", "mainClip") +
-        clipProjectItem("MainItem", "n-main", "mainMC") +
-        binOf("BinProjectItem", "footage", "Footage", {"ShotItem", "SpareItem"}) +
-        binOf("RootProjectItem", "root", "Root", {"footage", "NestedItem", "MainItem"});
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + projectXml(body);
+    return projectDocument(nestedProjectElements() +
+                           binOf("BinProjectItem", "footage", "Footage", {"ShotItem", "SpareItem"}) +
+                           binOf("RootProjectItem", "root", "Root", {"footage", "NestedItem", "MainItem"}));
 }
 
 } // namespace dmtest

@@ -1,9 +1,13 @@
 #include "qvCommon/Source/PrProjXML/ProjectAnalysisXML.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <pthread.h>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace dmtest;
 
@@ -32,6 +36,25 @@ std::shared_ptr<TrackItemInfos> itemShowing(ProjectInfos& infos, const std::stri
     projectItem->sequence = shown;
     item->projectItem_ref = projectItem;
     return item;
+}
+
+// Runs `work` on a thread whose stack is far smaller than a walk of the 10000 levels needs.
+void onSmallStack(const std::function<void()>& work) {
+    std::function<void()> task = work;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* run) -> void* {
+                      (*static_cast<std::function<void()>*>(run))();
+                      return nullptr;
+                  },
+                  &task),
+              0);
+    pthread_attr_destroy(&attributes);
+    pthread_join(thread, nullptr);
 }
 
 } // namespace
@@ -112,25 +135,46 @@ TEST(PostProcessBins, PathsListTheBinsBelowTheRootSanitised) {
     EXPECT_EQ(analysis.item("TopItem")->binPath, "");
 }
 
-TEST(PostProcessBins, BinCycleEndsWithTheRecursionError) {
-    ProjectInfos infos;
-    auto a = infos.getOrCreateBinInfos("a");
-    auto b = infos.getOrCreateBinInfos("b");
-    a->objectId = "a";
-    b->objectId = "b";
-    auto aInB = std::make_shared<BinRelativeInfos>();
-    aInB->parentBin = b;
-    a->binPosition = aInB;
-    auto bInA = std::make_shared<BinRelativeInfos>();
-    bInA->parentBin = a;
-    b->binPosition = bInA;
-    try {
-        infos.getFullFilteredBinPathRecursively(0, a);
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_THAT(error.what(),
-                    testing::StartsWith(
-                        "Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : "));
+TEST(PostProcessBins, ParentCycleEndsAtTheFirstBinMetAgainOnASmallStack) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> parents; // bin, its parent bin
+        std::string start;
+        std::string metAgain;
+    };
+    const std::vector<Case> cases = {
+        {"two bins", {{"a", "b"}, {"b", "a"}}, "a", "a"},
+        {"its own parent", {{"self", "self"}}, "self", "self"},
+        {"entered from outside", {{"x", "a"}, {"a", "b"}, {"b", "c"}, {"c", "a"}}, "x", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectInfos infos;
+        std::vector<std::shared_ptr<BinRelativeInfos>> positions;
+        for (const auto& [child, parent] : c.parents) {
+            auto bin = infos.getOrCreateBinInfos(child);
+            bin->objectId = child;
+            infos.getOrCreateBinInfos(parent)->objectId = parent;
+            positions.push_back(std::make_shared<BinRelativeInfos>());
+            positions.back()->parentBin = infos.getOrCreateBinInfos(parent);
+            bin->binPosition = positions.back();
+        }
+        LogCapture capture(QV_LOG_ERR);
+        std::string thrown;
+        onSmallStack([&]() {
+            try {
+                infos.getFullFilteredBinPathRecursively(0, infos.getOrCreateBinInfos(c.start));
+            } catch (const std::runtime_error& error) {
+                thrown = error.what();
+            }
+        });
+        EXPECT_EQ(thrown, "Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : " +
+                              c.metAgain);
+        EXPECT_EQ(
+            capture.messages(),
+            std::vector<std::string>{
+                "ERROR - Recursivity Infiity Loop getFullFilteredBinPathRecursively - Bin Object ID : " +
+                c.metAgain});
     }
 }
 
