@@ -15,7 +15,8 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDM_BUILD_TESTS=OFF \
         -DDM_BUILD_BENCHMARKS=OFF >&2
 fi
-cmake --build "$build" --target Dunmarrow_Desktop >&2
+# The windowing commands run in the second program, beside the first.
+cmake --build "$build" --target Dunmarrow_Desktop Dunmarrow_Desktop_GUI >&2
 
 if [ $# -gt 0 ]; then
     exec "$program" "$@"

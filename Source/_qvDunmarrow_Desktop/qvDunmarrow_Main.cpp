@@ -2,9 +2,12 @@
 #include "Command/commandLineManager.h"
 #include "Desktop_Utils.h"
 #include "Platform/qvMallocTuning.h"
-#include "UI/desktop_GUI.h"
 #include "Utils/qvLogging.h"
+#include "dmWindowingProgram.h"
+#if DM_WINDOWING_PROGRAM
+#include "UI/desktop_GUI.h"
 #include "command_comparePng.h"
+#endif
 
 #include <cstring>
 #include <exception>
@@ -13,17 +16,22 @@
 
 namespace {
 
+#if DM_WINDOWING_PROGRAM
 // Handlers whose libraries need wxWidgets core, which the command library does not link.
 void registerWindowingCommands() {
-    commandLineManager::registerCommand("-snapshotsComparison", command_comparePng);
-    commandLineManager::registerCommand("-uiFromPProPanel", command_launchDunmarrowGUI_fromPProPanel);
+    commandLineManager::registerCommand(dmWindowingProgram::kSnapshotsComparison, command_comparePng);
+    commandLineManager::registerCommand(dmWindowingProgram::kUiFromPProPanel,
+                                        command_launchDunmarrowGUI_fromPProPanel);
 }
+#endif
 
 int run(int argc, char** argv) {
+#if DM_WINDOWING_PROGRAM
     if (argc < 2) {
         return DM_launchDunmarrowGUI(false);
     }
     registerWindowingCommands();
+#endif
     std::vector<qvUtf8String> args;
     args.reserve(argc - 1);
     for (int i = 1; i < argc; ++i) {
@@ -51,6 +59,11 @@ int main(int argc, char** argv) {
     if (isProjectCommand(argc, argv))
         qvMallocTuning::restartWithHugePages(argv);
     Desktop_Utils::initGlobal();
+#if !DM_WINDOWING_PROGRAM
+    // Before the options and the logs, which the windowing program opens itself.
+    if (dmWindowingProgram::isWindowingRun(argc, argv))
+        return dmWindowingProgram::handOver(argv);
+#endif
     BRAWDebugOptions::getDebugOptions();
     BRAWDebugOptions::loadDebugOptions();
     Desktop_Utils::activateDesktopFileLogging("Dunmarrow_Desktop.log");

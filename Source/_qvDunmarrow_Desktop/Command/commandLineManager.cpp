@@ -51,27 +51,34 @@ void logArguments(const char* head, const char* tail, const std::vector<qvUtf8St
     });
 }
 
-// Replaces args by the command file's pieces; false when the file cannot be opened, is empty or holds a
-// NUL byte.
-bool readCommandFile(std::vector<qvUtf8String>& args) {
-    const qvUtf8String path = commandLineManager::getCommandFilePath();
+// The command file's lines joined without their line ends; false when it cannot be opened.
+bool readLines(const qvUtf8String& path, std::string& text, size_t& lineCount) {
     std::ifstream stream;
     qvFileSystem::getStream(stream, path);
     if (!stream.is_open()) {
-        kLog.log(QV_LOG_ERR, "Impossible to open the readCmdFile stream");
         return false;
     }
     std::string line;
-    std::string text;
-    size_t lineCount = 0;
     while (std::getline(stream, line)) {
         text += line;
         ++lineCount;
     }
+    return true;
+}
+
+// Replaces args by the command file's pieces; false when the file cannot be opened, is empty or holds a
+// NUL byte.
+bool readCommandFile(std::vector<qvUtf8String>& args) {
+    const qvUtf8String path = commandLineManager::getCommandFilePath();
+    std::string text;
+    size_t lineCount = 0;
+    if (!readLines(path, text, lineCount)) {
+        kLog.log(QV_LOG_ERR, "Impossible to open the readCmdFile stream");
+        return false;
+    }
     if (lineCount > 1) {
         kLog.log(QV_LOG_ERR, "There Should be only one line in argsCmdFile ! Line Number : ", lineCount);
     }
-    stream.close();
     args = qvUtf8String(text).Split(",");
     logArguments("Got ", " arguments in ArgsCmdFile : ", args);
     qvFileSystem::removeFileIfExists(path);
@@ -106,6 +113,15 @@ qvUtf8String getCommandFilePath() {
     qvUtf8String cacheFolder;
     qvFileSystem::getOrCreateProductCacheFolder(cacheFolder);
     return cacheFolder + kCommandFileName;
+}
+
+qvUtf8String commandNameInCommandFile() {
+    std::string text;
+    size_t lineCount = 0;
+    if (!readLines(getCommandFilePath(), text, lineCount)) {
+        return qvUtf8String();
+    }
+    return qvUtf8String(text.substr(0, text.find(',')));
 }
 
 const std::map<qvUtf8String, CommandHandler>& commands() {

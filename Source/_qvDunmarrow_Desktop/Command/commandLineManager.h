@@ -19,11 +19,15 @@ int processFromCommandLine(std::vector<qvUtf8String>& args);
 // as the panel writes it.
 qvUtf8String getCommandFilePath();
 
+// The command name that "-readCmdFile" would read, the file left in place; empty when the file cannot
+// be read.
+qvUtf8String commandNameInCommandFile();
+
 // The command table, by exact (byte-wise) command name.
 const std::map<qvUtf8String, CommandHandler>& commands();
 
-// Adds the handler of a command or replaces it. The program registers the commands whose libraries
-// this one does not link (the settings window, the snapshot comparison) before dispatching.
+// Adds the handler of a command or replaces it. The windowing program registers the commands whose
+// libraries this one does not link (the settings window, the snapshot comparison) before dispatching.
 void registerCommand(const qvUtf8String& name, CommandHandler handler);
 
 } // namespace commandLineManager

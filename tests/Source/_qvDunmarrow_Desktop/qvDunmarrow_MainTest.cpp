@@ -93,6 +93,28 @@ TEST_F(DesktopProcess, CommandFileIsSplitAtCommasRunAndRemoved) {
     EXPECT_EQ(second.out, "");
 }
 
+TEST_F(DesktopProcess, CommandFileNamingAWindowingCommandRunsItInTheWindowingProgram) {
+    const std::string commandFile = productFolder() + "/CacheDunmarrow_CmdFile.txt";
+    fs::create_directories(productFolder());
+    dmtest::writeFile(commandFile, "-snapshotsComparison\n");
+
+    const dmtest::ProcessOutput result = run({"-readCmdFile"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Impossible to call command_comparePng with less than 3 parameters");
+    EXPECT_FALSE(fs::exists(commandFile));
+}
+
+// Loading wxWidgets core, GTK and WebKit would cost every command a quarter of a second at start.
+TEST_F(DesktopProcess, ProgramLoadsNoWindowingLibrary) {
+    const dmtest::ProcessOutput libraries = dmtest::runProcess("/usr/bin/ldd", {DM_DESKTOP_EXE}, home.path());
+    ASSERT_EQ(libraries.exitCode, 0) << libraries.err;
+    EXPECT_NE(libraries.out.find("libavformat"), std::string::npos) << libraries.out;
+    for (const char* windowing : {"libwx_gtk3u_core", "libgtk-3", "libwebkit2gtk"}) {
+        EXPECT_EQ(libraries.out.find(windowing), std::string::npos) << windowing;
+    }
+}
+
 TEST_F(DesktopProcess, EmptyCommandFileOrOneWithANulByteIsRemovedAndFails) {
     const std::string commandFile = productFolder() + "/CacheDunmarrow_CmdFile.txt";
     fs::create_directories(productFolder());
