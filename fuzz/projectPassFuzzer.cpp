@@ -49,7 +49,8 @@ void rewrite(const std::string& xml) {
     if (readJSONReplaceAndFixActions(DM_FUZZ_ACTIONS, fix).isError)
         return;
     try {
-        if (!replaceMediaAndFixPrProjXML(xml, folder.path("out.xml"), fix).isError)
+        prprojXMLGrowingFile written;
+        if (!replaceMediaAndFixPrProjXML(xml, folder.path("out.xml"), written, fix).isError)
             writeJSONReplaceAndFixActions(folder.path("result.json"), fix);
     } catch (const std::exception&) {
     }

@@ -8,7 +8,7 @@
 #include "PrProjXML/Analysis/ProjectInfos.h"
 #include "PrProjXML/Analysis/prprojXMLGetProjectInfos.h"
 #include "PrProjXML/Analysis/prprojXMLOptionsFile.h"
-#include "PrProjXML/File/prprojXMLConverter.h"
+#include "PrProjXML/File/prprojXMLInflatingThread.h"
 #include "Utils/QV_JSON.h"
 #include "Utils/QvLogSite.h"
 #include "Utils/qvKeptUntilExit.h"
@@ -178,15 +178,20 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
     std::cout.clear();
     removeLeftovers(infos.options, cacheFolder);
 
+    QvResult analysed;
     if (mode == Mode::normal) {
-        const QvResult converted = prprojXMLConverter::convertPrprojToXML(infos.options.projectPath, xmlPath);
+        // The analysis reads the XML while it is being inflated; a failed conversion is the error.
+        const prprojXMLInflatingThread inflating(infos.options.projectPath, xmlPath);
+        analysed = prprojXMLGetProjectInfos::fillJsonWithAllProjectInfos(inflating.xml(), infos);
+        const QvResult converted = inflating.xml().outcome();
         if (converted.isError) {
             reportReturnedError(converted.messageText());
             return kInputUnavailable;
         }
         kLog.log(QV_LOG_INFO, "Convertion to XML Success");
+    } else {
+        analysed = prprojXMLGetProjectInfos::fillJsonWithAllProjectInfos(xmlPath, infos);
     }
-    const QvResult analysed = prprojXMLGetProjectInfos::fillJsonWithAllProjectInfos(xmlPath, infos);
     if (analysed.isError) {
         reportReturnedError(analysed.messageText());
         return kAnalysisFailed;

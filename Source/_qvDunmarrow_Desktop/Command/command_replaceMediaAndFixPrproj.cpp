@@ -6,7 +6,8 @@
 #include "FileSystem/qvOutputClashCheck.h"
 #include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
-#include "PrProjXML/File/prprojXMLConverter.h"
+#include "PrProjXML/File/prprojXMLDeflatingThread.h"
+#include "PrProjXML/File/prprojXMLInflatingThread.h"
 #include "PrProjXML/Fix/FixActionsReader.h"
 #include "PrProjXML/Fix/FixProject.h"
 #include "PrProjXML/Fix/FixResultWriter.h"
@@ -77,12 +78,40 @@ bool removeOldFile(const qvUtf8String& path, const char* errorText, const char* 
     return true;
 }
 
-// The output project first, then the result that describes it; both appear only when both are complete.
-QvResult writeOutputs(const RewriteFiles& files, FixProject& fix) {
-    qvStagedFiles staged;
+// The project is rewritten while it is being inflated; a failed conversion is the error.
+QvResult rewriteWhileInflating(const RewriteFiles& files, prprojXMLGrowingFile& corrected, FixProject& fix) {
+    kLog.log(QV_LOG_INFO, "Converting PrProj to XML");
+    const prprojXMLInflatingThread inflating(files.inputProject, files.extractedXml);
+    kLog.log(QV_LOG_INFO, "replaceMediaAndFixPrProjXML");
+    const QvResult rewritten = replaceMediaAndFixPrProjXML(inflating.xml(), files.correctedXml, corrected, fix);
+    const QvResult converted = inflating.xml().outcome();
+    return converted.isError ? converted : rewritten;
+}
+
+// The corrected XML is deflated into the output project as it is written.
+QvResult rewriteProject(const RewriteFiles& files, const qvUtf8String& outputProject, FixProject& fix) {
+    prprojXMLGrowingFile corrected;
+    prprojXMLDeflatingThread deflating(corrected, outputProject);
+    const QvResult status =
+        files.testMode ? replaceMediaAndFixPrProjXML(files.extractedXml, files.correctedXml, corrected, fix)
+                       : rewriteWhileInflating(files, corrected, fix);
+    if (status.isError)
+        return status;
+    kLog.log(QV_LOG_INFO, "getAllMediaFilepathAndReplace returned without error.");
     kLog.log(QV_LOG_INFO, "Converting XML to Prproj");
-    QvResult status =
-        prprojXMLConverter::convertXMLToPrproj(files.correctedXml, staged.stage(files.outputProject));
+    return deflating.outcome();
+}
+
+// Reading the actions through writing the outputs; the first failing step's result ends the run. The
+// output project first, then the result that describes it; both appear only when both are complete.
+QvResult rewrite(const RewriteFiles& files, FixProject& fix) {
+    kLog.log(QV_LOG_INFO, "Reading Replace and Fix Json");
+    QvResult status = readJSONReplaceAndFixActions(files.actions, fix);
+    // Global actions are read inside a key, so no key means nothing at all to do.
+    if (status.isError || fix.groupKeyToActions.empty())
+        return status;
+    qvStagedFiles staged;
+    status = rewriteProject(files, staged.stage(files.outputProject), fix);
     if (status.isError)
         return status;
     kLog.log(QV_LOG_INFO, "writeJSONReplaceAndFixActions");
@@ -93,27 +122,6 @@ QvResult writeOutputs(const RewriteFiles& files, FixProject& fix) {
     if (!status.isError)
         kLog.log(QV_LOG_INFO, "Process finished without error");
     return status;
-}
-
-// Reading the actions through writing the outputs; the first failing step's result ends the run.
-QvResult rewrite(const RewriteFiles& files, FixProject& fix) {
-    kLog.log(QV_LOG_INFO, "Reading Replace and Fix Json");
-    QvResult status = readJSONReplaceAndFixActions(files.actions, fix);
-    // Global actions are read inside a key, so no key means nothing at all to do.
-    if (status.isError || fix.groupKeyToActions.empty())
-        return status;
-    if (!files.testMode) {
-        kLog.log(QV_LOG_INFO, "Converting PrProj to XML");
-        status = prprojXMLConverter::convertPrprojToXML(files.inputProject, files.extractedXml);
-        if (status.isError)
-            return status;
-    }
-    kLog.log(QV_LOG_INFO, "replaceMediaAndFixPrProjXML");
-    status = replaceMediaAndFixPrProjXML(files.extractedXml, files.correctedXml, fix);
-    if (status.isError)
-        return status;
-    kLog.log(QV_LOG_INFO, "getAllMediaFilepathAndReplace returned without error.");
-    return writeOutputs(files, fix);
 }
 
 // Temporary files of killed runs in the cache and beside the outputs.

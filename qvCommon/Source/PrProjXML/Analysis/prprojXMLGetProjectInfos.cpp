@@ -1,7 +1,8 @@
 #include "PrProjXML/Analysis/prprojXMLGetProjectInfos.h"
 
-#include "FileSystem/qvFileSystem.h"
 #include "PrProjXML/File/processPrProjXMLFile.h"
+#include "PrProjXML/File/prprojXMLGrowingFileReader.h"
+#include "PrProjXML/File/prprojXMLPassProgress.h"
 #include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/prprojXML_ClipInfos.h"
 #include "PrProjXML/XML_Parsing/prprojXML_ComponentInfos.h"
@@ -13,20 +14,22 @@
 #include "Utils/ProgressLinePrinter.h"
 #include "Utils/qvLogging.h"
 
-#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 namespace {
 
-QvResult readProject(std::ifstream& input, float totalSize, const std::shared_ptr<ProjectInfosXML>& project) {
+QvResult readProject(const prprojXMLGrowingFile& xml, const std::shared_ptr<ProjectInfosXML>& project) {
     std::vector<XML_TAG_PROCESSED> processors;
     prprojXMLGetProjectInfos::addAllTagProcessorsToList(project, processors);
-    std::ofstream noOutput;
+    prprojXMLGrowingFileReader reader(xml);
+    std::istream input(&reader);
     ProgressLinePrinter printer(std::cout);
-    return processPrProjXMLFile(input, totalSize, noOutput, processors,
-                                [&printer](float progress) { printer.printProgress(progress); });
+    prprojXMLPassProgress progress(xml, [&printer](float share) { printer.printProgress(share); });
+    return progress.run(
+        [&] { return processPrProjXMLFile(input, nullptr, processors, std::ref(progress)); });
 }
 
 } // namespace
@@ -46,23 +49,26 @@ void addAllTagProcessorsToList(const std::shared_ptr<ProjectInfosXML>& project,
 
 QvResult fillJsonWithAllProjectInfos(const qvUtf8String& xmlPath, ProjectInfos& infos) {
     QV_LOG(QV_LOG_INFO, "Opening In XML Stream");
-    std::ifstream input;
-    qvFileSystem::getStream(input, xmlPath);
-    if (!input.is_open()) {
+    prprojXMLGrowingFile xml;
+    if (!xml.openComplete(xmlPath)) {
         // Analysing nothing would look like an empty project to the panel.
         const qvUtf8String message = "Impossible to open XML file : " + xmlPath;
         QV_LOG(QV_LOG_ERR, message);
         return QvResult::error(message.Str());
     }
-    const float totalSize = inputSizeForProgress(input);
     QV_LOG(QV_LOG_INFO, "XML is now opened");
+    return fillJsonWithAllProjectInfos(xml, infos);
+}
 
+QvResult fillJsonWithAllProjectInfos(const prprojXMLGrowingFile& xml, ProjectInfos& infos) {
     auto project = std::make_shared<ProjectInfosXML>();
     project->fillPrProIDs = infos.options.fillPrProIDs;
-    const QvResult result = readProject(input, totalSize, project);
+    const QvResult result = readProject(xml, project);
+    // A failed conversion leaves no project to analyse.
+    if (xml.outcome().isError)
+        return result;
     if (g_logger.isLoggingActivated(QV_LOG_TRACE))
         project->log();
-    input.close();
 
     // Building logs its own irregularities; they do not stop the analysis.
     project->fillProjectInfos(infos);

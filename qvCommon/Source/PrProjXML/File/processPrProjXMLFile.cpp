@@ -73,22 +73,9 @@ constexpr QvLogSite kLog(__FILE__, "processPrProjXMLFile");
 
 } // namespace
 
-float inputSizeForProgress(std::ifstream& input) {
-    input.seekg(0, std::ios::end);
-    const std::streamoff size = input.tellg();
-    input.seekg(0, std::ios::beg);
-    return size > 0 ? static_cast<float>(size) : 0.0f;
-}
-
-QvResult processPrProjXMLFile(std::ifstream& input, float totalSize, std::ofstream& output,
+QvResult processPrProjXMLFile(std::istream& input, std::ostream* output,
                               std::vector<XML_TAG_PROCESSED>& processors,
-                              const std::function<void(float)>& progress) {
-    if (!input.is_open())
-        return kLog.error("Impossible to open Input XML Stream");
-    const bool rewriting = output.is_open();
-    input.clear();
-    input.seekg(0);
-
+                              const std::function<void(uint64_t)>& bytesRead) {
     const BeginLineFinder finder(processors);
     std::vector<char> beginLines;
     bool previousClaimed = false;
@@ -103,17 +90,17 @@ QvResult processPrProjXMLFile(std::ifstream& input, float totalSize, std::ofstre
             finder.find(line.Str(), beginLines);
             previousClaimed = offerLine(processors, beginLines, line, removeLine);
         }
-        if (rewriting && !removeLine) {
-            output.write(line.c_str(), static_cast<std::streamsize>(line.Size())).put('\n');
-            if (!output)
+        if (output && !removeLine) {
+            output->write(line.c_str(), static_cast<std::streamsize>(line.Size())).put('\n');
+            if (!*output)
                 return kLog.error("Impossible to write Output XML Stream");
         }
-        progress(totalSize > 0.0f ? static_cast<float>(position) / totalSize : 0.0f);
+        bytesRead(position);
         bytes = std::move(line.Str());
     }
     if (input.bad())
         return kLog.error("Impossible to read Input XML Stream");
-    if (rewriting && !output.flush())
+    if (output && !output->flush())
         return kLog.error("Impossible to write Output XML Stream");
     return QvResult::success();
 }

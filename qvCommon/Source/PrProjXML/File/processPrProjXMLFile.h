@@ -3,19 +3,17 @@
 #include "PrProjXML/File/XML_TAG_PROCESSED.h"
 #include "Utils/QvResult.h"
 
-#include <fstream>
+#include <cstdint>
 #include <functional>
+#include <istream>
+#include <ostream>
 #include <vector>
 
-// The size of `input` in bytes, the denominator of the progress fraction (0 when unknown); the stream
-// is left at its start.
-float inputSizeForProgress(std::ifstream& input);
-
-// One pass over a plain project XML: every line is offered to the processors (first claim wins).
-// With `output` open the pass rewrites: each kept line, as the callbacks left it, is written followed
-// by "\n"; with `output` closed it only reads. `progress` receives the share of the input read so far.
-// A read or write failure is an error; closing `output` (and checking that close) is the caller's.
-// Exceptions thrown by a callback leave the pass.
-QvResult processPrProjXMLFile(std::ifstream& input, float totalSize, std::ofstream& output,
+// One pass over a plain project XML, from the start of `input` on: every line is offered to the
+// processors (first claim wins). With an `output` the pass rewrites: each kept line, as the callbacks
+// left it, is written followed by "\n"; without one it only reads. After each line `bytesRead` receives
+// how many bytes of the input the pass has read. A read or write failure is an error; closing `output`
+// (and checking that close) is the caller's. Exceptions thrown by a callback leave the pass.
+QvResult processPrProjXMLFile(std::istream& input, std::ostream* output,
                               std::vector<XML_TAG_PROCESSED>& processors,
-                              const std::function<void(float)>& progress);
+                              const std::function<void(uint64_t)>& bytesRead);

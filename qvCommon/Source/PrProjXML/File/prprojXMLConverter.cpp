@@ -2,6 +2,7 @@
 
 #include "FileSystem/qvAtomicFileWriter.h"
 #include "PrProjXML/File/prprojXMLEnvelopeCheck.h"
+#include "PrProjXML/File/prprojXMLGrowingFileReader.h"
 #include "PrProjXML/File/prprojXMLInputFile.h"
 #include "Utils/qvLogging.h"
 
@@ -60,11 +61,14 @@ ZStream openDeflateStream() {
 enum class CopyStatus { Done, ReadFailed, DataFailed, WriteFailed };
 
 // Inflates the whole input; Done only when the last stream ended exactly at the end of the input.
-// Concatenated gzip members are read one after the other, as gzip itself does.
-CopyStatus inflateAll(prprojXMLInputFile& input, z_stream& zs, qvAtomicFileWriter& output) {
+// Concatenated gzip members are read one after the other, as gzip itself does. Each block written is
+// published to `readers` when there are any.
+CopyStatus inflateAll(prprojXMLInputFile& input, z_stream& zs, qvAtomicFileWriter& output,
+                      prprojXMLGrowingFile* readers) {
     auto in = std::make_unique_for_overwrite<unsigned char[]>(kInputBufferSize);
     auto out = std::make_unique_for_overwrite<unsigned char[]>(kOutputBufferSize);
     bool streamEnded = false;
+    uint64_t written = 0;
     for (;;) {
         if (zs.avail_in == 0) {
             const ssize_t n = input.read(in.get(), kInputBufferSize);
@@ -90,11 +94,16 @@ CopyStatus inflateAll(prprojXMLInputFile& input, z_stream& zs, qvAtomicFileWrite
             return CopyStatus::DataFailed;
         if (!output.write(reinterpret_cast<const char*>(out.get()), produced))
             return CopyStatus::WriteFailed;
+        written += produced;
+        if (readers && produced > 0)
+            readers->publish(written);
         streamEnded = status == Z_STREAM_END;
     }
 }
 
-CopyStatus deflateAll(prprojXMLInputFile& input, z_stream& zs, qvAtomicFileWriter& output) {
+// Full input blocks whatever the pace of the XML's writer: zlib sees the same calls as from the complete
+// file.
+CopyStatus deflateAll(prprojXMLGrowingFileReader& input, z_stream& zs, qvAtomicFileWriter& output) {
     auto in = std::make_unique_for_overwrite<unsigned char[]>(kInputBufferSize);
     auto out = std::make_unique_for_overwrite<unsigned char[]>(kOutputBufferSize);
     int flush = Z_NO_FLUSH;
@@ -121,10 +130,8 @@ CopyStatus deflateAll(prprojXMLInputFile& input, z_stream& zs, qvAtomicFileWrite
     return CopyStatus::Done;
 }
 
-} // namespace
-
-QvResult prprojXMLConverter::convertPrprojToXML(const qvUtf8String& projectPath,
-                                                const qvUtf8String& xmlPath) {
+QvResult convertToXML(const qvUtf8String& projectPath, const qvUtf8String& xmlPath,
+                      prprojXMLGrowingFile* readers) {
     prprojXMLInputFile input(projectPath);
     if (!input.isOpen())
         return errorWithPath("Can not open PrProj file : ", projectPath);
@@ -135,9 +142,10 @@ QvResult prprojXMLConverter::convertPrprojToXML(const qvUtf8String& projectPath,
 
     // Writing onto the input would replace the project by its own XML.
     qvAtomicFileWriter output(xmlPath);
-    if (input.isSameFileAs(xmlPath) || !output.open())
+    if (input.isSameFileAs(xmlPath) || !output.open() ||
+        (readers && !readers->openWhileWriting(output.temporaryPath())))
         return errorWithPath("Can not write XML file : ", xmlPath);
-    switch (inflateAll(input, *inflater, output)) {
+    switch (inflateAll(input, *inflater, output, readers)) {
     case CopyStatus::Done:
         break;
     case CopyStatus::WriteFailed:
@@ -155,15 +163,33 @@ QvResult prprojXMLConverter::convertPrprojToXML(const qvUtf8String& projectPath,
     return QvResult::success();
 }
 
+} // namespace
+
+QvResult prprojXMLConverter::convertPrprojToXML(const qvUtf8String& projectPath,
+                                                const qvUtf8String& xmlPath) {
+    return convertToXML(projectPath, xmlPath, nullptr);
+}
+
+QvResult prprojXMLConverter::convertPrprojToXML(const qvUtf8String& projectPath, const qvUtf8String& xmlPath,
+                                                prprojXMLGrowingFile& xml) {
+    return convertToXML(projectPath, xmlPath, &xml);
+}
+
 QvResult prprojXMLConverter::convertXMLToPrproj(const qvUtf8String& xmlPath,
                                                 const qvUtf8String& projectPath) {
-    prprojXMLInputFile input(xmlPath);
-    if (!input.isOpen())
+    prprojXMLGrowingFile xml;
+    if (!xml.openComplete(xmlPath))
         return QvResult::error(kInStreamError);
+    return convertXMLToPrproj(xml, projectPath);
+}
+
+QvResult prprojXMLConverter::convertXMLToPrproj(const prprojXMLGrowingFile& xml,
+                                                const qvUtf8String& projectPath) {
     const ZStream deflater = openDeflateStream();
     qvAtomicFileWriter output(projectPath);
-    if (!deflater || input.isSameFileAs(projectPath) || !output.open())
+    if (!deflater || xml.isSameFileAs(projectPath) || !output.open())
         return QvResult::error(kOutStreamError);
+    prprojXMLGrowingFileReader input(xml);
     switch (deflateAll(input, *deflater, output)) {
     case CopyStatus::Done:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrProjXML/File/prprojXMLGrowingFile.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QvResult.h"
 
@@ -11,6 +12,13 @@ public:
     // truncated, not compressed), or whose text is not a Premiere project's (prprojXMLEnvelopeCheck), is
     // an error and leaves no XML file behind.
     static QvResult convertPrprojToXML(const qvUtf8String& projectPath, const qvUtf8String& xmlPath);
+    // The same, while readers follow the XML through `xml`: opened for them before its first byte, each
+    // block published once written. Ending `xml` with the result is the caller's.
+    static QvResult convertPrprojToXML(const qvUtf8String& projectPath, const qvUtf8String& xmlPath,
+                                       prprojXMLGrowingFile& xml);
     // Always writes gzip framing.
     static QvResult convertXMLToPrproj(const qvUtf8String& xmlPath, const qvUtf8String& projectPath);
+    // The same from an XML file that may still be being written; the project comes out byte for byte as
+    // from the complete file. A failed writing of the XML is a read error.
+    static QvResult convertXMLToPrproj(const prprojXMLGrowingFile& xml, const qvUtf8String& projectPath);
 };

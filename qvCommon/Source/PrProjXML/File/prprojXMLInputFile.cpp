@@ -28,10 +28,29 @@ bool prprojXMLInputFile::isSameFileAs(const qvUtf8String& path) const {
            own.st_dev == other.st_dev && own.st_ino == other.st_ino;
 }
 
+int64_t prprojXMLInputFile::size() const {
+    struct stat info {};
+    return m_fd >= 0 && ::fstat(m_fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
 ssize_t prprojXMLInputFile::read(unsigned char* buffer, size_t size) {
     ssize_t n;
     do {
         n = ::read(m_fd, buffer, size);
     } while (n < 0 && errno == EINTR);
     return n;
+}
+
+bool prprojXMLInputFile::readAt(unsigned char* buffer, size_t size, uint64_t offset) const {
+    while (size > 0) {
+        const ssize_t n = ::pread(m_fd, buffer, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
 }

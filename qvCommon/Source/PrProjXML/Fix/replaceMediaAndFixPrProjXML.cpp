@@ -1,7 +1,9 @@
 #include "PrProjXML/Fix/replaceMediaAndFixPrProjXML.h"
 
-#include "FileSystem/qvFileSystem.h"
 #include "PrProjXML/File/processPrProjXMLFile.h"
+#include "PrProjXML/File/prprojXMLGrowingFileReader.h"
+#include "PrProjXML/File/prprojXMLGrowingFileWriter.h"
+#include "PrProjXML/File/prprojXMLPassProgress.h"
 #include "PrProjXML/Fix/FixActionMapping.h"
 #include "PrProjXML/Fix/FixHoldFramePlanner.h"
 #include "PrProjXML/Fix/FixKeyframesPlanner.h"
@@ -24,7 +26,6 @@
 #include "Utils/QvLogSite.h"
 #include "Utils/qvKeptUntilExit.h"
 
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -95,46 +96,56 @@ QvResult planFixes(const std::shared_ptr<ProjectInfosXML>& project, FixProject& 
     return QvResult::success();
 }
 
-QvResult runPasses(std::ifstream& input, std::ofstream& output, FixProject& fix) {
+// One pass from the start of `xml`, reporting its share of the XML through `printer` from `offset` on.
+QvResult runPass(const prprojXMLGrowingFile& xml, std::ostream* output, std::vector<XML_TAG_PROCESSED>& processors,
+                 ProgressLinePrinter& printer, float offset) {
+    prprojXMLGrowingFileReader reader(xml);
+    std::istream input(&reader);
+    prprojXMLPassProgress progress(xml, std::bind_front(printFixProgress, std::ref(printer), offset));
+    return progress.run([&] { return processPrProjXMLFile(input, output, processors, std::ref(progress)); });
+}
+
+QvResult runPasses(const prprojXMLGrowingFile& input, prprojXMLGrowingFileWriter& output, FixProject& fix) {
     auto project = std::make_shared<ProjectInfosXML>();
     project->fillPrProIDs = true;
     std::vector<XML_TAG_PROCESSED> collectors = buildCollectorList(project);
     std::vector<XML_TAG_PROCESSED> fixers = buildFixProcessorList(project, fix);
-    const float totalSize = inputSizeForProgress(input);
     ProgressLinePrinter printer(std::cout);
 
-    std::ofstream noOutput;
-    const QvResult collected = processPrProjXMLFile(
-        input, totalSize, noOutput, collectors, std::bind_front(printFixProgress, std::ref(printer), 0.0f));
+    const QvResult collected = runPass(input, nullptr, collectors, printer, 0.0f);
     if (collected.isError)
         return collected;
     const QvResult planned = planFixes(project, fix);
     if (planned.isError)
         return planned;
-    const QvResult rewritten = processPrProjXMLFile(
-        input, totalSize, output, fixers, std::bind_front(printFixProgress, std::ref(printer), 0.5f));
+    std::ostream rewritten(&output);
+    const QvResult result = runPass(input, &rewritten, fixers, printer, 0.5f);
     // The index is not read after the second pass: the end of the process frees it faster than a
     // teardown.
     qvKeptUntilExit::keep(project);
-    return rewritten;
+    return result;
 }
 
 } // namespace
 
-QvResult replaceMediaAndFixPrProjXML(const qvUtf8String& inXml, const qvUtf8String& outXml, FixProject& fix) {
+QvResult replaceMediaAndFixPrProjXML(const qvUtf8String& inXml, const qvUtf8String& outXml,
+                                     prprojXMLGrowingFile& written, FixProject& fix) {
     QV_LOG(QV_LOG_INFO, "Opening XML ..");
-    std::ifstream input;
-    qvFileSystem::getStream(input, inXml, std::ios::binary);
-    if (!input.is_open())
+    prprojXMLGrowingFile input;
+    if (!input.openComplete(inXml))
         return kLog.error("Impossible to open in XML Stream");
-    std::ofstream output;
-    qvFileSystem::getStream(output, outXml, std::ios::binary | std::ios::trunc);
-    if (!output.is_open())
-        return kLog.error("Impossible to open out XML Stream");
+    return replaceMediaAndFixPrProjXML(input, outXml, written, fix);
+}
 
-    const QvResult result = runPasses(input, output, fix);
-    output.close();
-    if (!result.isError && output.fail())
+QvResult replaceMediaAndFixPrProjXML(const prprojXMLGrowingFile& inXml, const qvUtf8String& outXml,
+                                     prprojXMLGrowingFile& written, FixProject& fix) {
+    prprojXMLGrowingFileWriter output(outXml, written);
+    if (!output.isOpen())
+        return kLog.error("Impossible to open out XML Stream");
+    const QvResult result = runPasses(inXml, output, fix);
+    if (result.isError)
+        return result;
+    if (!output.commit())
         return kLog.error("Impossible to write out XML Stream");
     return result;
 }

@@ -33,8 +33,7 @@ inline QvResult streamXML(const std::string& xml, std::vector<XML_TAG_PROCESSED>
     TempDir dir;
     writeFile(dir.file("project.xml"), xml);
     std::ifstream input(dir.file("project.xml"), std::ios::binary);
-    std::ofstream noOutput;
-    return processPrProjXMLFile(input, static_cast<float>(xml.size()), noOutput, processors, [](float) {});
+    return processPrProjXMLFile(input, nullptr, processors, [](uint64_t) {});
 }
 
 // The add-all function of one tag family.
@@ -62,8 +61,7 @@ inline std::string rewriteThrough(std::vector<XML_TAG_PROCESSED>& processors, co
     std::ifstream input(dir.file("in.xml"), std::ios::binary);
     {
         std::ofstream output(dir.file("out.xml"), std::ios::binary);
-        const QvResult result =
-            processPrProjXMLFile(input, static_cast<float>(xml.size()), output, processors, [](float) {});
+        const QvResult result = processPrProjXMLFile(input, &output, processors, [](uint64_t) {});
         EXPECT_FALSE(result.isError) << result.messageText();
     }
     return readFile(dir.file("out.xml"));

@@ -6,7 +6,6 @@
 #include "PrProjXML/Index/ProjectInfosXML.h"
 #include "PrProjXML/XML_Parsing/ComponentParamXMLInfos.h"
 #include "support/FileContent.h"
-#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
@@ -50,16 +49,15 @@ protected:
         if (rewrite)
             output.open(dir.file("out.xml"), std::ios::binary);
         progress.clear();
-        const QvResult result =
-            processPrProjXMLFile(input, static_cast<float>(xml.size()), output, processors,
-                                 [this](float value) { progress.push_back(value); });
+        const QvResult result = processPrProjXMLFile(input, rewrite ? &output : nullptr, processors,
+                                                     [this](uint64_t read) { progress.push_back(read); });
         output.close();
         return result;
     }
     std::string output() const { return readFile(dir.file("out.xml")); }
 
     dmtest::TempDir dir;
-    std::vector<float> progress;
+    std::vector<uint64_t> progress;
 };
 
 TEST_F(PassTest, EmptyListCopiesEveryLineAndEndsTheLastOne) {
@@ -67,9 +65,8 @@ TEST_F(PassTest, EmptyListCopiesEveryLineAndEndsTheLastOne) {
     const std::string xml = "<?xml?>\r\n\t<A ObjectID=\"1\" >\n\n\t\t<x/>\n</PremiereData>";
     ASSERT_FALSE(run(xml, none).isError);
     EXPECT_EQ(output(), xml + "\n");
-    ASSERT_EQ(progress.size(), 5u);
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    // After each line, the bytes read up to its end; the last line has no line end.
+    EXPECT_THAT(progress, ElementsAre(9u, 28u, 29u, 36u, xml.size()));
 }
 
 TEST_F(PassTest, OnlyOneTabLinesTinyLinesAndLinesAfterAClaimAreOffered) {
@@ -167,27 +164,13 @@ TEST_F(PassTest, AnalysisPassWritesNothing) {
     EXPECT_FALSE(std::ifstream(dir.file("out.xml")).is_open());
 }
 
-TEST_F(PassTest, ClosedInputIsAnError) {
-    dmtest::LogCapture capture(QV_LOG_ERR);
-    std::ifstream input(dir.file("missing.xml"));
-    std::ofstream output;
-    std::vector<XML_TAG_PROCESSED> none;
-    bool progressed = false;
-    const QvResult result =
-        processPrProjXMLFile(input, 1.0f, output, none, [&](float) { progressed = true; });
-    EXPECT_TRUE(result.isError);
-    EXPECT_EQ(result.messageText(), "Impossible to open Input XML Stream");
-    EXPECT_FALSE(progressed);
-    EXPECT_THAT(capture.messages(), ElementsAre("Impossible to open Input XML Stream"));
-}
-
 TEST_F(PassTest, FailedWriteIsAnError) {
     writeFile(dir.file("in.xml"), std::string(1 << 20, 'x') + "\n");
     std::ifstream input(dir.file("in.xml"), std::ios::binary);
     std::ofstream output("/dev/full", std::ios::binary);
     ASSERT_TRUE(output.is_open());
     std::vector<XML_TAG_PROCESSED> none;
-    const QvResult result = processPrProjXMLFile(input, 1.0f, output, none, [](float) {});
+    const QvResult result = processPrProjXMLFile(input, &output, none, [](uint64_t) {});
     EXPECT_TRUE(result.isError);
     EXPECT_EQ(result.messageText(), "Impossible to write Output XML Stream");
 }
@@ -221,8 +204,7 @@ TEST_F(PassTest, RealProjectParametersReachTheEffectReaders) {
     std::ifstream input(dir.file("real.xml"), std::ios::binary);
     std::ofstream output(dir.file("copy.xml"), std::ios::binary);
     const std::string xml = readFile(dir.file("real.xml"));
-    ASSERT_FALSE(processPrProjXMLFile(input, static_cast<float>(xml.size()), output, processors, [](float) {
-                 }).isError);
+    ASSERT_FALSE(processPrProjXMLFile(input, &output, processors, [](uint64_t) {}).isError);
     output.close();
 
     EXPECT_EQ(readFile(dir.file("copy.xml")), xml);

@@ -59,6 +59,7 @@ protected:
     TempDir dir;
     std::unique_ptr<FixProject> fixProject = std::make_unique<FixProject>();
     FixProject& fix() { return *fixProject; }
+    prprojXMLGrowingFile written;
 
     void readActions(const std::string& json) {
         writeFile(dir.file("actions.json"), json);
@@ -70,7 +71,7 @@ protected:
     std::string rewrite(const std::string& xml) {
         writeFile(dir.file("in.xml"), xml);
         testing::internal::CaptureStdout();
-        const QvResult result = replaceMediaAndFixPrProjXML(dir.file("in.xml"), dir.file("out.xml"), fix());
+        const QvResult result = replaceMediaAndFixPrProjXML(dir.file("in.xml"), dir.file("out.xml"), written, fix());
         progress = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(result.isError) << result.messageText();
         return readFile(dir.file("out.xml"));
@@ -269,12 +270,12 @@ TEST_F(ReplaceMediaAndFixPrProjXML, AnOutputThatCannotBeCreatedFailsBeforeReadin
     writeFile(dir.file("in.xml"), project(sourcedClip("a", "/Media/a.mov")));
     testing::internal::CaptureStdout();
     const QvResult result =
-        replaceMediaAndFixPrProjXML(dir.file("in.xml"), dir.file("missing/out.xml"), fix());
+        replaceMediaAndFixPrProjXML(dir.file("in.xml"), dir.file("missing/out.xml"), written, fix());
 
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(result.isError);
     EXPECT_EQ(result.messageText(), "Impossible to open out XML Stream");
-    EXPECT_EQ(replaceMediaAndFixPrProjXML(dir.file("none.xml"), dir.file("out.xml"), fix()).messageText(),
+    EXPECT_EQ(replaceMediaAndFixPrProjXML(dir.file("none.xml"), dir.file("out.xml"), written, fix()).messageText(),
               "Impossible to open in XML Stream");
 }
 
@@ -282,7 +283,7 @@ TEST_F(ReplaceMediaAndFixPrProjXML, AFullDeviceIsAWriteError) {
     readActions(R"({"global": [{"action": "removeMediaHistory"}]})");
     writeFile(dir.file("in.xml"), project(sourcedClip("a", "/Media/a.mov")));
     testing::internal::CaptureStdout();
-    const QvResult result = replaceMediaAndFixPrProjXML(dir.file("in.xml"), "/dev/full", fix());
+    const QvResult result = replaceMediaAndFixPrProjXML(dir.file("in.xml"), "/dev/full", written, fix());
     testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(result.isError);

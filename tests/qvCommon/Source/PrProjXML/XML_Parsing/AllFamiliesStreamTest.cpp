@@ -238,15 +238,14 @@ void visitReferences(const ProjectInfosXML& project, const RefVisitor& visitor) 
     });
 }
 
-std::shared_ptr<ProjectInfosXML> streamAllFamilies(const std::string& xmlPath, size_t size) {
+std::shared_ptr<ProjectInfosXML> streamAllFamilies(const std::string& xmlPath) {
     auto project = std::make_shared<ProjectInfosXML>();
     project->fillPrProIDs = true;
     std::vector<XML_TAG_PROCESSED> list;
     prprojXMLGetProjectInfos::addAllTagProcessorsToList(project, list);
     EXPECT_EQ(list.size(), 49u);
     std::ifstream input(xmlPath, std::ios::binary);
-    std::ofstream output;
-    EXPECT_FALSE(processPrProjXMLFile(input, static_cast<float>(size), output, list, [](float) {}).isError);
+    EXPECT_FALSE(processPrProjXMLFile(input, nullptr, list, [](uint64_t) {}).isError);
     return project;
 }
 
@@ -255,7 +254,7 @@ TEST(AllFamiliesStream, RealProjectReadsEveryElementAndResolvesEveryReferenceToO
     const std::string xmlPath = dir.file("project.xml");
     ASSERT_FALSE(prprojXMLConverter::convertPrprojToXML(dmtest::kRealProject, xmlPath).isError);
     const std::string xml = readFile(xmlPath);
-    const auto project = streamAllFamilies(xmlPath, xml.size());
+    const auto project = streamAllFamilies(xmlPath);
 
     // Each element of the file is read, and only those: a record that stays a placeholder names an
     // element the file does not hold.
@@ -315,7 +314,7 @@ TEST(AllFamiliesStream, GeneratedProjectResolvesEveryReference) {
     const std::string xmlPath = dir.file("generated.xml");
     dmtest::writeFile(xmlPath, generator.xml());
     dmtest::LogCapture capture(QV_LOG_WARN);
-    const auto project = streamAllFamilies(xmlPath, generator.xml().size());
+    const auto project = streamAllFamilies(xmlPath);
     EXPECT_THAT(capture.messages(), IsEmpty());
 
     const IdsByMap elements = elementIdsOf(generator.xml());
