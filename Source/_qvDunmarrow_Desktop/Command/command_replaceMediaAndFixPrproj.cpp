@@ -83,7 +83,8 @@ QvResult rewriteWhileInflating(const RewriteFiles& files, prprojXMLGrowingFile& 
     kLog.log(QV_LOG_INFO, "Converting PrProj to XML");
     const prprojXMLInflatingThread inflating(files.inputProject, files.extractedXml);
     kLog.log(QV_LOG_INFO, "replaceMediaAndFixPrProjXML");
-    const QvResult rewritten = replaceMediaAndFixPrProjXML(inflating.xml(), files.correctedXml, corrected, fix);
+    const QvResult rewritten =
+        replaceMediaAndFixPrProjXML(inflating.xml(), files.correctedXml, corrected, fix);
     const QvResult converted = inflating.xml().outcome();
     return converted.isError ? converted : rewritten;
 }

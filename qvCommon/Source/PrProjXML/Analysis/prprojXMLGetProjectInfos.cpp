@@ -28,8 +28,7 @@ QvResult readProject(const prprojXMLGrowingFile& xml, const std::shared_ptr<Proj
     std::istream input(&reader);
     ProgressLinePrinter printer(std::cout);
     prprojXMLPassProgress progress(xml, [&printer](float share) { printer.printProgress(share); });
-    return progress.run(
-        [&] { return processPrProjXMLFile(input, nullptr, processors, std::ref(progress)); });
+    return progress.run([&] { return processPrProjXMLFile(input, nullptr, processors, std::ref(progress)); });
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 
 #include <exception>
 
-prprojXMLInflatingThread::prprojXMLInflatingThread(const qvUtf8String& projectPath, const qvUtf8String& xmlPath)
+prprojXMLInflatingThread::prprojXMLInflatingThread(const qvUtf8String& projectPath,
+                                                   const qvUtf8String& xmlPath)
     : m_thread([this, projectPath, xmlPath] {
           try {
               m_xml.finish(prprojXMLConverter::convertPrprojToXML(projectPath, xmlPath, m_xml));

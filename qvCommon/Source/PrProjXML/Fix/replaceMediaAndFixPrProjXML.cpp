@@ -97,8 +97,8 @@ QvResult planFixes(const std::shared_ptr<ProjectInfosXML>& project, FixProject& 
 }
 
 // One pass from the start of `xml`, reporting its share of the XML through `printer` from `offset` on.
-QvResult runPass(const prprojXMLGrowingFile& xml, std::ostream* output, std::vector<XML_TAG_PROCESSED>& processors,
-                 ProgressLinePrinter& printer, float offset) {
+QvResult runPass(const prprojXMLGrowingFile& xml, std::ostream* output,
+                 std::vector<XML_TAG_PROCESSED>& processors, ProgressLinePrinter& printer, float offset) {
     prprojXMLGrowingFileReader reader(xml);
     std::istream input(&reader);
     prprojXMLPassProgress progress(xml, std::bind_front(printFixProgress, std::ref(printer), offset));

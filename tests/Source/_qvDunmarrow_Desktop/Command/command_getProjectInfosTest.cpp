@@ -2,10 +2,12 @@
 #include "String/qvString.h"
 #include "qvCommon/Source/PrProjXML/NestedProjectXML.h"
 #include "support/CommandJson.h"
+#include "support/DamagedProjects.h"
 #include "support/FileContent.h"
 #include "support/NonProjectTexts.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/ProjectGenerator.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "support/WatchedFifo.h"
@@ -79,6 +81,9 @@ public:
     }
 
     std::string nestedProject() const { return project("nested", dmtest::nestedProjectXML()); }
+
+    // A generated project of several MB.
+    std::string largeProject() const { return project("large", dmtest::ProjectGenerator({}).xml()); }
 
     // Bin "Footage" (holding the shot) and bin "Loop" are each other's parent; the root holds neither.
     std::string binCycleProject() const {
@@ -629,4 +634,48 @@ TEST_F(GetProjectInfosCommand, InvalidUtf8InTheProjectIsRepairedInTheResults) {
     };
     EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(), isTheWarning), 1);
     EXPECT_EQ(readFile(path("p.prproj")), project);
+}
+
+// The project is analysed while it is inflated: a conversion that fails after MBs of XML were read still
+// prints no progress and ends with the conversion error alone.
+TEST_F(GetProjectInfosCommand, AProjectDamagedLateIsAConversionErrorWithoutProgress) {
+    const std::string large = readFile(largeProject());
+    ASSERT_GT(fs::file_size(path("large.xml")), 2u << 20);
+    for (const dmtest::DamagedProject& c : dmtest::lateDamages(large)) {
+        writeFile(path("damaged.prproj"), c.bytes);
+        const dmtest::ProcessOutput output = run({writeOptions(options(path("damaged.prproj")))});
+        EXPECT_EQ(output.exitCode, 1) << c.name;
+        EXPECT_EQ(output.out, "") << c.name;
+        EXPECT_EQ(output.err,
+                  "PrProj File Input seems not to be a good archive file : " + path("damaged.prproj"));
+        for (const char* result : {"infos.json", "bins.json", "tree.json"})
+            EXPECT_FALSE(fs::exists(path(result))) << c.name << " " << result;
+        EXPECT_EQ(dmtest::folderEntries(cacheFolder()), std::vector<std::string>{}) << c.name;
+    }
+}
+
+// The progress is the share of the whole XML, whose size only the end of the inflation tells when the
+// project is made of several gzip members: the lines and results are those of the one-member project.
+TEST_F(GetProjectInfosCommand, AProjectOfSeveralGzipMembersPrintsTheProgressOfTheWholeXml) {
+    const dmtest::ProcessOutput single = run({writeOptions(options(largeProject(), "single-"))});
+    ASSERT_EQ(single.exitCode, 0) << single.err;
+    dmtest::expectProgressLines(single.out);
+    const std::string xml = readFile(path("large.xml"));
+    std::string members;
+    for (size_t at = 0, part = 0; at < xml.size(); at += xml.size() / 3 + 1, ++part) {
+        const std::string name = "part" + std::to_string(part);
+        writeFile(path(name + ".xml"), xml.substr(at, xml.size() / 3 + 1));
+        ASSERT_FALSE(prprojXMLConverter::convertXMLToPrproj(path(name + ".xml"), path(name + ".gz")).isError);
+        members += readFile(path(name + ".gz"));
+    }
+    writeFile(path("members.prproj"), members);
+
+    const dmtest::ProcessOutput several = run({writeOptions(options(path("members.prproj"), "several-"))});
+    ASSERT_EQ(several.exitCode, 0) << several.err;
+    EXPECT_EQ(several.out, single.out);
+    EXPECT_EQ(several.err, "");
+    for (const char* result : {"infos.json", "bins.json", "tree.json"})
+        EXPECT_EQ(readFile(path(std::string("several-") + result)),
+                  readFile(path(std::string("single-") + result)))
+            << result;
 }

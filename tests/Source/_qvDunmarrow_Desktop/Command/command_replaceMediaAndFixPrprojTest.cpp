@@ -1,8 +1,10 @@
 #include "PrProjXML/File/prprojXMLConverter.h"
 #include "support/CommandJson.h"
+#include "support/DamagedProjects.h"
 #include "support/FileContent.h"
 #include "support/NonProjectTexts.h"
 #include "support/ProcessRunner.h"
+#include "support/ProjectGenerator.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "support/WatchedFifo.h"
@@ -32,6 +34,16 @@ protected:
     dmtest::TempDir work;
 
     std::string path(const std::string& name) const { return work.file(name); }
+    std::string cacheFile(const std::string& name) const {
+        return home.path() + "/Library/Application Support/Tessivane/Dunmarrow/Cache/" + name;
+    }
+
+    // A generated project of several MB.
+    std::string largeProject() {
+        writeFile(path("large.xml"), dmtest::ProjectGenerator({}).xml());
+        EXPECT_FALSE(prprojXMLConverter::convertXMLToPrproj(path("large.xml"), path("large.prproj")).isError);
+        return path("large.prproj");
+    }
 
     dmtest::ProcessOutput run(const std::vector<std::string>& args) {
         std::vector<std::string> all = {"-replaceMediaAndFixPrproj"};
@@ -467,4 +479,39 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, LeftoversOfEndedRunsAreRemovedBeforeTheR
         EXPECT_FALSE(exists(file)) << file;
     for (const std::string& file : live)
         EXPECT_TRUE(exists(file)) << file;
+}
+
+// The output project is deflated while the corrected XML is written, block for block as from the
+// finished file: it is byte for byte the project that deflating the corrected XML afterwards gives.
+TEST_F(ReplaceMediaAndFixPrprojCommand, TheOutputProjectIsTheCorrectedXmlDeflatedExactly) {
+    writeFile(path("actions.json"), "{\"k\": [{\"action\": \"removeMediaHistory\"}]}");
+    const dmtest::ProcessOutput output =
+        run({largeProject(), path("out.prproj"), path("actions.json"), path("result.json")});
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_TRUE(onlyProgressLines(output.out)) << output.out;
+    const std::string corrected = cacheFile("replaceMediaAndFixPrproj_xmlCorrected");
+    ASSERT_GT(std::filesystem::file_size(corrected), 2u << 20);
+    ASSERT_FALSE(prprojXMLConverter::convertXMLToPrproj(corrected, path("serial.prproj")).isError);
+    EXPECT_EQ(readFile(path("out.prproj")), readFile(path("serial.prproj")));
+}
+
+// The rewrite reads the project while it is inflated: a conversion that fails after MBs of XML were read
+// still prints no progress, writes no output and leaves no copy in the cache.
+TEST_F(ReplaceMediaAndFixPrprojCommand, AProjectDamagedLateIsAConversionErrorWithoutProgress) {
+    writeFile(path("actions.json"), "{\"k\": [{\"action\": \"removeMediaHistory\"}]}");
+    const std::string large = readFile(largeProject());
+    for (const dmtest::DamagedProject& c : dmtest::lateDamages(large)) {
+        writeFile(path("damaged.prproj"), c.bytes);
+        const dmtest::ProcessOutput output =
+            run({path("damaged.prproj"), path("out.prproj"), path("actions.json"), path("result.json")});
+        EXPECT_EQ(output.exitCode, 1) << c.name;
+        EXPECT_EQ(output.out, "") << c.name;
+        EXPECT_EQ(output.err,
+                  "PrProj File Input seems not to be a good archive file : " + path("damaged.prproj"));
+        EXPECT_FALSE(exists(path("out.prproj"))) << c.name;
+        EXPECT_FALSE(exists(path("result.json"))) << c.name;
+        EXPECT_FALSE(exists(cacheFile("replaceMediaAndFixPrproj_xmlExtractedFile"))) << c.name;
+        EXPECT_FALSE(exists(cacheFile("replaceMediaAndFixPrproj_xmlCorrected"))) << c.name;
+    }
 }

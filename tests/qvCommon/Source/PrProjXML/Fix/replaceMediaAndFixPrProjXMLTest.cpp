@@ -71,7 +71,8 @@ protected:
     std::string rewrite(const std::string& xml) {
         writeFile(dir.file("in.xml"), xml);
         testing::internal::CaptureStdout();
-        const QvResult result = replaceMediaAndFixPrProjXML(dir.file("in.xml"), dir.file("out.xml"), written, fix());
+        const QvResult result =
+            replaceMediaAndFixPrProjXML(dir.file("in.xml"), dir.file("out.xml"), written, fix());
         progress = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(result.isError) << result.messageText();
         return readFile(dir.file("out.xml"));
@@ -275,8 +276,9 @@ TEST_F(ReplaceMediaAndFixPrProjXML, AnOutputThatCannotBeCreatedFailsBeforeReadin
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(result.isError);
     EXPECT_EQ(result.messageText(), "Impossible to open out XML Stream");
-    EXPECT_EQ(replaceMediaAndFixPrProjXML(dir.file("none.xml"), dir.file("out.xml"), written, fix()).messageText(),
-              "Impossible to open in XML Stream");
+    EXPECT_EQ(
+        replaceMediaAndFixPrProjXML(dir.file("none.xml"), dir.file("out.xml"), written, fix()).messageText(),
+        "Impossible to open in XML Stream");
 }
 
 TEST_F(ReplaceMediaAndFixPrProjXML, AFullDeviceIsAWriteError) {
