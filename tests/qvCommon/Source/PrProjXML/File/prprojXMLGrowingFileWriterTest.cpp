@@ -39,20 +39,27 @@ const std::string kText = [] {
     return text;
 }();
 
-TEST(GrowingFileWriter, AReaderFollowsEveryByteAndSeesTheCommittedFileComplete) {
-    dmtest::TempDir dir;
-    prprojXMLGrowingFile file;
+// Writes kText to `path` while a reader follows it on another thread; commits when asked to.
+FollowedBytes writeWhileFollowed(const std::string& path, prprojXMLGrowingFile& file, bool commit) {
     FollowedBytes followed;
     std::thread follower([&] { followed = followToTheEnd(file); });
     {
-        prprojXMLGrowingFileWriter writer(dir.file("out.xml"), file);
-        ASSERT_TRUE(writer.isOpen());
+        prprojXMLGrowingFileWriter writer(path, file);
+        EXPECT_TRUE(writer.isOpen());
         std::ostream output(&writer);
         output << kText;
-        ASSERT_TRUE(output.flush());
-        EXPECT_TRUE(writer.commit());
+        EXPECT_TRUE(output.flush());
+        if (commit)
+            EXPECT_TRUE(writer.commit());
     }
     follower.join();
+    return followed;
+}
+
+TEST(GrowingFileWriter, AReaderFollowsEveryByteAndSeesTheCommittedFileComplete) {
+    dmtest::TempDir dir;
+    prprojXMLGrowingFile file;
+    const FollowedBytes followed = writeWhileFollowed(dir.file("out.xml"), file, true);
     EXPECT_FALSE(followed.failed);
     EXPECT_EQ(followed.bytes, kText);
     EXPECT_EQ(dmtest::readFile(dir.file("out.xml")), kText);
@@ -63,15 +70,7 @@ TEST(GrowingFileWriter, AReaderFollowsEveryByteAndSeesTheCommittedFileComplete) 
 TEST(GrowingFileWriter, AWriterDestroyedWithoutCommitFailsItsReaders) {
     dmtest::TempDir dir;
     prprojXMLGrowingFile file;
-    FollowedBytes followed;
-    std::thread follower([&] { followed = followToTheEnd(file); });
-    {
-        prprojXMLGrowingFileWriter writer(dir.file("out.xml"), file);
-        std::ostream output(&writer);
-        output << kText;
-    }
-    follower.join();
-    EXPECT_TRUE(followed.failed);
+    EXPECT_TRUE(writeWhileFollowed(dir.file("out.xml"), file, false).failed);
     EXPECT_TRUE(file.outcome().isError);
 }
 
