@@ -24,11 +24,15 @@ public:
     QvResult run(const std::function<QvResult()>& pass);
 
 private:
+    void hold(uint64_t position);
     void release();
     float share(uint64_t position) const;
 
     const prprojXMLGrowingFile& m_xml;
     std::function<void(float)> m_sink;
     std::optional<float> m_total;
-    std::vector<uint64_t> m_held;
+    // The held positions as the steps between them, seven bits a byte: a pass may read millions of lines
+    // before the size is known.
+    std::vector<uint8_t> m_held;
+    uint64_t m_lastHeld = 0;
 };

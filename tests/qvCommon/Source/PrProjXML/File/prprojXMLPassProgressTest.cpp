@@ -29,6 +29,22 @@ TEST_F(PassProgressTest, ValuesWaitForTheWholeSizeThenFlowAtOnce) {
     EXPECT_EQ(printed.back(), 1.0f);
 }
 
+// Steps of every width, up to a file of more than 4 GiB, come back as they were.
+TEST_F(PassProgressTest, HeldPositionsOfAnySizeComeBackExactly) {
+    const std::vector<uint64_t> positions = {0,     1,          128,        200,       16384,
+                                             70000, 5000000000, 5000000001, 9999999999};
+    for (const uint64_t position : positions)
+        progress(position);
+    xml.publish(9999999999);
+    xml.finish(QvResult::success());
+    progress(9999999999);
+    std::vector<float> expected;
+    for (const uint64_t position : positions)
+        expected.push_back(static_cast<float>(position) / static_cast<float>(9999999999));
+    expected.push_back(1.0f);
+    EXPECT_EQ(printed, expected);
+}
+
 TEST_F(PassProgressTest, TheEndOfThePassReleasesTheHeldValues) {
     const QvResult result = progress.run([this] {
         progress(2);
