@@ -807,7 +807,8 @@ void qvUtf8String::Remove(const qvUtf8Char& ch) {
 bool qvUtf8String::ReplaceString(const qvUtf8String& from, const qvUtf8String& to) {
     const std::string& f = from.m_str;
     const std::string& t = to.m_str;
-    if (f.empty())
+    // Most texts hold no match at all: one byte search settles them without the code-point walk.
+    if (f.empty() || m_str.find(f) == std::string::npos)
         return false;
     // Left to right over the units; the search resumes after each inserted replacement. Bytes the
     // code-point walk would not see (invalid bytes, bytes behind a NUL) are kept as they are.

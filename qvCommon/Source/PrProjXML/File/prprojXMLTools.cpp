@@ -211,6 +211,9 @@ qvUtf8String processMediaPath(qvUtf8String& path, bool emptyIfInteger) {
     std::replace(path.Str().begin(), path.Str().end(), '\\', '/');
     decodeHTML(path);
     path.ReplaceString("/./", "/");
+    // Without "..", no component can be a parent step.
+    if (path.Str().find("..") == std::string::npos)
+        return path;
     std::vector<qvUtf8String> components = path.Split("/");
     if (!removeParentComponents(components))
         return path;

@@ -188,6 +188,7 @@ TEST(prprojXMLTools, ProcessMediaPathNormalisesPaths) {
         {"a/../..", true, ".."},
         {"/a/b/c/../../d", true, "/a/d"},
         {"/a/././b", true, "/a/./b"},
+        {"/Vol/take..2/clip..mov", true, "/Vol/take..2/clip..mov"},
         {"/Media/A&amp;B.mov", true, "/Media/A&B.mov"},
         {"..\\..\\Downloads\\1. TEASER.mp4", true, "Downloads/1. TEASER.mp4"},
         {"/Vol/Caf\xc3\xa9/x/../clip.mov", true, "/Vol/Caf\xc3\xa9/clip.mov"},
