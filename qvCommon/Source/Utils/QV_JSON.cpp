@@ -116,11 +116,6 @@ bool readWholeStream(std::ifstream& stream, std::string& out) {
     return !stream.bad();
 }
 
-bool writeWholeFile(const qvUtf8String& path, const rapidjson::StringBuffer& content) {
-    qvAtomicFileWriter writer(path);
-    return writer.open() && writer.write(content.GetString(), content.GetSize()) && writer.commit();
-}
-
 } // namespace
 
 // ---- Reading ----
@@ -534,8 +529,12 @@ void QV_JSON::addNumberArray(rapidjson::Value& object, const qvUtf8String& key,
 // ---- Output ----
 
 QV_JSON_ERR QV_JSON::writeJSONFile(const qvUtf8String& path) const {
-    rapidjson::StringBuffer content;
-    if (!QvJsonText::writePretty(document, content) || !writeWholeFile(path, content)) {
+    qvAtomicFileWriter file(path);
+    if (!file.open()) {
+        return QV_JSON_ERROR_WRITING;
+    }
+    QvJsonFileStream stream(file);
+    if (!QvJsonText::writePretty(document, stream) || !file.commit()) {
         return QV_JSON_ERROR_WRITING;
     }
     return QV_JSON_NO_ERROR;

@@ -190,6 +190,13 @@ bool writeRepaired(const rapidjson::Value& root, Writer& writer) {
     return root.Accept(repairing);
 }
 
+template <typename Stream>
+bool writePrettyTo(const rapidjson::Value& root, Stream& out) {
+    rapidjson::PrettyWriter<Stream> writer(out);
+    writer.SetIndent(' ', 4);
+    return writeRepaired(root, writer);
+}
+
 } // namespace
 
 bool QvJsonText::parse(std::string_view text, rapidjson::Document& document) {
@@ -205,7 +212,11 @@ bool QvJsonText::writeCompact(const rapidjson::Value& root, rapidjson::StringBuf
 }
 
 bool QvJsonText::writePretty(const rapidjson::Value& root, rapidjson::StringBuffer& out) {
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(out);
-    writer.SetIndent(' ', 4);
-    return writeRepaired(root, writer);
+    return writePrettyTo(root, out);
+}
+
+bool QvJsonText::writePretty(const rapidjson::Value& root, QvJsonFileStream& out) {
+    const bool written = writePrettyTo(root, out);
+    out.Flush();
+    return written && out.good();
 }

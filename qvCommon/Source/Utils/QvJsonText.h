@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utils/QvJsonFileStream.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -27,4 +29,6 @@ public:
     static bool writeCompact(const rapidjson::Value& root, rapidjson::StringBuffer& out);
     // Pretty text with four-space indentation.
     static bool writePretty(const rapidjson::Value& root, rapidjson::StringBuffer& out);
+    // The same text, streamed into a file as it is made.
+    static bool writePretty(const rapidjson::Value& root, QvJsonFileStream& out);
 };
