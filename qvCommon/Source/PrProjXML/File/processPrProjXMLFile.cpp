@@ -2,6 +2,7 @@
 
 #include "Utils/QvLogSite.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,10 +19,13 @@ bool isOffered(const std::string& line, bool previousClaimed) {
     return line[0] == '\t' && line[1] != '\t';
 }
 
-// Finds the processors whose begin marker a line holds from the line's few '<' bytes, instead of one
-// search of the whole line per processor. A marker that does not start with '<' is searched as is.
+// Finds the first processor, in list order, whose begin marker a line holds, from the line's few '<'
+// bytes instead of one search of the whole line per processor. A marker that does not start with '<'
+// is searched as is.
 class BeginLineFinder {
 public:
+    static constexpr size_t kNone = SIZE_MAX;
+
     explicit BeginLineFinder(const std::vector<XML_TAG_PROCESSED>& processors) : m_processors(processors) {
         for (size_t i = 0; i < processors.size(); ++i) {
             const std::string& tag = processors[i].beginTag.Str();
@@ -32,26 +36,30 @@ public:
         }
     }
 
-    // Sets beginLines[i] exactly when processor i sees `line` as a begin line of its element.
-    void find(const std::string& line, std::vector<char>& beginLines) const {
-        beginLines.assign(m_processors.size(), 0);
+    // The lowest index of a processor that sees `line` as a begin line of its element, or kNone.
+    size_t first(const std::string& line) const {
         // A self-closing element is a reference, never the start of an element.
         if (line.find("/>") != std::string::npos)
-            return;
-        for (const size_t i : m_unindexed)
-            beginLines[i] = line.find(m_processors[i].beginTag.Str()) != std::string::npos;
+            return kNone;
+        size_t found = kNone;
+        for (const size_t i : m_unindexed) {
+            if (i < found && line.find(m_processors[i].beginTag.Str()) != std::string::npos)
+                found = i;
+        }
         for (size_t at = line.find('<'); at != std::string::npos && at + 1 < line.size();
              at = line.find('<', at + 1))
-            markTagsAt(line, at, beginLines);
+            found = std::min(found, firstTagAt(line, at));
+        return found;
     }
 
 private:
-    void markTagsAt(const std::string& line, size_t at, std::vector<char>& beginLines) const {
+    size_t firstTagAt(const std::string& line, size_t at) const {
         for (const size_t i : m_bySecondByte[static_cast<unsigned char>(line[at + 1])]) {
             const std::string& tag = m_processors[i].beginTag.Str();
             if (line.compare(at, tag.size(), tag) == 0)
-                beginLines[i] = 1;
+                return i;
         }
+        return kNone;
     }
 
     const std::vector<XML_TAG_PROCESSED>& m_processors;
@@ -59,15 +67,41 @@ private:
     std::vector<size_t> m_unindexed;
 };
 
-// First claim wins in list order: a begin line of a processor, or any line while it is inside.
-bool offerLine(std::vector<XML_TAG_PROCESSED>& processors, const std::vector<char>& beginLines,
-               qvUtf8String& line, bool& removeLine) {
-    for (size_t i = 0; i < processors.size(); ++i) {
-        if ((beginLines[i] || processors[i].inside) && processors[i].update(line, removeLine, beginLines[i]))
-            return true;
+// First claim wins in list order: a processor claims a begin line of its element and every line while
+// it is inside one. Only the processors inside an element are kept, in list order, so a line costs
+// nothing per processor.
+class LineOffer {
+public:
+    explicit LineOffer(std::vector<XML_TAG_PROCESSED>& processors) : m_processors(processors) {
+        for (size_t i = 0; i < processors.size(); ++i) {
+            if (processors[i].inside)
+                m_inside.push_back(i);
+        }
     }
-    return false;
-}
+
+    bool offer(size_t firstBegin, qvUtf8String& line, bool& removeLine) {
+        const size_t claimer = m_inside.empty() ? firstBegin : std::min(firstBegin, m_inside.front());
+        if (claimer == BeginLineFinder::kNone)
+            return false;
+        XML_TAG_PROCESSED& processor = m_processors[claimer];
+        const bool claimed = processor.update(line, removeLine, claimer == firstBegin);
+        noteInside(claimer, processor.inside);
+        return claimed;
+    }
+
+private:
+    void noteInside(size_t index, bool inside) {
+        const auto at = std::lower_bound(m_inside.begin(), m_inside.end(), index);
+        const bool listed = at != m_inside.end() && *at == index;
+        if (inside && !listed)
+            m_inside.insert(at, index);
+        else if (!inside && listed)
+            m_inside.erase(at);
+    }
+
+    std::vector<XML_TAG_PROCESSED>& m_processors;
+    std::vector<size_t> m_inside;
+};
 
 constexpr QvLogSite kLog(__FILE__, "processPrProjXMLFile");
 
@@ -77,7 +111,7 @@ QvResult processPrProjXMLFile(std::istream& input, std::ostream* output,
                               std::vector<XML_TAG_PROCESSED>& processors,
                               const std::function<void(uint64_t)>& bytesRead) {
     const BeginLineFinder finder(processors);
-    std::vector<char> beginLines;
+    LineOffer offer(processors);
     bool previousClaimed = false;
     uint64_t position = 0;
     std::string bytes;
@@ -87,8 +121,7 @@ QvResult processPrProjXMLFile(std::istream& input, std::ostream* output,
         bool removeLine = false;
         previousClaimed = isOffered(line.Str(), previousClaimed);
         if (previousClaimed) {
-            finder.find(line.Str(), beginLines);
-            previousClaimed = offerLine(processors, beginLines, line, removeLine);
+            previousClaimed = offer.offer(finder.first(line.Str()), line, removeLine);
         }
         if (output && !removeLine) {
             output->write(line.c_str(), static_cast<std::streamsize>(line.Size())).put('\n');
