@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrProjXML/Index/IndexNodeAllocator.h"
 #include "PrProjXML/XML_Parsing/TagXMLInfos.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QvResult.h"
@@ -13,35 +14,42 @@ class FilterComponentXMLInfos;
 class ProjectInfos;
 struct TrackItemInfos;
 
-using TagXMLInfosMap = std::unordered_map<qvUtf8String, std::shared_ptr<TagXMLInfos>>;
+using TagXMLInfosMap =
+    std::unordered_map<qvUtf8String, std::shared_ptr<TagXMLInfos>, std::hash<qvUtf8String>,
+                       std::equal_to<qvUtf8String>,
+                       IndexNodeAllocator<std::pair<const qvUtf8String, std::shared_ptr<TagXMLInfos>>>>;
 
 // The index of one parsed project: one map per element class, from object id to record. Records own
 // nothing of each other (links are weak), so the maps hold the only owning pointers.
 class ProjectInfosXML {
+    // Declared first: every map below takes its nodes from it.
+    std::shared_ptr<IndexNodeArena> m_nodes = std::make_shared<IndexNodeArena>();
+    TagXMLInfosMap newMap() const { return TagXMLInfosMap(TagXMLInfosMap::allocator_type(m_nodes)); }
+
 public:
-    TagXMLInfosMap binProjectItemsInfos;
-    TagXMLInfosMap fileProjectItemsInfos;
-    TagXMLInfosMap clipProjectItemsInfos;
-    TagXMLInfosMap masterClipsInfos;
-    TagXMLInfosMap markersInfos;
-    TagXMLInfosMap markerInfos;
-    TagXMLInfosMap componentChainInfos;
-    TagXMLInfosMap filterComponentInfos;
-    TagXMLInfosMap componentParamInfos;
-    TagXMLInfosMap clipsInfos;
-    TagXMLInfosMap sequenceSourcesInfos;
-    TagXMLInfosMap sequencesInfos;
-    TagXMLInfosMap trackGroupsInfos;
-    TagXMLInfosMap trackInfos;
-    TagXMLInfosMap transitionTrackItemInfos;
-    TagXMLInfosMap clipTrackItemInfos;
-    TagXMLInfosMap persistentGroupInfos;
-    TagXMLInfosMap subClipInfos;
-    TagXMLInfosMap mediaSourcesInfos;
-    TagXMLInfosMap mediasInfos;
-    TagXMLInfosMap videoStreamInfos;
-    TagXMLInfosMap audioStreamInfos;
-    TagXMLInfosMap previewsMediaSerializerInfos;
+    TagXMLInfosMap binProjectItemsInfos = newMap();
+    TagXMLInfosMap fileProjectItemsInfos = newMap();
+    TagXMLInfosMap clipProjectItemsInfos = newMap();
+    TagXMLInfosMap masterClipsInfos = newMap();
+    TagXMLInfosMap markersInfos = newMap();
+    TagXMLInfosMap markerInfos = newMap();
+    TagXMLInfosMap componentChainInfos = newMap();
+    TagXMLInfosMap filterComponentInfos = newMap();
+    TagXMLInfosMap componentParamInfos = newMap();
+    TagXMLInfosMap clipsInfos = newMap();
+    TagXMLInfosMap sequenceSourcesInfos = newMap();
+    TagXMLInfosMap sequencesInfos = newMap();
+    TagXMLInfosMap trackGroupsInfos = newMap();
+    TagXMLInfosMap trackInfos = newMap();
+    TagXMLInfosMap transitionTrackItemInfos = newMap();
+    TagXMLInfosMap clipTrackItemInfos = newMap();
+    TagXMLInfosMap persistentGroupInfos = newMap();
+    TagXMLInfosMap subClipInfos = newMap();
+    TagXMLInfosMap mediaSourcesInfos = newMap();
+    TagXMLInfosMap mediasInfos = newMap();
+    TagXMLInfosMap videoStreamInfos = newMap();
+    TagXMLInfosMap audioStreamInfos = newMap();
+    TagXMLInfosMap previewsMediaSerializerInfos = newMap();
 
     // ObjectUID of a merged-clip sequence to the ObjectUID of the clip project item showing it.
     std::unordered_map<qvUtf8String, qvUtf8String> mergedClipSequenceToProjectItem;
