@@ -27,37 +27,51 @@ bool XML_TAG_PROCESSED::update(qvUtf8String& line, bool& removeLine) {
 }
 
 bool XML_TAG_PROCESSED::update(qvUtf8String& line, bool& removeLine, bool beginLine) {
+    const Claim taken = claim(line, beginLine);
+    deliver(taken, line, currentId, removeLine);
+    return taken != Claim::None;
+}
+
+XML_TAG_PROCESSED::Claim XML_TAG_PROCESSED::claim(const qvUtf8String& line, bool beginLine) {
     if (beginLine) {
-        const qvUtf8String id = prprojXMLTools::getStringBetween(line, idStart, idEnd);
-        // A begin line without an id is claimed but changes nothing: an open element stays open.
-        if (id.Size() != 0)
-            openElement(line, id, removeLine);
-        return true;
+        qvUtf8String id = prprojXMLTools::getStringBetween(line, idStart, idEnd);
+        // A begin line without an id changes nothing: an open element stays open.
+        if (id.Size() == 0)
+            return Claim::BeginWithoutId;
+        currentId = std::move(id);
+        inside = true;
+        return Claim::Begin;
     }
     if (!inside)
-        return false;
-    const bool isEnd = contains(line, endTag);
-    callback(projectInfosXML, type, line, currentId, false, counter, removeLine);
-    if (isEnd)
-        closeElement();
-    return true;
+        return Claim::None;
+    if (!contains(line, endTag))
+        return Claim::Inner;
+    inside = false;
+    return Claim::End;
+}
+
+void XML_TAG_PROCESSED::deliver(Claim claim, qvUtf8String& line, const qvUtf8String& id, bool& removeLine) {
+    switch (claim) {
+    case Claim::None:
+    case Claim::BeginWithoutId:
+        return;
+    case Claim::Begin:
+        kUpdateLog.log(QV_LOG_TRACE, "Tag begin  : ", beginTag, " - ", line);
+        counter = 0;
+        callback(projectInfosXML, type, line, id, true, counter, removeLine);
+        return;
+    case Claim::Inner:
+        callback(projectInfosXML, type, line, id, false, counter, removeLine);
+        return;
+    case Claim::End:
+        callback(projectInfosXML, type, line, id, false, counter, removeLine);
+        kUpdateLog.log(QV_LOG_TRACE, "Tag end : ", endTag);
+        counter = 0;
+        return;
+    }
 }
 
 bool XML_TAG_PROCESSED::isBeginLine(const qvUtf8String& line) const {
     // A self-closing element is a reference, never the start of an element.
     return contains(line, beginTag) && line.Str().find("/>") == std::string::npos;
-}
-
-void XML_TAG_PROCESSED::openElement(qvUtf8String& line, const qvUtf8String& id, bool& removeLine) {
-    currentId = id;
-    kUpdateLog.log(QV_LOG_TRACE, "Tag begin  : ", beginTag, " - ", line);
-    inside = true;
-    counter = 0;
-    callback(projectInfosXML, type, line, currentId, true, counter, removeLine);
-}
-
-void XML_TAG_PROCESSED::closeElement() {
-    kUpdateLog.log(QV_LOG_TRACE, "Tag end : ", endTag);
-    inside = false;
-    counter = 0;
 }

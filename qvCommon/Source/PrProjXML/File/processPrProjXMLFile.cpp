@@ -1,11 +1,14 @@
 #include "PrProjXML/File/processPrProjXMLFile.h"
 
+#include "PrProjXML/File/prprojXMLLineBatchQueue.h"
 #include "Utils/QvLogSite.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,6 +70,12 @@ private:
     std::vector<size_t> m_unindexed;
 };
 
+// Which processor takes a line, and how.
+struct Taken {
+    size_t processor = BeginLineFinder::kNone;
+    XML_TAG_PROCESSED::Claim claim = XML_TAG_PROCESSED::Claim::None;
+};
+
 // First claim wins in list order: a processor claims a begin line of its element and every line while
 // it is inside one. Only the processors inside an element are kept, in list order, so a line costs
 // nothing per processor.
@@ -79,14 +88,14 @@ public:
         }
     }
 
-    bool offer(size_t firstBegin, qvUtf8String& line, bool& removeLine) {
+    Taken offer(size_t firstBegin, const qvUtf8String& line) {
         const size_t claimer = m_inside.empty() ? firstBegin : std::min(firstBegin, m_inside.front());
         if (claimer == BeginLineFinder::kNone)
-            return false;
+            return {};
         XML_TAG_PROCESSED& processor = m_processors[claimer];
-        const bool claimed = processor.update(line, removeLine, claimer == firstBegin);
+        const Taken taken{claimer, processor.claim(line, claimer == firstBegin)};
         noteInside(claimer, processor.inside);
-        return claimed;
+        return taken;
     }
 
 private:
@@ -103,34 +112,151 @@ private:
     std::vector<size_t> m_inside;
 };
 
+// The claiming half of the pass, line after line; it never runs a callback.
+class LineClaimer {
+public:
+    explicit LineClaimer(std::vector<XML_TAG_PROCESSED>& processors)
+        : m_finder(processors), m_offer(processors) {}
+
+    Taken next(const qvUtf8String& line) {
+        m_previousClaimed = isOffered(line.Str(), m_previousClaimed);
+        if (!m_previousClaimed)
+            return {};
+        const Taken taken = m_offer.offer(m_finder.first(line.Str()), line);
+        m_previousClaimed = taken.claim != XML_TAG_PROCESSED::Claim::None;
+        return taken;
+    }
+
+private:
+    const BeginLineFinder m_finder;
+    LineOffer m_offer;
+    bool m_previousClaimed = false;
+};
+
+bool hasCallback(XML_TAG_PROCESSED::Claim claim) {
+    using Claim = XML_TAG_PROCESSED::Claim;
+    return claim == Claim::Begin || claim == Claim::Inner || claim == Claim::End;
+}
+
 constexpr QvLogSite kLog(__FILE__, "processPrProjXMLFile");
+
+// The reading side of a pass: reads and claims the lines and hands them over in batches, with the text
+// of every line when the pass rewrites.
+void readAndClaim(std::istream& input, bool rewrite, std::vector<XML_TAG_PROCESSED>& processors,
+                  prprojXMLLineBatchQueue& queue) {
+    LineClaimer claimer(processors);
+    prprojXMLLineBatchQueue::Batch batch = queue.empty();
+    uint64_t position = 0;
+    std::string bytes;
+    while (batch && std::getline(input, bytes)) {
+        position += bytes.size() + (input.eof() ? 0 : 1);
+        qvUtf8String line(std::move(bytes));
+        const Taken taken = claimer.next(line);
+        if (taken.claim == XML_TAG_PROCESSED::Claim::Begin)
+            batch->add(position, taken.processor, taken.claim, line.Str(),
+                       processors[taken.processor].currentId.Str());
+        else if (rewrite || hasCallback(taken.claim))
+            batch->add(position, taken.processor, taken.claim, line.Str(), {});
+        else
+            batch->add(position);
+        bytes = std::move(line.Str());
+        if (batch->full())
+            batch = queue.push(std::move(batch)) ? queue.empty() : nullptr;
+    }
+    if (batch && !batch->lines.empty())
+        queue.push(std::move(batch));
+}
+
+// The callback side of a pass, on the caller's thread: the callbacks, the kept lines' writing, then the
+// progress, of every line in order. `ids` holds each processor's open element as the callbacks see it.
+class LineDelivery {
+public:
+    LineDelivery(std::ostream* output, std::vector<XML_TAG_PROCESSED>& processors,
+                 const std::function<void(uint64_t)>& bytesRead)
+        : m_output(output), m_processors(processors), m_bytesRead(bytesRead) {
+        for (const XML_TAG_PROCESSED& processor : processors)
+            m_ids.push_back(processor.currentId);
+    }
+
+    QvResult deliver(const prprojXMLLineBatch& batch) {
+        for (const prprojXMLLineBatch::Line& item : batch.lines) {
+            const QvResult written =
+                hasCallback(item.claim) ? deliverClaimed(batch, item) : write(batch.lineText(item));
+            if (written.isError)
+                return written;
+            m_bytesRead(item.position);
+        }
+        return QvResult::success();
+    }
+
+private:
+    QvResult deliverClaimed(const prprojXMLLineBatch& batch, const prprojXMLLineBatch::Line& item) {
+        m_line.Str().assign(batch.lineText(item));
+        if (item.claim == XML_TAG_PROCESSED::Claim::Begin)
+            m_ids[item.processor].Str().assign(batch.idText(item));
+        bool removeLine = false;
+        m_processors[item.processor].deliver(item.claim, m_line, m_ids[item.processor], removeLine);
+        return removeLine ? QvResult::success() : write(m_line.Str());
+    }
+
+    QvResult write(std::string_view line) {
+        if (!m_output)
+            return QvResult::success();
+        m_output->write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
+        if (!*m_output)
+            return kLog.error("Impossible to write Output XML Stream");
+        return QvResult::success();
+    }
+
+    std::ostream* m_output;
+    std::vector<XML_TAG_PROCESSED>& m_processors;
+    const std::function<void(uint64_t)>& m_bytesRead;
+    std::vector<qvUtf8String> m_ids;
+    qvUtf8String m_line;
+};
+
+// The callbacks and the writing of every batch, until the reading side ends or a write fails.
+QvResult deliverAll(prprojXMLLineBatchQueue& queue, LineDelivery& delivery) {
+    while (prprojXMLLineBatchQueue::Batch batch = queue.next()) {
+        const QvResult delivered = delivery.deliver(*batch);
+        if (delivered.isError)
+            return delivered;
+        queue.recycle(std::move(batch));
+    }
+    if (const std::exception_ptr error = queue.readingError())
+        std::rethrow_exception(error);
+    return QvResult::success();
+}
 
 } // namespace
 
+// The pass reads and claims lines on a thread of its own while the caller runs the callbacks and writes, a
+// few batches behind; the callbacks, the writing and the progress keep the order of the lines.
 QvResult processPrProjXMLFile(std::istream& input, std::ostream* output,
                               std::vector<XML_TAG_PROCESSED>& processors,
                               const std::function<void(uint64_t)>& bytesRead) {
-    const BeginLineFinder finder(processors);
-    LineOffer offer(processors);
-    bool previousClaimed = false;
-    uint64_t position = 0;
-    std::string bytes;
-    while (std::getline(input, bytes)) {
-        position += bytes.size() + (input.eof() ? 0 : 1);
-        qvUtf8String line(std::move(bytes));
-        bool removeLine = false;
-        previousClaimed = isOffered(line.Str(), previousClaimed);
-        if (previousClaimed) {
-            previousClaimed = offer.offer(finder.first(line.Str()), line, removeLine);
+    LineDelivery delivery(output, processors, bytesRead);
+    prprojXMLLineBatchQueue queue;
+    std::thread reading([&] {
+        try {
+            readAndClaim(input, output != nullptr, processors, queue);
+            queue.close(nullptr);
+        } catch (...) {
+            queue.close(std::current_exception());
         }
-        if (output && !removeLine) {
-            output->write(line.c_str(), static_cast<std::streamsize>(line.Size())).put('\n');
-            if (!*output)
-                return kLog.error("Impossible to write Output XML Stream");
-        }
-        bytesRead(position);
-        bytes = std::move(line.Str());
+    });
+    QvResult delivered;
+    try {
+        delivered = deliverAll(queue, delivery);
+    } catch (...) {
+        queue.stop();
+        reading.join();
+        throw;
     }
+    queue.stop();
+    reading.join();
+    if (delivered.isError)
+        return delivered;
     if (input.bad())
         return kLog.error("Impossible to read Input XML Stream");
     if (output && !output->flush())

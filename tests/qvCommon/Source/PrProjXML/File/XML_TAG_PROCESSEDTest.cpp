@@ -65,6 +65,32 @@ TEST(XML_TAG_PROCESSED, ElementLinesReachTheCallbackFromBeginToEnd) {
                             Call{"\t\t<Name>A</Name>", "12", false, 1}, Call{"\t</Clip>", "12", false, 2}));
 }
 
+// A pass may claim a line ahead of its callback: the claim alone moves the state, and the callback
+// later gets the id it is handed, whatever element the processor has moved on to.
+TEST(XML_TAG_PROCESSED, ClaimMovesTheStateAndDeliverRunsTheCallback) {
+    using Claim = XML_TAG_PROCESSED::Claim;
+    ClipProcessor p;
+    const std::vector<std::string> lines = {"\t<Clip ObjectID=\"1\" >", "\t\t<v/>", "\t</Clip>",
+                                            "\t<Clip ObjectID=\"2\" >", "\t<Clip Other=\"\" >"};
+    std::vector<Claim> claims;
+    for (size_t i = 0; i < lines.size(); ++i)
+        claims.push_back(p.processor.claim(lines[i], i == 0 || i >= 3));
+    EXPECT_THAT(claims,
+                ElementsAre(Claim::Begin, Claim::Inner, Claim::End, Claim::Begin, Claim::BeginWithoutId));
+    EXPECT_TRUE(p.processor.inside);
+    EXPECT_EQ(p.processor.currentId, "2");
+    EXPECT_TRUE(p.calls.empty());
+
+    for (size_t i = 0; i < 3; ++i) {
+        qvUtf8String line = lines[i];
+        bool removeLine = false;
+        p.processor.deliver(claims[i], line, "1", removeLine);
+    }
+    EXPECT_EQ(p.processor.counter, 0);
+    EXPECT_THAT(p.calls, ElementsAre(Call{lines[0], "1", true, 0}, Call{lines[1], "1", false, 1},
+                                     Call{lines[2], "1", false, 2}));
+}
+
 TEST(XML_TAG_PROCESSED, SelfClosingLineIsNeverABeginLine) {
     ClipProcessor p;
     EXPECT_FALSE(p.offer("\t\t<Clip ObjectID=\"3\" />"));

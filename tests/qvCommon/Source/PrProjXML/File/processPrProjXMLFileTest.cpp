@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 using testing::ElementsAre;
@@ -181,6 +182,107 @@ TEST_F(PassTest, CallbackExceptionsLeaveThePass) {
                           [](std::shared_ptr<ProjectInfosXML>, int, qvUtf8String&, const qvUtf8String&, bool,
                              int&, bool&) { throw std::runtime_error("bad value"); })};
     EXPECT_THROW(run("\t<A ObjectID=\"1\" >\n", processors), std::runtime_error);
+}
+
+struct PassCall {
+    std::string line;
+    std::string id;
+    bool isBegin;
+    int counter;
+    bool operator==(const PassCall&) const = default;
+};
+
+// A <Clip> processor that records every call and counts the lines of each element in `counter`; it
+// throws on the line `throwOn`.
+struct CallRecorder {
+    std::vector<PassCall> calls;
+    std::string throwOn;
+
+    XML_TAG_PROCESSED processor() {
+        return XML_TAG_PROCESSED(nullptr, 0, "<Clip ", "</Clip>", "ObjectID=\"", "\" ",
+                                 [this](std::shared_ptr<ProjectInfosXML>, int, qvUtf8String& line,
+                                        const qvUtf8String& id, bool isBegin, int& counter, bool&) {
+                                     if (line.Str() == throwOn)
+                                         throw std::runtime_error("bad value");
+                                     calls.push_back({line.Str(), id.Str(), isBegin, counter++});
+                                 });
+    }
+};
+
+// Enough elements, lines nobody claims and one very long line for the lines to travel in many batches.
+std::string manyElements(int count) {
+    std::string xml = "<?xml?>\n<PremiereData>\n";
+    for (int i = 0; i < count; ++i) {
+        xml += "\t<Clip ObjectID=\"" + std::to_string(i) + "\" >\n\t\t<v>" + std::to_string(i) + "</v>\n";
+        if (i == count / 2)
+            xml += "\t\t<Blob>" + std::string(3 << 20, 'b') + "</Blob>\n";
+        xml += "\t</Clip>\n\t<Other/>\n\t\t<deep/>\n";
+    }
+    return xml + "</PremiereData>";
+}
+
+TEST_F(PassTest, ReadAndRewritePassesMakeTheSameCallsAndProgressOverManyBatches) {
+    const std::string xml = manyElements(30000);
+    CallRecorder reading;
+    std::vector<XML_TAG_PROCESSED> readers = {reading.processor()};
+    ASSERT_FALSE(run(xml, readers, false).isError);
+    const std::vector<uint64_t> readProgress = progress;
+
+    CallRecorder rewriting;
+    std::vector<XML_TAG_PROCESSED> rewriters = {rewriting.processor()};
+    ASSERT_FALSE(run(xml, rewriters, true).isError);
+    EXPECT_EQ(output(), xml + "\n");
+
+    EXPECT_EQ(reading.calls.size(), 90001u);
+    EXPECT_TRUE(reading.calls == rewriting.calls);
+    EXPECT_EQ(readProgress, progress);
+    EXPECT_EQ(progress.size(), 2u + 30000u * 5u + 1u + 1u);
+    EXPECT_EQ(progress.back(), xml.size());
+    EXPECT_EQ(reading.calls[3], (PassCall{"\t<Clip ObjectID=\"1\" >", "1", true, 0}));
+    EXPECT_EQ(reading.calls.back(), (PassCall{"\t</Clip>", "29999", false, 2}));
+}
+
+TEST_F(PassTest, CallbackExceptionEndsEitherPassAtItsLine) {
+    const std::string xml = manyElements(20000);
+    for (const bool rewrite : {false, true}) {
+        CallRecorder recorder;
+        recorder.throwOn = "\t\t<v>15000</v>";
+        std::vector<XML_TAG_PROCESSED> processors = {recorder.processor()};
+        EXPECT_THROW(run(xml, processors, rewrite), std::runtime_error);
+        EXPECT_EQ(recorder.calls.back(), (PassCall{"\t<Clip ObjectID=\"15000\" >", "15000", true, 0}));
+        // Progress is reported up to the line before the failing one, not beyond: the two first lines,
+        // five lines per element before it, the long line, and the element's begin line.
+        EXPECT_EQ(progress.size(), 2u + 15000u * 5u + 1u + 1u);
+    }
+}
+
+// Serves its text, then fails as a broken disk would.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string text) : m_text(std::move(text)) {
+        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::runtime_error("read error"); }
+
+private:
+    std::string m_text;
+};
+
+TEST_F(PassTest, UnreadableInputIsAnErrorOfEitherPassAfterTheLinesBeforeIt) {
+    for (const bool rewrite : {false, true}) {
+        FailingBuffer buffer("\t<Clip ObjectID=\"1\" >\n\t\t<v>1</v>\n\t\t<v>");
+        std::istream input(&buffer);
+        std::ostringstream output;
+        CallRecorder recorder;
+        std::vector<XML_TAG_PROCESSED> processors = {recorder.processor()};
+        const QvResult result =
+            processPrProjXMLFile(input, rewrite ? &output : nullptr, processors, [](uint64_t) {});
+        EXPECT_TRUE(result.isError);
+        EXPECT_EQ(result.messageText(), "Impossible to read Input XML Stream");
+        EXPECT_EQ(recorder.calls.size(), 2u);
+    }
 }
 
 // A read pass over a real project fills records from the lines of the component-parameter elements.
