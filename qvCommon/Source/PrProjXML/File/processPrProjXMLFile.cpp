@@ -140,9 +140,39 @@ bool hasCallback(XML_TAG_PROCESSED::Claim claim) {
 
 constexpr QvLogSite kLog(__FILE__, "processPrProjXMLFile");
 
-// The reading side of a pass: reads and claims the lines and hands them over in batches, with the text
-// of every line when the pass rewrites.
-void readAndClaim(std::istream& input, bool rewrite, std::vector<XML_TAG_PROCESSED>& processors,
+// A rewrite runs both halves on one thread: each line is written as its callback left it. Handing the
+// lines over to another thread would copy all of them once more, and the writing is the slower half.
+QvResult rewritePass(std::istream& input, std::ostream& output, std::vector<XML_TAG_PROCESSED>& processors,
+                     const std::function<void(uint64_t)>& bytesRead) {
+    LineClaimer claimer(processors);
+    uint64_t position = 0;
+    std::string bytes;
+    while (std::getline(input, bytes)) {
+        position += bytes.size() + (input.eof() ? 0 : 1);
+        qvUtf8String line(std::move(bytes));
+        bool removeLine = false;
+        const Taken taken = claimer.next(line);
+        if (hasCallback(taken.claim)) {
+            XML_TAG_PROCESSED& processor = processors[taken.processor];
+            processor.deliver(taken.claim, line, processor.currentId, removeLine);
+        }
+        if (!removeLine) {
+            output.write(line.c_str(), static_cast<std::streamsize>(line.Size())).put('\n');
+            if (!output)
+                return kLog.error("Impossible to write Output XML Stream");
+        }
+        bytesRead(position);
+        bytes = std::move(line.Str());
+    }
+    if (input.bad())
+        return kLog.error("Impossible to read Input XML Stream");
+    if (!output.flush())
+        return kLog.error("Impossible to write Output XML Stream");
+    return QvResult::success();
+}
+
+// The reading side of a read pass: reads and claims the lines and hands them over in batches.
+void readAndClaim(std::istream& input, std::vector<XML_TAG_PROCESSED>& processors,
                   prprojXMLLineBatchQueue& queue) {
     LineClaimer claimer(processors);
     prprojXMLLineBatchQueue::Batch batch = queue.empty();
@@ -155,7 +185,7 @@ void readAndClaim(std::istream& input, bool rewrite, std::vector<XML_TAG_PROCESS
         if (taken.claim == XML_TAG_PROCESSED::Claim::Begin)
             batch->add(position, taken.processor, taken.claim, line.Str(),
                        processors[taken.processor].currentId.Str());
-        else if (rewrite || hasCallback(taken.claim))
+        else if (hasCallback(taken.claim))
             batch->add(position, taken.processor, taken.claim, line.Str(), {});
         else
             batch->add(position);
@@ -167,99 +197,77 @@ void readAndClaim(std::istream& input, bool rewrite, std::vector<XML_TAG_PROCESS
         queue.push(std::move(batch));
 }
 
-// The callback side of a pass, on the caller's thread: the callbacks, the kept lines' writing, then the
-// progress, of every line in order. `ids` holds each processor's open element as the callbacks see it.
+// The callback side of a read pass, on the caller's thread: the callbacks, then the progress, of every
+// line in order. `m_ids` holds each processor's open element as the callbacks see it.
 class LineDelivery {
 public:
-    LineDelivery(std::ostream* output, std::vector<XML_TAG_PROCESSED>& processors,
-                 const std::function<void(uint64_t)>& bytesRead)
-        : m_output(output), m_processors(processors), m_bytesRead(bytesRead) {
+    LineDelivery(std::vector<XML_TAG_PROCESSED>& processors, const std::function<void(uint64_t)>& bytesRead)
+        : m_processors(processors), m_bytesRead(bytesRead) {
         for (const XML_TAG_PROCESSED& processor : processors)
             m_ids.push_back(processor.currentId);
     }
 
-    QvResult deliver(const prprojXMLLineBatch& batch) {
+    void deliver(const prprojXMLLineBatch& batch) {
         for (const prprojXMLLineBatch::Line& item : batch.lines) {
-            const QvResult written =
-                hasCallback(item.claim) ? deliverClaimed(batch, item) : write(batch.lineText(item));
-            if (written.isError)
-                return written;
+            if (hasCallback(item.claim))
+                deliverClaimed(batch, item);
             m_bytesRead(item.position);
         }
-        return QvResult::success();
     }
 
 private:
-    QvResult deliverClaimed(const prprojXMLLineBatch& batch, const prprojXMLLineBatch::Line& item) {
+    void deliverClaimed(const prprojXMLLineBatch& batch, const prprojXMLLineBatch::Line& item) {
         m_line.Str().assign(batch.lineText(item));
         if (item.claim == XML_TAG_PROCESSED::Claim::Begin)
             m_ids[item.processor].Str().assign(batch.idText(item));
         bool removeLine = false;
         m_processors[item.processor].deliver(item.claim, m_line, m_ids[item.processor], removeLine);
-        return removeLine ? QvResult::success() : write(m_line.Str());
     }
 
-    QvResult write(std::string_view line) {
-        if (!m_output)
-            return QvResult::success();
-        m_output->write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
-        if (!*m_output)
-            return kLog.error("Impossible to write Output XML Stream");
-        return QvResult::success();
-    }
-
-    std::ostream* m_output;
     std::vector<XML_TAG_PROCESSED>& m_processors;
     const std::function<void(uint64_t)>& m_bytesRead;
     std::vector<qvUtf8String> m_ids;
     qvUtf8String m_line;
 };
 
-// The callbacks and the writing of every batch, until the reading side ends or a write fails.
-QvResult deliverAll(prprojXMLLineBatchQueue& queue, LineDelivery& delivery) {
-    while (prprojXMLLineBatchQueue::Batch batch = queue.next()) {
-        const QvResult delivered = delivery.deliver(*batch);
-        if (delivered.isError)
-            return delivered;
-        queue.recycle(std::move(batch));
-    }
-    if (const std::exception_ptr error = queue.readingError())
-        std::rethrow_exception(error);
-    return QvResult::success();
-}
-
-} // namespace
-
-// The pass reads and claims lines on a thread of its own while the caller runs the callbacks and writes, a
-// few batches behind; the callbacks, the writing and the progress keep the order of the lines.
-QvResult processPrProjXMLFile(std::istream& input, std::ostream* output,
-                              std::vector<XML_TAG_PROCESSED>& processors,
-                              const std::function<void(uint64_t)>& bytesRead) {
-    LineDelivery delivery(output, processors, bytesRead);
+// A read pass reads and claims lines on a thread of its own while the caller runs the callbacks, a few
+// batches behind: the callbacks and the progress come in the order of the lines, on the caller's thread.
+QvResult readPass(std::istream& input, std::vector<XML_TAG_PROCESSED>& processors,
+                  const std::function<void(uint64_t)>& bytesRead) {
+    LineDelivery delivery(processors, bytesRead);
     prprojXMLLineBatchQueue queue;
     std::thread reading([&] {
         try {
-            readAndClaim(input, output != nullptr, processors, queue);
+            readAndClaim(input, processors, queue);
             queue.close(nullptr);
         } catch (...) {
             queue.close(std::current_exception());
         }
     });
-    QvResult delivered;
     try {
-        delivered = deliverAll(queue, delivery);
+        while (prprojXMLLineBatchQueue::Batch batch = queue.next()) {
+            delivery.deliver(*batch);
+            queue.recycle(std::move(batch));
+        }
     } catch (...) {
         queue.stop();
         reading.join();
         throw;
     }
-    queue.stop();
     reading.join();
-    if (delivered.isError)
-        return delivered;
+    if (const std::exception_ptr error = queue.readingError())
+        std::rethrow_exception(error);
     if (input.bad())
         return kLog.error("Impossible to read Input XML Stream");
-    if (output && !output->flush())
-        return kLog.error("Impossible to write Output XML Stream");
     return QvResult::success();
+}
+
+} // namespace
+
+QvResult processPrProjXMLFile(std::istream& input, std::ostream* output,
+                              std::vector<XML_TAG_PROCESSED>& processors,
+                              const std::function<void(uint64_t)>& bytesRead) {
+    if (output)
+        return rewritePass(input, *output, processors, bytesRead);
+    return readPass(input, processors, bytesRead);
 }
