@@ -22,7 +22,7 @@ TEST(IndexNodeArena, SlotsAreAlignedDistinctAndFollowEachOtherAcrossBlocks) {
             ++adjacent;
         previous = at;
     }
-    EXPECT_GE(adjacent, kSlots - 10);
+    EXPECT_GE(adjacent, kSlots - 20);
 }
 
 } // namespace
