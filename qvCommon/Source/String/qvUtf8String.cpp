@@ -789,19 +789,24 @@ void qvUtf8String::Replace(const qvUtf8Char& from, const qvUtf8Char& to) {
 }
 
 void qvUtf8String::Remove(const qvUtf8Char& ch) {
-    std::string bytes = ch.Str();
-    if (bytes.empty())
+    const std::string& bytes = ch.Str();
+    // Most texts hold no match at all: one byte search settles them without the code-point walk.
+    if (bytes.empty() || m_str.find(bytes) == std::string::npos)
         return;
+    // One pass that keeps every other unit: erasing each match in place moves the rest of the text
+    // every time, which is quadratic on a pretty-printed JSON file of a few megabytes. Bytes the walk
+    // does not reach are kept as they are.
+    std::string kept;
+    kept.reserve(m_str.size());
     size_t pos = 0;
-    while (true) {
-        size_t len = 0;
-        if (stepKind(m_str, pos, len) != Stop::None)
-            return;
-        if (len == bytes.size() && m_str.compare(pos, len, bytes) == 0)
-            m_str.erase(pos, len);
-        else
-            pos += len;
+    size_t len = 0;
+    while (stepKind(m_str, pos, len) == Stop::None) {
+        if (len != bytes.size() || m_str[pos] != bytes[0] || m_str.compare(pos, len, bytes) != 0)
+            kept.append(m_str, pos, len);
+        pos += len;
     }
+    kept.append(m_str, pos, std::string::npos);
+    m_str = std::move(kept);
 }
 
 bool qvUtf8String::ReplaceString(const qvUtf8String& from, const qvUtf8String& to) {

@@ -345,6 +345,19 @@ TEST(qvUtf8StringOps, Remove) {
     s.Remove('\r');
     s.Remove('\t');
     EXPECT_EQ(s.Str(), "a");
+    // Only whole units the walk reaches go: not past a NUL or an overrunning sequence, and not a byte
+    // that the walk takes as the second byte of a two-byte sequence.
+    struct Case {
+        const char* text;
+        wchar_t removed;
+        const char* left;
+    };
+    for (const Case& c : {Case{"78 00 78", L'x', "00 78"}, Case{"78 E2 78", L'x', "E2 78"},
+                          Case{"C3 0A 0A", L'\n', "C3 0A"}, Case{"C3 A9 61 C3 A9", L'\u00e9', "61"}}) {
+        s = U(c.text);
+        s.Remove(qvUtf8Char(c.removed));
+        EXPECT_EQ(Hex(s.Str()), N(c.left)) << c.text;
+    }
 }
 
 TEST(qvUtf8StringOps, Trim) {
