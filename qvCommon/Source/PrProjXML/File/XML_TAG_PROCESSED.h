@@ -34,7 +34,7 @@ public:
     bool update(qvUtf8String& line, bool& removeLine, bool beginLine);
 
     // The first half of update: decides the claim and moves `inside` and `currentId` on, without the
-    // callback. A pass may run the two halves on different threads, one line behind the other.
+    // callback. A pass may run the two halves on different threads, the second some lines behind.
     Claim claim(const qvUtf8String& line, bool beginLine);
     // The second half: the traces and the callback of a claimed line, with the id of its element.
     void deliver(Claim claim, qvUtf8String& line, const qvUtf8String& id, bool& removeLine);
