@@ -31,8 +31,8 @@ struct qvAnsiPtr {
     qvAnsiPtr(std::string s, const char* p) : str(std::move(s)), ptr(p) {}
 };
 
-// The one text type of the system (Parts 1.101 and 1.102): UTF-8 bytes in one standard byte string,
-// never validated, with a code-point view over them. Comparison and ordering are byte-wise.
+// The one text type of the system: UTF-8 bytes in one standard byte string, never validated, with a
+// code-point view over them. Comparison and ordering are byte-wise.
 //
 // Positions and counts are code-point indices (unsigned 64-bit); a failed search gives npos (-1).
 // The code-point walk classifies each sequence by its lead byte: 00 ends the text; 01..7F one byte;
