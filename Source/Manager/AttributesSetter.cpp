@@ -6,8 +6,6 @@
 
 namespace {
 
-const char* const kSource = "Source/Manager/AttributesSetter";
-
 void toVariant(const uint16_t& value, Variant& variant) {
     variant.vt = blackmagicRawVariantTypeU16;
     variant.uiVal = value;
@@ -73,7 +71,7 @@ void AttributesSetter::setAttribute(const T& value, const uint32_t& clipAttribut
     const HRESULT check = checkAttributeReadOnly(clipAttributes, frameAttributes, clipAttributeId,
                                                  frameAttributeId, name, readOnly);
     if (check == S_OK && readOnly) {
-        QvLogSite(kSource, "setAttribute")
+        QvLogSite(__FILE__, "setAttribute")
             .log(QV_LOG_INFO, "Setting ", name, " Attribute failed but normal : parameter is ReadOnly");
         return;
     }
@@ -131,11 +129,11 @@ HRESULT AttributesSetter::checkAttributeReadOnly(IBlackmagicRawClipProcessingAtt
                 last = frameAttributes->GetFrameAttributeList(frameAttributeId, nullptr, &count, &isReadOnly);
         }
     } else {
-        QvLogSite(kSource, "checkAttributeReadOnly")
+        QvLogSite(__FILE__, "checkAttributeReadOnly")
             .log(QV_LOG_ERR, "Clip and Frame Processing Attribute are nullptr !!");
     }
     if (last < 0) {
-        QvLogSite(kSource, "checkAttributeReadOnly")
+        QvLogSite(__FILE__, "checkAttributeReadOnly")
             .log(QV_LOG_ERR, "Call to GetClipAttributeRange for ", name,
                  " - IsReadOnly impossible to get : ", qvUtils::getHRESULTerrorMessage(last));
     }

@@ -15,15 +15,13 @@
 
 namespace {
 
-const char* const kSource = "Source/Manager/Callback";
-
 // The request's m_mutex for the time of one completion. Whoever ends the request releases the
 // mutex through this object, so that a completion left by an exception never keeps it.
 class RequestLock {
 public:
     RequestLock(qvBRAW_Request& request, const char* functionName)
         : m_request(request), m_functionName(functionName) {
-        lockAndLogWait(request.m_mutex, "request->m_mutex", kSource, functionName);
+        lockAndLogWait(request.m_mutex, "request->m_mutex", QvLogSite(__FILE__, functionName));
     }
     ~RequestLock() {
         if (m_locked)
@@ -52,7 +50,7 @@ public:
     }
 
     void cancel() {
-        QvLogSite(kSource, m_functionName).log(QV_LOG_INFO, m_request.logPrefix(), "Cancelled Request !");
+        QvLogSite(__FILE__, m_functionName).log(QV_LOG_INFO, m_request.logPrefix(), "Cancelled Request !");
         m_request.m_isFinished = true;
         m_request.OnCancelled();
         unlock();
@@ -64,7 +62,7 @@ public:
         if (!g_logger.isLoggingActivated(QV_LOG_INFO))
             return;
         const int64_t elapsed = m_request.m_chrono.getLatestSpanMicro(true);
-        QvLogSite(kSource, m_functionName)
+        QvLogSite(__FILE__, m_functionName)
             .log(QV_LOG_INFO, m_request.logPrefix(), label, " dt ", elapsed, " us");
     }
 
@@ -83,7 +81,7 @@ qvBRAW_Request* requestOf(IBlackmagicRawJob* job, const char* functionName) {
     void* userData = nullptr;
     const HRESULT result = job != nullptr ? job->GetUserData(&userData) : E_POINTER;
     if (result < 0 || userData == nullptr) {
-        QvLogSite(kSource, functionName)
+        QvLogSite(__FILE__, functionName)
             .log(QV_LOG_ERR, "Impossible to get UserData - ", qvUtils::getHRESULTerrorMessage(result));
         return nullptr;
     }
@@ -103,10 +101,10 @@ void guarded(const char* functionName, Body body) {
     try {
         body();
     } catch (const std::exception& error) {
-        QvLogSite(kSource, functionName)
+        QvLogSite(__FILE__, functionName)
             .log(QV_LOG_ERR, "Exception raised in ", functionName, " : ", error.what());
     } catch (...) {
-        QvLogSite(kSource, functionName).log(QV_LOG_ERR, "Unknown Exception raised in ", functionName);
+        QvLogSite(__FILE__, functionName).log(QV_LOG_ERR, "Unknown Exception raised in ", functionName);
     }
 }
 
@@ -218,7 +216,7 @@ void qvBRAW_Manager_Callback::readComplete(IBlackmagicRawJob* job, HRESULT resul
 }
 
 void qvBRAW_Manager_Callback::decodeComplete(IBlackmagicRawJob* job) {
-    QvLogSite(kSource, "DecodeComplete").log(QV_LOG_INFO, "Callback DecodeComplete called");
+    QvLogSite(__FILE__, "DecodeComplete").log(QV_LOG_INFO, "Callback DecodeComplete called");
     qvBRAW_Request* request = requestOf(job, "DecodeComplete");
     if (request == nullptr)
         return;
@@ -286,7 +284,7 @@ void qvBRAW_Manager_Callback::processComplete(IBlackmagicRawJob* job, IBlackmagi
     const uint32_t expected =
         request->m_processedWidth * request->m_processedHeight * request->m_sdkBytesPerPixel;
     if (g_logger.isLoggingActivated(QV_LOG_INFO) && buffers->m_processedBufferSize < expected) {
-        QvLogSite(kSource, "ProcessComplete")
+        QvLogSite(__FILE__, "ProcessComplete")
             .log(QV_LOG_ERR, "expectedFrameBufferSize ", expected, " and got ",
                  buffers->m_processedBufferSize);
     }
@@ -296,7 +294,7 @@ void qvBRAW_Manager_Callback::processComplete(IBlackmagicRawJob* job, IBlackmagi
 
 void qvBRAW_Manager_Callback::TrimProgress(IBlackmagicRawJob* job, float progress) {
     guarded("TrimProgress", [&] {
-        QvLogSite(kSource, "TrimProgress")
+        QvLogSite(__FILE__, "TrimProgress")
             .log(QV_LOG_INFO, "Callback TrimProgress called with progress ", [progress] {
                 std::ostringstream text;
                 text.imbue(std::locale::classic());
@@ -312,7 +310,7 @@ void qvBRAW_Manager_Callback::TrimProgress(IBlackmagicRawJob* job, float progres
 
 void qvBRAW_Manager_Callback::TrimComplete(IBlackmagicRawJob* job, HRESULT result) {
     guarded("TrimComplete", [&] {
-        QvLogSite(kSource, "TrimComplete").log(QV_LOG_INFO, "Callback TrimComplete called");
+        QvLogSite(__FILE__, "TrimComplete").log(QV_LOG_INFO, "Callback TrimComplete called");
         if (TrimJobUserData* data = trimDataOf(job))
             data->result = result;
     });

@@ -1,5 +1,6 @@
 #include "Manager/Clip.h"
 
+#include "Manager/brawLogSites.h"
 #include "Manager/lockAndLogWait.h"
 #include "Manager/zkComPtr.h"
 #include "Manager/zkSdkString.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const char* const kSource = "Source/Manager/Clip";
 const char* const kMutexLabel = "m_bmClipMutex";
 
 QvResult failure(const qvUtf8String& text) {
@@ -72,7 +72,7 @@ QvResult qvBRAW_Clip::queryClipEx() {
 }
 
 QvResult qvBRAW_Clip::openAndInit(IBlackmagicRaw* codec, IBlackmagicRawClipGeometry* geometry) {
-    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, kSource, __func__);
+    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, clipLog(__func__));
     releaseSdkClip();
     QvResult result = openFile(codec, geometry);
     if (result.isError)
@@ -82,7 +82,7 @@ QvResult qvBRAW_Clip::openAndInit(IBlackmagicRaw* codec, IBlackmagicRawClipGeome
         m_BMGeometry = geometry;
     }
     m_isOpen = true;
-    QvLogSite(kSource, __func__).log(QV_LOG_INFO, "Initializing Clip : ", m_id);
+    clipLog(__func__).log(QV_LOG_INFO, "Initializing Clip : ", m_id);
     result = readProperties();
     if (result.isError)
         releaseSdkClip();
@@ -91,20 +91,20 @@ QvResult qvBRAW_Clip::openAndInit(IBlackmagicRaw* codec, IBlackmagicRawClipGeome
 
 QvResult qvBRAW_Clip::readProperties() {
     if (!m_resolutions.empty()) {
-        QvLogSite(kSource, "openAndInit")
+        clipLog("openAndInit")
             .log(QV_LOG_ERR, "The clip is already initialized !! It should not be initialized twice !");
     }
     bool sizeFailed = false;
     HRESULT result = m_BM->GetWidth(&m_width);
     if (result < 0) {
         sizeFailed = true;
-        QvLogSite(kSource, "openAndInit")
+        clipLog("openAndInit")
             .log(QV_LOG_ERR, "Impossible to get Width !", qvUtils::getHRESULTerrorMessage(result));
     }
     result = m_BM->GetHeight(&m_height);
     if (result < 0) {
         sizeFailed = true;
-        QvLogSite(kSource, "openAndInit")
+        clipLog("openAndInit")
             .log(QV_LOG_ERR, "Impossible to get Height !", qvUtils::getHRESULTerrorMessage(result));
     }
     result = m_BM->GetFrameRate(&m_frameRate);
@@ -130,7 +130,7 @@ QvResult qvBRAW_Clip::readResolutions(bool sizeFailed) {
     result = resolutions->GetResolutionCount(&count);
     if (result < 0)
         return failure("Impossible to get ResolutionCount ! " + qvUtils::getHRESULTerrorMessage(result));
-    QvLogSite(kSource, "openAndInit").log(QV_LOG_INFO, "Resolutions found : ", count);
+    clipLog("openAndInit").log(QV_LOG_INFO, "Resolutions found : ", count);
     m_resolutions.clear();
     for (uint32_t i = 0; i < count; ++i) {
         QvResolution resolution;
@@ -138,7 +138,7 @@ QvResult qvBRAW_Clip::readResolutions(bool sizeFailed) {
         if (result < 0)
             return failure("Impossible to get Resolution from index " + std::to_string(i) + " - " +
                            qvUtils::getHRESULTerrorMessage(result));
-        QvLogSite(kSource, "openAndInit").log(QV_LOG_INFO, "    - ", resolution.toString());
+        clipLog("openAndInit").log(QV_LOG_INFO, "    - ", resolution.toString());
         uint32_t scale = 0;
         result = resolutions->GetClosestScaleForResolution(resolution.width, resolution.height, &scale);
         if (result < 0)
@@ -154,7 +154,7 @@ QvResult qvBRAW_Clip::readResolutions(bool sizeFailed) {
                            securityRes.toString());
         }
         if (scale == blackmagicRawResolutionScaleFull && sizeFailed) {
-            QvLogSite(kSource, "openAndInit")
+            clipLog("openAndInit")
                 .log(QV_LOG_WARN,
                      "Getting Width or Height failed, so we get them using Resolution with Scale Full !");
             m_width = resolution.width;
@@ -166,7 +166,7 @@ QvResult qvBRAW_Clip::readResolutions(bool sizeFailed) {
 }
 
 QvResult qvBRAW_Clip::reload(IBlackmagicRaw* codec) {
-    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, kSource, __func__);
+    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, clipLog(__func__));
     zkRelease(m_BM);
     zkRelease(m_BMClipEx);
     m_sourceSettingsInitData.reset();
@@ -185,27 +185,27 @@ QvResult qvBRAW_Clip::reload(IBlackmagicRaw* codec) {
 }
 
 bool qvBRAW_Clip::doesNeedToBeReloaded() {
-    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, kSource, __func__);
+    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, clipLog(__func__));
     if (m_BM != nullptr && m_BMClipEx != nullptr) {
         uint32_t size = 0;
         if (m_BMClipEx->GetBitStreamSizeBytes(0, &size) < 0) {
-            QvLogSite(kSource, __func__)
-                .log(QV_LOG_WARN, "GetBitStreamSizeBytes call returned E_FAIL => Need to reload");
+            clipLog(__func__).log(QV_LOG_WARN,
+                                  "GetBitStreamSizeBytes call returned E_FAIL => Need to reload");
             return true;
         }
-        QvLogSite(kSource, __func__).log(QV_LOG_INFO, "No need to reload Clip");
+        clipLog(__func__).log(QV_LOG_INFO, "No need to reload Clip");
         return false;
     }
     if (m_isOpen)
-        QvLogSite(kSource, __func__).log(QV_LOG_ERR, "Clip is opened but has BM var null ! Reloading Clip");
+        clipLog(__func__).log(QV_LOG_ERR, "Clip is opened but has BM var null ! Reloading Clip");
     else
-        QvLogSite(kSource, __func__).log(QV_LOG_INFO, "Clip has been closed and need to be reloaded");
+        clipLog(__func__).log(QV_LOG_INFO, "Clip has been closed and need to be reloaded");
     return true;
 }
 
 int qvBRAW_Clip::Close(bool keepSourceSettings) {
-    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, kSource, __func__);
-    QvLogSite(kSource, __func__).log(QV_LOG_INFO, "[C", m_id, "]", "Closing Clip");
+    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, clipLog(__func__));
+    clipLog(__func__).log(QV_LOG_INFO, "[C", m_id, "]", "Closing Clip");
     if (m_BM != nullptr && m_isOpen)
         releaseSdkClip();
     if (!keepSourceSettings)
@@ -218,10 +218,10 @@ QvResult qvBRAW_Clip::replaceClipByDesqueezedClipIfRectPixel(IBlackmagicRaw* cod
     const qvUtf8String anamorphic = getClipMetadata("anamorphic", false);
     if (anamorphic.Empty())
         return QvResult::success();
-    QvLogSite(kSource, __func__).log(QV_LOG_INFO, "Found Anamorphic Metadata set to : ", anamorphic);
+    clipLog(__func__).log(QV_LOG_INFO, "Found Anamorphic Metadata set to : ", anamorphic);
     const uint32_t desqueeze = desqueezeFromAnamorphic(anamorphic);
     if (desqueeze == 0) {
-        QvLogSite(kSource, __func__).log(QV_LOG_ERR, "ERROR : Anarmorphic Metadata Unknown !");
+        clipLog(__func__).log(QV_LOG_ERR, "ERROR : Anarmorphic Metadata Unknown !");
         return QvResult::success();
     }
     if (m_BM == nullptr || m_BMGeometry == nullptr)
@@ -236,8 +236,8 @@ QvResult qvBRAW_Clip::replaceClipByDesqueezedClipIfRectPixel(IBlackmagicRaw* cod
     }
     m_BM->Release();
     m_BM = clone;
-    QvLogSite(kSource, __func__)
-        .log(QV_LOG_INFO, "BM Clip has been replaced with Clip with Good Geometry to be desqueezed from "
+    clipLog(__func__).log(QV_LOG_INFO,
+                          "BM Clip has been replaced with Clip with Good Geometry to be desqueezed from "
                           "Anamorphic Metadata");
     return QvResult::success();
 }

@@ -1,5 +1,6 @@
 #include "Manager/Clip.h"
 
+#include "Manager/brawLogSites.h"
 #include "Manager/lockAndLogWait.h"
 #include "Manager/zkComPtr.h"
 #include "Manager/zkSdkString.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const char* const kSource = "Source/Manager/Clip";
 const char* const kMutexLabel = "m_bmClipMutex";
 constexpr size_t kMaxDisplayedTextBytes = 100;
 constexpr int32_t kMaxDisplayedArrayIndex = 24;
@@ -27,7 +27,7 @@ class OptionalClipLock {
 public:
     OptionalClipLock(qvMutex& mutex, bool lock, const char* functionName) : m_mutex(lock ? &mutex : nullptr) {
         if (m_mutex != nullptr)
-            lockAndLogWait(*m_mutex, kMutexLabel, kSource, functionName);
+            lockAndLogWait(*m_mutex, kMutexLabel, clipLog(functionName));
     }
     ~OptionalClipLock() {
         if (m_mutex != nullptr)
@@ -70,23 +70,23 @@ void writeArrayElement(std::ostream& out, BlackmagicRawVariantType type, const u
 std::optional<std::string> arrayText(SafeArray* array) {
     void* data = nullptr;
     if (SafeArrayAccessData(array, &data) != S_OK) {
-        QvLogSite(kSource, "GetMetadataFromIterator").log(QV_LOG_ERR, "Failed to access safeArray data!");
+        clipLog("GetMetadataFromIterator").log(QV_LOG_ERR, "Failed to access safeArray data!");
         return std::nullopt;
     }
     BlackmagicRawVariantType type = blackmagicRawVariantTypeEmpty;
     if (SafeArrayGetVartype(array, &type) != S_OK) {
-        QvLogSite(kSource, "GetMetadataFromIterator")
+        clipLog("GetMetadataFromIterator")
             .log(QV_LOG_ERR, "Failed to get BlackmagicRawVariantType from safeArray!");
         return std::nullopt;
     }
     int32_t lowerBound = 0;
     if (SafeArrayGetLBound(array, 1, &lowerBound) != S_OK) {
-        QvLogSite(kSource, "GetMetadataFromIterator").log(QV_LOG_ERR, "Failed to get LBound from safeArray!");
+        clipLog("GetMetadataFromIterator").log(QV_LOG_ERR, "Failed to get LBound from safeArray!");
         return std::nullopt;
     }
     int32_t upperBound = 0;
     if (SafeArrayGetUBound(array, 1, &upperBound) != S_OK) {
-        QvLogSite(kSource, "GetMetadataFromIterator").log(QV_LOG_ERR, "Failed to get UBound from safeArray!");
+        clipLog("GetMetadataFromIterator").log(QV_LOG_ERR, "Failed to get UBound from safeArray!");
         return std::nullopt;
     }
     const int64_t last = int64_t{upperBound} - lowerBound;
@@ -129,7 +129,7 @@ std::optional<std::string> variantText(const Variant& value) {
 }
 
 void addMetadataEntry(qvBRAW_Metadata& result, const qvUtf8String& key, const qvUtf8String& text) {
-    QvLogSite(kSource, "operator()").log(QV_LOG_INFO, "    - Metadata Found : ", key, " : ", text);
+    clipLog("operator()").log(QV_LOG_INFO, "    - Metadata Found : ", key, " : ", text);
     if (!text.Empty())
         result.emplace_back(key, text);
 }
@@ -138,7 +138,7 @@ void addMetadataEntry(qvBRAW_Metadata& result, const qvUtf8String& key, const qv
 void splitAspectRatioText(const std::string& text, double* first, double* second) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos) {
-        QvLogSite(kSource, "GetMetadataFromIterator")
+        clipLog("GetMetadataFromIterator")
             .log(QV_LOG_ERR, "frameguide_aspect_ratio Metadata without : inside the string : ", text);
         return;
     }
@@ -161,7 +161,7 @@ struct MetadataEntry {
 
 qvBRAW_Metadata qvBRAW_Clip::GetMetadataFromIterator(IBlackmagicRawMetadataIterator* iterator,
                                                      bool splitAspectRatio, double* first, double* second) {
-    QvLogSite(kSource, "GetMetadataFromIterator").log(QV_LOG_INFO, "Getting Metadata from Iterator");
+    clipLog("GetMetadataFromIterator").log(QV_LOG_INFO, "Getting Metadata from Iterator");
     qvBRAW_Metadata result;
     if (iterator == nullptr)
         return result;
@@ -172,7 +172,7 @@ qvBRAW_Metadata qvBRAW_Clip::GetMetadataFromIterator(IBlackmagicRawMetadataItera
                 break;
             const qvUtf8String key(BrawStringGetUtf8(entry.key));
             if (iterator->GetData(&entry.value) != S_OK) {
-                QvLogSite(kSource, "GetMetadataFromIterator")
+                clipLog("GetMetadataFromIterator")
                     .log(QV_LOG_ERR, "Failed to get data from IBlackmagicRawMetadataIterator!");
                 break;
             }
@@ -186,25 +186,23 @@ qvBRAW_Metadata qvBRAW_Clip::GetMetadataFromIterator(IBlackmagicRawMetadataItera
             iterator->Next();
         }
     } catch (const std::exception& error) {
-        QvLogSite(kSource, "GetMetadataFromIterator")
+        clipLog("GetMetadataFromIterator")
             .log(QV_LOG_ERR, "Error raised when Getting Metadatas : ", error.what());
     } catch (...) {
-        QvLogSite(kSource, "GetMetadataFromIterator")
-            .log(QV_LOG_ERR, "Unknown error raised when Getting Metadatas ");
+        clipLog("GetMetadataFromIterator").log(QV_LOG_ERR, "Unknown error raised when Getting Metadatas ");
     }
     return result;
 }
 
 int qvBRAW_Clip::getClipMetadata(qvBRAW_Metadata& metadata) {
-    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, kSource, "getClipMetadata");
+    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, clipLog("getClipMetadata"));
     if (!m_isOpen || m_BM == nullptr) {
-        QvLogSite(kSource, "getClipMetadata").log(QV_LOG_WARN, "No clip openeded, cannot write Metadata");
+        clipLog("getClipMetadata").log(QV_LOG_WARN, "No clip openeded, cannot write Metadata");
         return 1;
     }
     zkComPtr<IBlackmagicRawMetadataIterator> iterator;
     if (m_BM->GetMetadataIterator(iterator.out()) != S_OK) {
-        QvLogSite(kSource, "getClipMetadata")
-            .log(QV_LOG_ERR, "Failed to get IBlackmagicRawMetadataIterator!");
+        clipLog("getClipMetadata").log(QV_LOG_ERR, "Failed to get IBlackmagicRawMetadataIterator!");
         return 1;
     }
     metadata = GetMetadataFromIterator(iterator.get(), false, nullptr, nullptr);
@@ -215,8 +213,7 @@ bool qvBRAW_Clip::getClipMetadataMetadataCommon(const qvUtf8String& key, bool lo
     const zkSdkString sdkKey(key.c_str());
     OptionalClipLock clipLock(m_bmClipMutex, lock, "getClipMetadataMetadataCommon");
     if (m_BM == nullptr) {
-        QvLogSite(kSource, "getClipMetadataMetadataCommon")
-            .log(QV_LOG_ERR, "getClipMetadata - m_BM is nullptr");
+        clipLog("getClipMetadataMetadataCommon").log(QV_LOG_ERR, "getClipMetadata - m_BM is nullptr");
         return false;
     }
     return m_BM->GetMetadata(sdkKey.get(), &value) == S_OK;
@@ -230,7 +227,7 @@ qvUtf8String qvBRAW_Clip::getClipMetadata(const qvUtf8String& key, bool lock) {
         if (value.vt == blackmagicRawVariantTypeString)
             result = BrawStringGetUtf8(value.bstrVal);
         else
-            QvLogSite(kSource, "getClipMetadata")
+            clipLog("getClipMetadata")
                 .log(QV_LOG_ERR, "getClipMetadata called on clip with key : ", key,
                      " but result is not a string");
     }
@@ -252,7 +249,7 @@ bool qvBRAW_Clip::getClipMetadataBool(const qvUtf8String& key, bool lock) {
             result = value.uiVal == 1;
             break;
         default:
-            QvLogSite(kSource, "getClipMetadataBool")
+            clipLog("getClipMetadataBool")
                 .log(QV_LOG_ERR, "getClipMetadataBool called on clip with key : ", key,
                      " but result is not a bool");
             break;
@@ -263,40 +260,39 @@ bool qvBRAW_Clip::getClipMetadataBool(const qvUtf8String& key, bool lock) {
 }
 
 void qvBRAW_Clip::getAudioMetadata(qvBRAW_Metadata& metadata) {
-    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, kSource, "getAudioMetadata");
+    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, clipLog("getAudioMetadata"));
     zkComPtr<IBlackmagicRawClipAudio> audio;
     const HRESULT result =
         m_BM != nullptr ? m_BM->QueryInterface(IID_IBlackmagicRawClipAudio, audio.outVoid()) : E_POINTER;
     if (result != S_OK || !audio) {
-        QvLogSite(kSource, "getAudioMetadata")
-            .log(QV_LOG_ERR, "Impossible to Query IID_IBlackmagicRawClipAudio");
+        clipLog("getAudioMetadata").log(QV_LOG_ERR, "Impossible to Query IID_IBlackmagicRawClipAudio");
         return;
     }
     uint32_t value32 = 0;
     if (audio->GetAudioBitDepth(&value32) == S_OK) {
-        QvLogSite(kSource, "getAudioMetadata").log(QV_LOG_INFO, "Audio Bit Depth : ", value32);
+        clipLog("getAudioMetadata").log(QV_LOG_INFO, "Audio Bit Depth : ", value32);
         metadata.emplace_back("audioBitDepth", std::to_string(value32));
     } else {
-        QvLogSite(kSource, "getAudioMetadata").log(QV_LOG_ERR, "Impossible to get BitDepth");
+        clipLog("getAudioMetadata").log(QV_LOG_ERR, "Impossible to get BitDepth");
     }
     if (audio->GetAudioChannelCount(&value32) == S_OK) {
-        QvLogSite(kSource, "getAudioMetadata").log(QV_LOG_INFO, "Audio Channel Count : ", value32);
+        clipLog("getAudioMetadata").log(QV_LOG_INFO, "Audio Channel Count : ", value32);
         metadata.emplace_back("audioChannelCount", std::to_string(value32));
     } else {
-        QvLogSite(kSource, "getAudioMetadata").log(QV_LOG_ERR, "Impossible to get AudioChannelCount");
+        clipLog("getAudioMetadata").log(QV_LOG_ERR, "Impossible to get AudioChannelCount");
     }
     if (audio->GetAudioSampleRate(&value32) == S_OK) {
-        QvLogSite(kSource, "getAudioMetadata").log(QV_LOG_INFO, "Audio Sample Rate : ", value32);
+        clipLog("getAudioMetadata").log(QV_LOG_INFO, "Audio Sample Rate : ", value32);
         metadata.emplace_back("audioSampleRate", std::to_string(value32));
     } else {
-        QvLogSite(kSource, "getAudioMetadata").log(QV_LOG_ERR, "Impossible to get AudioSampleRate");
+        clipLog("getAudioMetadata").log(QV_LOG_ERR, "Impossible to get AudioSampleRate");
     }
     uint64_t sampleCount = 0;
     if (audio->GetAudioSampleCount(&sampleCount) == S_OK) {
-        QvLogSite(kSource, "getAudioMetadata").log(QV_LOG_INFO, "Audio Sample Count : ", sampleCount);
+        clipLog("getAudioMetadata").log(QV_LOG_INFO, "Audio Sample Count : ", sampleCount);
         metadata.emplace_back("audioSampleCount", std::to_string(sampleCount));
     } else {
-        QvLogSite(kSource, "getAudioMetadata").log(QV_LOG_ERR, "Impossible to get AudioSampleCount");
+        clipLog("getAudioMetadata").log(QV_LOG_ERR, "Impossible to get AudioSampleCount");
     }
 }
 
@@ -306,13 +302,13 @@ int qvBRAW_Clip::getTimecodeFrames(bool& isDropFrame, bool lock) const {
     if (m_BM != nullptr)
         m_BM->QueryInterface(IID_IBlackmagicRawClipEx, clipEx.outVoid());
     if (!clipEx) {
-        QvLogSite(kSource, "getTimecodeFrames").log(QV_LOG_ERR, "Impossible to query ClipEx Interface");
+        clipLog("getTimecodeFrames").log(QV_LOG_ERR, "Impossible to query ClipEx Interface");
         return -1;
     }
     uint32_t frameNumber = 0;
     bool dropFrame = false;
     if (clipEx->QueryTimecodeInfo(&frameNumber, &dropFrame) != S_OK) {
-        QvLogSite(kSource, "getTimecodeFrames").log(QV_LOG_ERR, "Error when getting Timecode Info from BM");
+        clipLog("getTimecodeFrames").log(QV_LOG_ERR, "Error when getting Timecode Info from BM");
         return -1;
     }
     isDropFrame = dropFrame;
@@ -320,12 +316,12 @@ int qvBRAW_Clip::getTimecodeFrames(bool& isDropFrame, bool lock) const {
 }
 
 qvUtf8String qvBRAW_Clip::getTimecodeForFrame(uint64_t frame) {
-    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, kSource, "getTimecodeForFrame");
+    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, clipLog("getTimecodeForFrame"));
     BrawStringRef timecode = nullptr;
     const HRESULT result = m_BM != nullptr ? m_BM->GetTimecodeForFrame(frame, &timecode) : E_POINTER;
     const qvUtf8String text = zkSdkString::takeText(timecode);
     if (result != S_OK || text.Empty()) {
-        QvLogSite(kSource, "getTimecodeForFrame")
+        clipLog("getTimecodeForFrame")
             .log(QV_LOG_ERR, "getTimecodeForFrame Error : ", qvUtils::getHRESULTerrorMessage(result));
         return qvUtf8String();
     }
@@ -348,10 +344,10 @@ qvBRAW_Metadata qvBRAW_Clip::getMostPopularMetadata() {
                                                        : value);
         }
     } catch (const std::exception& error) {
-        QvLogSite(kSource, "getMostPopularMetadata")
+        clipLog("getMostPopularMetadata")
             .log(QV_LOG_ERR, "Error raised when Getting Most Popular Metadata : ", error.what());
     } catch (...) {
-        QvLogSite(kSource, "getMostPopularMetadata")
+        clipLog("getMostPopularMetadata")
             .log(QV_LOG_ERR, "Unknown error raised when Getting Most Popular Metadata ");
     }
     return result;
@@ -363,14 +359,14 @@ zkAttributes qvBRAW_Clip::getCameraMetadataPrefs() {
         prefs.useClipAndFrameAttributes = true;
         return prefs;
     }
-    QvLogSite(kSource, "getCameraMetadataPrefs")
+    clipLog("getCameraMetadataPrefs")
         .log(QV_LOG_ERR, "Impossible to get Camera Metadata Prefs - m_sourceSettingsInitData is nullptr");
     return zkAttributes();
 }
 
 QvResult qvBRAW_Clip::getLut3DBuffers(void** cpuResource, void** gpuResource, void* context,
                                       void* commandQueue) {
-    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, kSource, "getLut3DBuffers");
+    zkWaitLock<qvMutex> lock(m_bmClipMutex, kMutexLabel, clipLog("getLut3DBuffers"));
     zkComPtr<IBlackmagicRawClipProcessingAttributes> attributes;
     HRESULT result = m_BM != nullptr ? m_BM->QueryInterface(IID_IBlackmagicRawClipProcessingAttributes,
                                                             attributes.outVoid())

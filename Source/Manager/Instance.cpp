@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* const kSource = "Source/Manager/Instance";
-
 const char* pipelineName(uint32_t pipeline) {
     switch (pipeline) {
     case blackmagicRawPipelineCPU:
@@ -50,7 +48,7 @@ void fillRecord(qvBRAW_GPU_Pipeline& record, uint32_t pipeline) {
     record.pipeline = pipeline;
     if (pipeline != blackmagicRawPipelineCPU)
         device->GetPipeline(&record.pipeline, &record.context, &record.commandQueue);
-    QvLogSite(kSource, "initPipeline").log(QV_LOG_INFO, record.to_string());
+    QvLogSite(__FILE__, "initPipeline").log(QV_LOG_INFO, record.to_string());
 }
 
 } // namespace
@@ -79,13 +77,13 @@ bool qvBRAW_Instance::tryToInitBM(const qvUtf8String& folder) {
     m_bmInit = true;
     m_factory = CreateBlackmagicRawFactoryInstanceFromPath(m_frameworkFolder);
     if (m_factory != nullptr) {
-        QvLogSite(kSource, "tryToInitBM")
+        QvLogSite(__FILE__, "tryToInitBM")
             .log(QV_LOG_INFO, "Succeeded in creating IBlackmagicRawFactory with this path ",
                  m_frameworkFolder.ToString());
         return true;
     }
     m_bmInit = false;
-    QvLogSite(kSource, "tryToInitBM")
+    QvLogSite(__FILE__, "tryToInitBM")
         .log(QV_LOG_ERR, "Failed to create IBlackmagicRawFactory with this path ",
              m_frameworkFolder.ToString());
     return false;
@@ -94,7 +92,7 @@ bool qvBRAW_Instance::tryToInitBM(const qvUtf8String& folder) {
 bool qvBRAW_Instance::isTheDllLastVersion() const {
     const int64_t size =
         qvFileSystem::getFileSize(m_frameworkFolder.ToString() + kBlackmagicRawLibraryInFolder);
-    QvLogSite(kSource, "isTheDllLastVersion").log(QV_LOG_INFO, "Dll Filesize : ", size);
+    QvLogSite(__FILE__, "isTheDllLastVersion").log(QV_LOG_INFO, "Dll Filesize : ", size);
     if (size != -1)
         return size == kExpectedLibrarySize;
     int64_t fallbackSize = -1;
@@ -108,13 +106,13 @@ bool qvBRAW_Instance::isTheDllLastVersion() const {
 
 bool qvBRAW_Instance::initPipeline(const uint32_t& pipeline, const uint32_t& instructionSet, bool anyPipeline,
                                    bool anyInstructionSet) {
-    QvLogSite(kSource, "initPipeline").log(QV_LOG_INFO, "Initializing Pipeline");
+    QvLogSite(__FILE__, "initPipeline").log(QV_LOG_INFO, "Initializing Pipeline");
     if (!m_bmInit || m_factory == nullptr)
         return false;
     zkComPtr<IBlackmagicRawPipelineIterator> pipelines;
     HRESULT result = m_factory->CreatePipelineIterator(blackmagicRawInteropNone, pipelines.out());
     if (result < 0 || !pipelines) {
-        QvLogSite(kSource, "initPipeline")
+        QvLogSite(__FILE__, "initPipeline")
             .log(QV_LOG_ERR,
                  "Error while creating Pipeline Iterator : ", qvUtils::getHRESULTerrorMessage(result));
         return false;
@@ -122,19 +120,19 @@ bool qvBRAW_Instance::initPipeline(const uint32_t& pipeline, const uint32_t& ins
     uint32_t current = 0;
     result = pipelines->GetPipeline(&current);
     if (result < 0)
-        QvLogSite(kSource, "initPipeline")
+        QvLogSite(__FILE__, "initPipeline")
             .log(QV_LOG_ERR, "Getting First Pipeline error : ", qvUtils::getHRESULTerrorMessage(result));
     if (result < 0 || current == 0)
         return false;
     std::unique_ptr<qvBRAW_GPU_Pipeline> chosen;
     while (true) {
-        QvLogSite(kSource, "initPipeline").log(QV_LOG_INFO, "-- New Pipeline : ", pipelineName(current));
+        QvLogSite(__FILE__, "initPipeline").log(QV_LOG_INFO, "-- New Pipeline : ", pipelineName(current));
         if (current == pipeline || anyPipeline) {
             zkComPtr<IBlackmagicRawPipelineDeviceIterator> devices;
             result =
                 m_factory->CreatePipelineDeviceIterator(current, blackmagicRawInteropNone, devices.out());
             if (result < 0 || !devices) {
-                QvLogSite(kSource, "initPipeline")
+                QvLogSite(__FILE__, "initPipeline")
                     .log(QV_LOG_ERR, "- Error while creating Device Iterator : ",
                          qvUtils::getHRESULTerrorMessage(result));
                 return false;
@@ -148,7 +146,7 @@ bool qvBRAW_Instance::initPipeline(const uint32_t& pipeline, const uint32_t& ins
     }
     if (!chosen)
         return false;
-    QvLogSite(kSource, "initPipeline").log(QV_LOG_INFO, "Replacing old pipeline with new one created");
+    QvLogSite(__FILE__, "initPipeline").log(QV_LOG_INFO, "Replacing old pipeline with new one created");
     delete m_pipeline;
     m_pipeline = chosen.release();
     return true;
@@ -160,7 +158,7 @@ qvBRAW_Instance::chooseDevice(IBlackmagicRawPipelineDeviceIterator& devices, uin
     auto record = std::make_unique<qvBRAW_GPU_Pipeline>();
     const HRESULT result = devices.CreateDevice(&record->device);
     if (result < 0 || record->device == nullptr) {
-        QvLogSite(kSource, "initPipeline")
+        QvLogSite(__FILE__, "initPipeline")
             .log(QV_LOG_ERR, "- Error while creating Device : ", qvUtils::getHRESULTerrorMessage(result));
         return nullptr;
     }
@@ -178,7 +176,7 @@ qvBRAW_Instance::searchInstructionSet(IBlackmagicRawPipelineDeviceIterator& devi
     zkComPtr<IBlackmagicRawPipelineDevice> second;
     HRESULT result = devices.CreateDevice(second.out());
     if (result < 0 || !second) {
-        QvLogSite(kSource, "initPipeline")
+        QvLogSite(__FILE__, "initPipeline")
             .log(QV_LOG_ERR,
                  "- Error while creating Device, Instruction asked not found and Create Device error : ",
                  qvUtils::getHRESULTerrorMessage(result));
@@ -201,7 +199,7 @@ qvBRAW_Instance::searchInstructionSet(IBlackmagicRawPipelineDeviceIterator& devi
         if (result < 0 || !second)
             break;
     }
-    QvLogSite(kSource, "initPipeline")
+    QvLogSite(__FILE__, "initPipeline")
         .log(QV_LOG_ERR, "- Error while creating Device, Instruction asked not found and Error : ",
              qvUtils::getHRESULTerrorMessage(result));
     return nullptr;

@@ -1,5 +1,6 @@
 #include "Manager/Manager.h"
 
+#include "Manager/brawLogSites.h"
 #include "Manager/lockAndLogWait.h"
 #include "Manager/zkComPtr.h"
 #include "Manager/zkSdkString.h"
@@ -7,8 +8,6 @@
 #include "Utils/qvUtils.h"
 
 namespace {
-
-const char* const kSource = "Source/Manager/Manager";
 
 const char* currentPipelineLabel(uint32_t pipeline) {
     switch (pipeline) {
@@ -54,13 +53,13 @@ qvBRAW_Manager::~qvBRAW_Manager() {
 
 int qvBRAW_Manager::failInit(const char* errorText, const qvUtf8String& logLine) {
     m_errorInfo = QvResult::error(errorText);
-    QvLogSite(kSource, "init").log(QV_LOG_ERR, logLine);
+    managerLog("init").log(QV_LOG_ERR, logLine);
     return 1;
 }
 
 int qvBRAW_Manager::init(qvBRAW_Instance* instance) {
     if (instance == nullptr) {
-        QvLogSite(kSource, "init").log(QV_LOG_ERR, "qvBRAW_Manager init - Instance is nullptr !");
+        managerLog("init").log(QV_LOG_ERR, "qvBRAW_Manager init - Instance is nullptr !");
         return 1;
     }
     if (m_instance != nullptr && m_instance != instance) {
@@ -70,7 +69,7 @@ int qvBRAW_Manager::init(qvBRAW_Instance* instance) {
     }
     m_instance = instance;
     if (!m_errorInfo.isError) {
-        QvLogSite(kSource, "init").log(QV_LOG_ERR, "m_errorInfo should be on Error at init");
+        managerLog("init").log(QV_LOG_ERR, "m_errorInfo should be on Error at init");
         return 1;
     }
     m_errorInfo = QvResult::success();
@@ -102,13 +101,12 @@ void qvBRAW_Manager::releaseCodecObjects() {
 int qvBRAW_Manager::initFromFramework(bool failOnPipelineError, bool anyPipeline, const uint32_t& pipeline,
                                       void* context, void* commandQueue) {
     if (m_instance == nullptr) {
-        QvLogSite(kSource, "initFromFramework")
-            .log(QV_LOG_ERR, "qvBRAW_Manager init - Instance is nullptr !");
+        managerLog("initFromFramework").log(QV_LOG_ERR, "qvBRAW_Manager init - Instance is nullptr !");
         return 1;
     }
     if (!m_instance->initPipeline(pipeline, blackmagicRawInstructionSetAVX2, anyPipeline, true) &&
         failOnPipelineError) {
-        QvLogSite(kSource, "initFromFramework").log(QV_LOG_ERR, "Pipeline Init Failed");
+        managerLog("initFromFramework").log(QV_LOG_ERR, "Pipeline Init Failed");
         return 1;
     }
     std::vector<uint64_t> closedClips;
@@ -141,7 +139,7 @@ int qvBRAW_Manager::initFromFramework(bool failOnPipelineError, bool anyPipeline
     if (pipeline == blackmagicRawPipelineOpenCL && context != nullptr && commandQueue != nullptr) {
         pipelineResult = m_configuration->SetPipeline(blackmagicRawPipelineOpenCL, context, commandQueue);
         if (pipelineResult < 0) {
-            QvLogSite(kSource, "initFromFramework")
+            managerLog("initFromFramework")
                 .log(QV_LOG_ERR, "Impossible to Set OpenCL pipeline on new Codec: ",
                      qvUtils::getHRESULTerrorMessage(pipelineResult));
         }
@@ -153,7 +151,7 @@ int qvBRAW_Manager::initFromFramework(bool failOnPipelineError, bool anyPipeline
                record->device != nullptr) {
         pipelineResult = m_configuration->SetFromDevice(record->device);
         if (pipelineResult < 0) {
-            QvLogSite(kSource, "initFromFramework")
+            managerLog("initFromFramework")
                 .log(QV_LOG_ERR, "Impossible to SetFromDevice on new Codec : ",
                      qvUtils::getHRESULTerrorMessage(pipelineResult));
         }
@@ -178,7 +176,7 @@ int qvBRAW_Manager::initFromFramework(bool failOnPipelineError, bool anyPipeline
         result = query(m_codec, IID_IBlackmagicRawManualDecoderFlow2, m_manualDecoderFlow2);
         if (result < 0 || m_manualDecoderFlow2 == nullptr) {
             m_manualDecoderFlow2 = nullptr;
-            QvLogSite(kSource, "initFromFramework")
+            managerLog("initFromFramework")
                 .log(QV_LOG_ERR, "Impossible to Get ManualDecoderGPU from Codec",
                      qvUtils::getHRESULTerrorMessage(result));
         }
@@ -214,7 +212,7 @@ void qvBRAW_Manager::logCodecConfiguration() {
     m_configuration->GetCameraSupportVersion(&cameraVersion);
     uint32_t current = blackmagicRawPipelineCPU;
     m_configuration->GetPipeline(&current, nullptr, nullptr);
-    QvLogSite(kSource, "logCodecConfiguration")
+    managerLog("logCodecConfiguration")
         .log(QV_LOG_INFO, "Thread : \n", "    - Count : ", threads, "\n", "    - MaxCount : ", maxThreads,
              "\n", "Pipeline supported : \n", "    - CPU : ", static_cast<int>(supported[0]), "\n",
              "    - CUDA : ", static_cast<int>(supported[1]), "\n",
@@ -233,7 +231,7 @@ HRESULT qvBRAW_Manager::createGeometryForClip(IBlackmagicRawClipGeometry** geome
     if (result == S_OK && *geometry == nullptr)
         result = E_POINTER;
     if (result != S_OK) {
-        QvLogSite(kSource, "createGeometryForClip")
+        managerLog("createGeometryForClip")
             .log(QV_LOG_ERR, "Impossible to Create Clip Geometry .. ",
                  qvUtils::getHRESULTerrorMessage(result));
         return result;
@@ -243,7 +241,7 @@ HRESULT qvBRAW_Manager::createGeometryForClip(IBlackmagicRawClipGeometry** geome
         (*geometry)->SetDesqueezeMode(blackmagicRawGeometryFromMetadata);
     (*geometry)->SetFlipMode(blackmagicRawGeometryDisabled);
     if (m_flipVertical) {
-        QvLogSite(kSource, "createGeometryForClip").log(QV_LOG_INFO, "Opening Clip with Flip Vertical");
+        managerLog("createGeometryForClip").log(QV_LOG_INFO, "Opening Clip with Flip Vertical");
         (*geometry)->SetFlipMode(blackmagicRawGeometryFlipVertical);
     }
     return S_OK;
@@ -252,7 +250,7 @@ HRESULT qvBRAW_Manager::createGeometryForClip(IBlackmagicRawClipGeometry** geome
 int qvBRAW_Manager::setCodecFromFrameWork(const QV_GPU_DEVICE_FRAMEWORK& framework, void* context,
                                           void* commandQueue) {
     const char* name = frameworkName(framework);
-    QvLogSite(kSource, "setCodecFromFrameWork")
+    managerLog("setCodecFromFrameWork")
         .log(QV_LOG_INFO, "Setting Codec to Framework : ",
              (name != nullptr ? qvUtf8String(name) : qvUtf8String(std::to_string(framework))));
     uint32_t asked = blackmagicRawPipelineCPU;
@@ -270,21 +268,21 @@ int qvBRAW_Manager::setCodecFromFrameWork(const QV_GPU_DEVICE_FRAMEWORK& framewo
                                 commandQueue != nullptr &&
                                 (context != record->context || commandQueue != record->commandQueue);
     if (!newOpenCLQueue) {
-        QvLogSite(kSource, "setCodecFromFrameWork")
+        managerLog("setCodecFromFrameWork")
             .log(QV_LOG_INFO, "Pipeline already set - No need to do anything here");
         return 0;
     }
-    QvLogSite(kSource, "setCodecFromFrameWork")
+    managerLog("setCodecFromFrameWork")
         .log(QV_LOG_WARN, "OpenCL Pipeline asked twice but not with same context / command queue !");
     return initFromFramework(true, anyPipeline, asked, context, commandQueue);
 }
 
 long qvBRAW_Manager::Release() {
-    QvLogSite(kSource, "Release").log(QV_LOG_INFO, "Releasing Global Manager");
+    managerLog("Release").log(QV_LOG_INFO, "Releasing Global Manager");
     if (m_codec != nullptr)
         m_codec->FlushJobs();
     {
-        zkWaitLock<std::mutex> lock(m_clipsMutex, "m_clipsMutex", kSource, "Release");
+        zkWaitLock<std::mutex> lock(m_clipsMutex, "m_clipsMutex", managerLog("Release"));
         m_clips.clear();
     }
     releaseCodecObjects();

@@ -1,5 +1,6 @@
 #include "Manager/Manager.h"
 
+#include "Manager/brawLogSites.h"
 #include "Manager/lockAndLogWait.h"
 #include "Manager/zkBufferManager.h"
 #include "Utils/QvLogSite.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const char* const kSource = "Source/Manager/Manager";
 const char* const kQueueMutexLabel = "QueueMutex";
 const char* const kRequestMutexLabel = "request->m_mutex";
 
@@ -27,7 +27,7 @@ void qvBRAW_Manager::queueFailedRequest(const std::shared_ptr<qvBRAW_Request>& r
     if (!text.Empty())
         request->HandleError(code, sdkResult, text, false);
     {
-        zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, kSource, "operator()");
+        zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, managerLog("operator()"));
         m_requestQueue.push_back(request);
     }
     if (job != nullptr)
@@ -45,7 +45,7 @@ int32_t qvBRAW_Manager::AddProcessFrameAsync(std::shared_ptr<qvBRAW_Request> req
             queueFailedRequest(request, "Impossible to Get Clip ..!", ZK_REQUEST_READ_JOB, 0, nullptr);
             return E_FAIL;
         }
-        lockAndLogWait(clip->m_bmClipMutex, "zkClip->m_bmClipMutex", kSource, "AddProcessFrameAsync");
+        lockAndLogWait(clip->m_bmClipMutex, "zkClip->m_bmClipMutex", managerLog("AddProcessFrameAsync"));
         if (clip->m_BM == nullptr) {
             const qvUtf8String text = qvUtf8String("AddProcessFrameAsync - ") +
                                       (request->m_isGPU ? "GPU" : "CPU") + " bmClip is nullptr";
@@ -61,7 +61,7 @@ int32_t qvBRAW_Manager::AddProcessFrameAsync(std::shared_ptr<qvBRAW_Request> req
                                      : QvResult::error("The request has no buffer manager");
         clip->m_bmClipMutex.unlock();
         if (created.isError || job == nullptr) {
-            QvLogSite(kSource, "AddProcessFrameAsync")
+            managerLog("AddProcessFrameAsync")
                 .log(QV_LOG_ERR, request->logPrefix(),
                      "Impossible to create Read Job : ", created.messageText());
             queueFailedRequest(request, created.messageText(),
@@ -73,7 +73,7 @@ int32_t qvBRAW_Manager::AddProcessFrameAsync(std::shared_ptr<qvBRAW_Request> req
             queueFailedRequest(request, "Failed SetUserData on Read Job", ZK_REQUEST_READ_JOB, result, job);
             return result;
         }
-        QvLogSite(kSource, "AddProcessFrameAsync").log(QV_LOG_INFO, request->logPrefix(), "Submitting Job");
+        managerLog("AddProcessFrameAsync").log(QV_LOG_INFO, request->logPrefix(), "Submitting Job");
         request->m_chrono.start();
         result = job->Submit();
         if (result < 0) {
@@ -84,7 +84,7 @@ int32_t qvBRAW_Manager::AddProcessFrameAsync(std::shared_ptr<qvBRAW_Request> req
     } else if (!request->m_isImageImportEnabled) {
         request->BeginProcessing();
     }
-    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, kSource, "AddProcessFrameAsync");
+    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, managerLog("AddProcessFrameAsync"));
     m_requestQueue.push_back(request);
     return 0;
 }
@@ -95,7 +95,7 @@ int qvBRAW_Manager::ProcessFrameSync(std::shared_ptr<qvBRAW_Request> request) {
     AddProcessFrameAsync(request, true);
     const HRESULT flushed = m_codec != nullptr ? m_codec->FlushJobs() : E_POINTER;
     if (flushed != S_OK) {
-        QvLogSite(kSource, "ProcessFrameSync")
+        managerLog("ProcessFrameSync")
             .log(QV_LOG_ERR, request->logPrefix(), "Impossible to Flush Jobs ! ",
                  qvUtils::getHRESULTerrorMessage(flushed));
         return 1;
@@ -104,10 +104,10 @@ int qvBRAW_Manager::ProcessFrameSync(std::shared_ptr<qvBRAW_Request> request) {
     bool stillProcessing = false;
     FindInQueue(request, found, stillProcessing, true, false, false);
     if (found.get() != request.get())
-        QvLogSite(kSource, "ProcessFrameSync")
+        managerLog("ProcessFrameSync")
             .log(QV_LOG_ERR, "In Request is not the same than out_request ! Impossible in Sync Mode");
     if (stillProcessing)
-        QvLogSite(kSource, "ProcessFrameSync")
+        managerLog("ProcessFrameSync")
             .log(QV_LOG_ERR, request->logPrefix(), "The Request is still processing after Jobs Flushed ..");
     return found != nullptr ? 0 : 1;
 }
@@ -116,7 +116,7 @@ void qvBRAW_Manager::FindInQueue(std::shared_ptr<qvBRAW_Request> request,
                                  std::shared_ptr<qvBRAW_Request>& found, bool& stillProcessing, bool erase,
                                  bool byContent, bool statsOnly) {
     stillProcessing = false;
-    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, kSource, "FindInQueue");
+    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, managerLog("FindInQueue"));
     const QV_LOG_LVL statsLevel = statsOnly ? QV_LOG_ERR : QV_LOG_INFO;
     const bool countStages = g_logger.isLoggingActivated(statsLevel);
     int readCount = 0;
@@ -127,7 +127,7 @@ void qvBRAW_Manager::FindInQueue(std::shared_ptr<qvBRAW_Request> request,
     for (size_t i = 0; i < m_requestQueue.size() && !matched; ++i) {
         const std::shared_ptr<qvBRAW_Request> queued = m_requestQueue[i];
         if (!statsOnly)
-            lockAndLogWait(queued->m_mutex, kRequestMutexLabel, kSource, "FindInQueue");
+            lockAndLogWait(queued->m_mutex, kRequestMutexLabel, managerLog("FindInQueue"));
         if (countStages) {
             if (!queued->m_readDone)
                 ++readCount;
@@ -150,13 +150,13 @@ void qvBRAW_Manager::FindInQueue(std::shared_ptr<qvBRAW_Request> request,
     if (matched && erase && !stillProcessing) {
         const size_t sizeBefore = m_requestQueue.size();
         m_requestQueue.erase(m_requestQueue.begin() + static_cast<std::ptrdiff_t>(matchIndex));
-        QvLogSite(kSource, "FindInQueue")
+        managerLog("FindInQueue")
             .log(QV_LOG_INFO, found->logPrefix(), "Removed Queue, sizes ", sizeBefore, ",",
                  m_requestQueue.size());
     }
     const qvUtf8String prefix =
         matched ? found->logPrefix() : shortPrefix(*request) + (statsOnly ? "QueueStats " : "");
-    QvLogSite(kSource, "FindInQueue")
+    managerLog("FindInQueue")
         .log(statsLevel, prefix, "RC ", readCount, ", DPC ", decodeProcessCount, ", IPC ", imageProcessCount,
              ", sz ", m_requestQueue.size(), " Found: ", (matched ? 1 : 0),
              " foundButStillProcessing: ", (stillProcessing ? 1 : 0));
@@ -170,13 +170,12 @@ int qvBRAW_Manager::GetFrame(std::shared_ptr<qvBRAW_Request> request, std::share
         return 0;
     const HRESULT flushed = m_codec != nullptr ? m_codec->FlushJobs() : E_POINTER;
     if (flushed != S_OK)
-        QvLogSite(kSource, "GetFrame")
+        managerLog("GetFrame")
             .log(QV_LOG_ERR, "Impossible to Flush Jobs ! ", qvUtils::getHRESULTerrorMessage(flushed));
     found.reset();
     FindInQueue(request, found, stillProcessing, true, byContent, false);
     if (found != nullptr && stillProcessing) {
-        QvLogSite(kSource, "GetFrame")
-            .log(QV_LOG_ERR, "Usually, Request are finished after Flushing Jobs ..");
+        managerLog("GetFrame").log(QV_LOG_ERR, "Usually, Request are finished after Flushing Jobs ..");
         return 1;
     }
     return 0;
@@ -185,11 +184,11 @@ int qvBRAW_Manager::GetFrame(std::shared_ptr<qvBRAW_Request> request, std::share
 int qvBRAW_Manager::removeFromQueue(qvBRAW_Request* request) {
     if (request == nullptr)
         return 0;
-    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, kSource, "removeFromQueue");
+    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, managerLog("removeFromQueue"));
     const auto found = std::find_if(m_requestQueue.begin(), m_requestQueue.end(),
                                     [request](const auto& queued) { return queued.get() == request; });
     if (found == m_requestQueue.end()) {
-        QvLogSite(kSource, "removeFromQueue")
+        managerLog("removeFromQueue")
             .log(QV_LOG_ERR, "Request not found in Queue ... So has not been Removed From Queue ?");
         return 0;
     }
@@ -201,29 +200,29 @@ int qvBRAW_Manager::FlushQueue(uint32_t queueID) {
     if (m_codec == nullptr)
         return 1;
     m_codec->FlushJobs();
-    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, kSource, "FlushQueue");
+    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, managerLog("FlushQueue"));
     const size_t sizeBefore = m_requestQueue.size();
     for (size_t i = m_requestQueue.size(); i-- > 0;) {
         // The copy keeps the request alive while its mutex is held, even once it left the queue.
         const std::shared_ptr<qvBRAW_Request> queued = m_requestQueue[i];
-        lockAndLogWait(queued->m_mutex, kRequestMutexLabel, kSource, "FlushQueue");
+        lockAndLogWait(queued->m_mutex, kRequestMutexLabel, managerLog("FlushQueue"));
         if (queueID == qvBRAW_Request::kAnyQueue || queued->m_queueID == queueID || queued->m_isCancelled) {
             if (queued->m_isFinished) {
                 m_requestQueue.erase(m_requestQueue.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
-                QvLogSite(kSource, "FlushQueue")
+                managerLog("FlushQueue")
                     .log(QV_LOG_ERR, queued->logPrefix(), "Request not finished after FlushJobs!");
                 queued->Cancel();
             }
         }
         queued->m_mutex.unlock();
     }
-    QvLogSite(kSource, "FlushQueue")
+    managerLog("FlushQueue")
         .log(QV_LOG_INFO, "Flushing Queue - size before/after :", sizeBefore, "/", m_requestQueue.size());
     return 0;
 }
 
 uint64_t qvBRAW_Manager::GetQueueSizeSafe() {
-    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, kSource, "GetQueueSizeSafe");
+    zkWaitLock<qvMutex> lock(m_queueMutex, kQueueMutexLabel, managerLog("GetQueueSizeSafe"));
     return m_requestQueue.size();
 }

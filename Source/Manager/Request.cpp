@@ -1,5 +1,6 @@
 #include "Manager/Request.h"
 
+#include "Manager/brawLogSites.h"
 #include "Manager/zkBufferManager.h"
 #include "Manager/zkComPtr.h"
 #include "Utils/QvLogSite.h"
@@ -7,11 +8,7 @@
 
 #include <string>
 
-namespace {
-
-const char* const kSource = "Source/Manager/Request";
-
-} // namespace
+namespace {} // namespace
 
 const std::map<ZK_REQUEST_ERROR_CODE, QvColor> qvBRAW_Request::s_errorCodeToColor = {
     {ZK_REQUEST_NO_ERROR, {0, 0, 255, 255}},
@@ -47,7 +44,7 @@ int qvBRAW_Request::HandleError(int code, int sdkResult, const qvUtf8String& tex
     qvUtf8String message = "(" + std::to_string(code) + ") " + text;
     if (sdkResult != 0)
         message += qvUtils::getHRESULTerrorMessage(sdkResult);
-    QvLogSite(kSource, "HandleError").log(QV_LOG_ERR, logPrefix(), message);
+    requestLog("HandleError").log(QV_LOG_ERR, logPrefix(), message);
     m_errorMessage = message;
     m_errorCode = code;
     m_isFinished = true;

@@ -1,5 +1,6 @@
 #include "Manager/Request.h"
 
+#include "Manager/brawLogSites.h"
 #include "Manager/zkBufferManager.h"
 #include "Utils/QvLogSite.h"
 
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace {
-
-const char* const kSource = "Source/Manager/Request";
 
 struct Conversion {
     uint32_t algorithm;
@@ -201,7 +200,7 @@ void qvBRAW_Request::CopyMemoryCPUorGPU(void* destination, void* source, size_t 
     const auto start = std::chrono::steady_clock::now();
     const bool gpu = m_bufferManager != nullptr && m_bufferManager->m_isGPUPipeline;
     if (gpu)
-        QvLogSite(kSource, "CopyMemoryCPUorGPU").log(QV_LOG_ERR, "GPU Decoding enabled but not working");
+        requestLog("CopyMemoryCPUorGPU").log(QV_LOG_ERR, "GPU Decoding enabled but not working");
     else
         std::memcpy(destination, source, bytes);
     if (!measure)
@@ -210,7 +209,7 @@ void qvBRAW_Request::CopyMemoryCPUorGPU(void* destination, void* source, size_t 
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
             .count();
     const double rate = nanoseconds > 0 ? bytes * 8 * 0.9313225746154785 / nanoseconds : 0.0;
-    QvLogSite(kSource, "CopyMemoryCPUorGPU")
+    requestLog("CopyMemoryCPUorGPU")
         .log(
             QV_LOG_INFO, static_cast<int>(gpu), " memcpy = ", nanoseconds / 1000, " us \t", bytes,
             " bytes \t ",
@@ -227,7 +226,7 @@ bool qvBRAW_Request::fitsDestination(uint64_t bytes) const {
     const uint64_t capacity = static_cast<uint64_t>(std::llabs(m_rowBytes)) * m_height;
     if (bytes <= capacity)
         return true;
-    QvLogSite(kSource, "HeavyProcessing")
+    requestLog("HeavyProcessing")
         .log(QV_LOG_ERR, logPrefix(), "Final Buffer too small : ", bytes, " bytes for ", capacity);
     return false;
 }
@@ -236,8 +235,7 @@ bool qvBRAW_Request::regionFitsProcessedImage() const {
     if (m_rect.left >= 0 && m_rect.top >= 0 && uint64_t(m_rect.left) + m_width <= m_processedWidth &&
         uint64_t(m_rect.top) + m_height <= m_processedHeight)
         return true;
-    QvLogSite(kSource, "HeavyProcessing")
-        .log(QV_LOG_ERR, logPrefix(), "Region outside of the processed image");
+    requestLog("HeavyProcessing").log(QV_LOG_ERR, logPrefix(), "Region outside of the processed image");
     return false;
 }
 
@@ -264,7 +262,7 @@ bool qvBRAW_Request::convertRows() {
             return true;
         }
         if (m_pxlConvAlgo == 21) {
-            QvLogSite(kSource, "HeavyProcessing")
+            requestLog("HeavyProcessing")
                 .log(QV_LOG_ERR, logPrefix(), "Row bytes ", m_rowBytes, " differ from the processed row of ",
                      sourceRow, " : nothing copied");
             return false;
@@ -341,7 +339,7 @@ bool qvBRAW_Request::convertRegion() {
 template <typename T>
 bool qvBRAW_Request::HeavyProcessing_Downscale(void (*converter)(uint8_t**, uint8_t**)) {
     if (m_rect.right == 0 && m_rect.bottom == 0) {
-        QvLogSite(kSource, "HeavyProcessing_Downscale")
+        requestLog("HeavyProcessing_Downscale")
             .log(QV_LOG_ERR, "Render Target bad values to divise ! ", m_rect.bottom, ", ", m_rect.right);
         return false;
     }
@@ -372,7 +370,7 @@ template bool qvBRAW_Request::HeavyProcessing_Downscale<uint16_t>(void (*)(uint8
 template bool qvBRAW_Request::HeavyProcessing_Downscale<float>(void (*)(uint8_t**, uint8_t**));
 
 int qvBRAW_Request::HeavyProcessing() {
-    const QvLogSite log(kSource, "HeavyProcessing");
+    const QvLogSite log = requestLog("HeavyProcessing");
     if (!m_isImageImportEnabled)
         return 0;
     zkBufferManager* buffers = m_bufferManager;

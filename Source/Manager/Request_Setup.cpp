@@ -2,6 +2,7 @@
 
 #include "Manager/AttributesSetter.h"
 #include "Manager/Clip.h"
+#include "Manager/brawLogSites.h"
 #include "Manager/lockAndLogWait.h"
 #include "Manager/zkBufferManager.h"
 #include "Manager/zkComPtr.h"
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-
-const char* const kSource = "Source/Manager/Request";
 
 float scaleValue(const QvRationalScale& scale) {
     if (scale.scale == 0.0f && scale.denominator != 0)
@@ -28,7 +27,7 @@ qvUtf8String fixed6(double value) {
 QvResult qvBRAW_Request::setScaleAndDimensions(std::shared_ptr<qvBRAW_Clip> clip,
                                                const QvRationalScale& scaleX, const QvRationalScale& scaleY,
                                                const QvRect& rect, bool allowDownscale) {
-    const QvLogSite log(kSource, "setScaleAndDimensions");
+    const QvLogSite log = requestLog("setScaleAndDimensions");
     m_width = static_cast<uint32_t>(rect.right - rect.left);
     m_height = static_cast<uint32_t>(rect.bottom - rect.top);
     m_rect = rect;
@@ -112,10 +111,10 @@ void qvBRAW_Request::setup(const QV_APP_ENUM& host, uint64_t frameIndex, uint64_
         m_timecode = clip->getTimecodeForFrame(frameIndex);
     }
     decidePixelConversionAlgorithm();
-    QvLogSite(kSource, "setup")
-        .log(QV_LOG_INFO, logPrefix(), "Request Setup - Frame ", frameIndex, " / ", frameCount, " - Format ",
-             format.toString(), " - GPU : ", static_cast<int>(m_bufferManager->m_isGPUPipeline),
-             " - Enable : ", static_cast<int>(m_isImageImportEnabled));
+    requestLog("setup").log(QV_LOG_INFO, logPrefix(), "Request Setup - Frame ", frameIndex, " / ", frameCount,
+                            " - Format ", format.toString(),
+                            " - GPU : ", static_cast<int>(m_bufferManager->m_isGPUPipeline),
+                            " - Enable : ", static_cast<int>(m_isImageImportEnabled));
     const bool wholeOutput = m_rect.left == 0 && m_rect.top == 0 &&
                              m_rect.right == static_cast<int32_t>(m_width) &&
                              m_rect.bottom == static_cast<int32_t>(m_height);
@@ -138,8 +137,8 @@ void qvBRAW_Request::setClipAndzkFrameAttributesFromPrefs(const zkAttributes* at
     zkRelease(m_clipProcessingAttributes);
     HRESULT result = E_POINTER;
     if (clip != nullptr) {
-        zkWaitLock<qvMutex> lock(clip->m_bmClipMutex, "zkClip->m_bmClipMutex", kSource,
-                                 "setClipAndzkFrameAttributesFromPrefs");
+        zkWaitLock<qvMutex> lock(clip->m_bmClipMutex, "zkClip->m_bmClipMutex",
+                                 requestLog("setClipAndzkFrameAttributesFromPrefs"));
         if (clip->m_BM != nullptr)
             result = clip->m_BM->CloneClipProcessingAttributes(&m_clipProcessingAttributes);
     }

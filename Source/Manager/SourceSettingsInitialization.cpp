@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const kSource = "Source/Manager/SourceSettingsInitialization";
 const char* const kReadOnlyTail =
     " is Read Only for this clip - We didn't know it could happen and that would need to "
     "be handled !";
@@ -63,11 +62,12 @@ QvResult readList(IBlackmagicRawClipProcessingAttributes& attributes, uint32_t a
     if (attributes.GetClipAttributeList(attribute, nullptr, &count, &readOnly) < 0)
         return failure(texts.lengthFailure);
     if (readOnly) {
-        QvLogSite(kSource, "initClipSourceSettingsInitDataSharedPrefs").log(QV_LOG_ERR, texts.readOnly);
+        QvLogSite(__FILE__, "initClipSourceSettingsInitDataSharedPrefs").log(QV_LOG_ERR, texts.readOnly);
         return failure(texts.readOnly);
     }
     if (count > cap) {
-        QvLogSite(kSource, "initClipSourceSettingsInitDataSharedPrefs").log(QV_LOG_ERR, texts.tooLong, count);
+        QvLogSite(__FILE__, "initClipSourceSettingsInitDataSharedPrefs")
+            .log(QV_LOG_ERR, texts.tooLong, count);
         return failure(texts.sizeFailure);
     }
     values = std::make_unique<Variants>(count);
@@ -122,7 +122,7 @@ QvResult readFloat(IBlackmagicRawClipProcessingAttributes& attributes, const Flo
         return failure("BM " + name + " Range different than usual : [" + fixed6(minimum) + " - " +
                        fixed6(maximum));
     if (readOnly) {
-        QvLogSite(kSource, "operator()").log(QV_LOG_ERR, name, kReadOnlyTail);
+        QvLogSite(__FILE__, "operator()").log(QV_LOG_ERR, name, kReadOnlyTail);
         return failure(name + kReadOnlyTail);
     }
     Variants value;
@@ -247,7 +247,7 @@ QvResult readSharedPrefs(qvBRAW_Clip& clip, IBlackmagicRaw* codec, const qvBSTR&
                       settings.clipAttributes.gammaControls.useVideoBlackLvl, videoBlackReadOnly);
     if (videoBlackReadOnly) {
         const qvUtf8String text = qvUtf8String("Video BlackLvl") + kReadOnlyTail;
-        QvLogSite(kSource, "initClipSourceSettingsInitDataSharedPrefs").log(QV_LOG_ERR, text);
+        QvLogSite(__FILE__, "initClipSourceSettingsInitDataSharedPrefs").log(QV_LOG_ERR, text);
         return failure(text);
     }
     if (result.isError)
@@ -287,7 +287,7 @@ QvResult readClipSettings(qvBRAW_Clip& clip, IBlackmagicRaw* codec, qvBSTR& came
     const QvResult shared =
         SourceSettingsInitialization::initClipSourceSettingsInitDataSharedPrefs(clip, codec, cameraType);
     if (shared.isError) {
-        QvLogSite(kSource, "initClipSourceSettingsInitData")
+        QvLogSite(__FILE__, "initClipSourceSettingsInitData")
             .log(QV_LOG_ERR, "Error raised in initClipSourceSettingsInitDataSharedPrefs");
     }
     return shared;
@@ -332,7 +332,7 @@ QvResult readFrameAttribute(IBlackmagicRawFrameProcessingAttributes& attributes,
                        rangeText(maximum));
     }
     if (rangeReadOnly && step.readOnlyFails) {
-        QvLogSite(kSource, "getFrameInfosFromBM").log(QV_LOG_ERR, name, kReadOnlyTail);
+        QvLogSite(__FILE__, "getFrameInfosFromBM").log(QV_LOG_ERR, name, kReadOnlyTail);
         return failure(name + kReadOnlyTail);
     }
     readOnly = rangeReadOnly;
@@ -350,7 +350,7 @@ QvResult readFrameSettings(IBlackmagicRawFrameProcessingAttributes& attributes,
     if (attributes.GetISOList(nullptr, &count, &readOnly) < 0)
         return failure("BM Query ISO List length error");
     if (count > zkSettingsInitData::kMaxIsos) {
-        QvLogSite(kSource, "getFrameInfosFromBM")
+        QvLogSite(__FILE__, "getFrameInfosFromBM")
             .log(QV_LOG_ERR, "ISO list length is superior to the max length allowed. Length : ", count);
         return failure("BM ISO List Size error");
     }
@@ -389,8 +389,8 @@ QvResult SourceSettingsInitialization::initClipSourceSettingsInitData(qvBRAW_Cli
         return failure("initClipSSInitData - in_codec is nullptr");
     if (clip.m_sourceSettingsInitData == nullptr)
         return failure("initClipSSInitData - m_sourceSettingsInitData should have already been allocated");
-    zkWaitLock<qvMutex> lock(clip.m_bmClipMutex, "io_clip.m_bmClipMutex", kSource,
-                             "initClipSourceSettingsInitData");
+    zkWaitLock<qvMutex> lock(clip.m_bmClipMutex, "io_clip.m_bmClipMutex",
+                             QvLogSite(__FILE__, "initClipSourceSettingsInitData"));
     qvBSTR cameraType;
     QvResult result;
     try {

@@ -16,29 +16,26 @@ inline void zkBlockingLock(std::mutex& mutex) {
 }
 
 // Takes the mutex without a line when it is free; otherwise logs the wait and how long it took in
-// microseconds. The lines carry the locking code's source file and function.
+// microseconds under the locking code's log site.
 template <typename Mutex>
-void lockAndLogWait(Mutex& mutex, const char* label, const char* sourceFile, const char* functionName) {
+void lockAndLogWait(Mutex& mutex, const char* label, const QvLogSite& site) {
     if (mutex.try_lock())
         return;
     const uintptr_t address = reinterpret_cast<uintptr_t>(&mutex);
-    QvLogSite(sourceFile, functionName)
-        .log(QV_LOG_INFO, " MU", address, " No try_lock ", label, " Will wait for it !");
+    site.log(QV_LOG_INFO, " MU", address, " No try_lock ", label, " Will wait for it !");
     const auto start = std::chrono::steady_clock::now();
     zkBlockingLock(mutex);
     const auto waited =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    QvLogSite(sourceFile, functionName)
-        .log(QV_LOG_INFO, " MU", address, " ", label, " lock dt ", waited.count(), " us");
+    site.log(QV_LOG_INFO, " MU", address, " ", label, " lock dt ", waited.count(), " us");
 }
 
 // Holds a mutex taken by lockAndLogWait until the end of the scope.
 template <typename Mutex>
 class zkWaitLock {
 public:
-    zkWaitLock(Mutex& mutex, const char* label, const char* sourceFile, const char* functionName)
-        : m_mutex(mutex) {
-        lockAndLogWait(mutex, label, sourceFile, functionName);
+    zkWaitLock(Mutex& mutex, const char* label, const QvLogSite& site) : m_mutex(mutex) {
+        lockAndLogWait(mutex, label, site);
     }
     ~zkWaitLock() { m_mutex.unlock(); }
     zkWaitLock(const zkWaitLock&) = delete;

@@ -6,8 +6,6 @@
 
 namespace {
 
-const char* const kSource = "Source/Manager/zkBufferManager";
-
 QvResult failure(const char* text, HRESULT result) {
     return QvResult::error((qvUtf8String(text) + qvUtils::getHRESULTerrorMessage(result)).Str());
 }
@@ -68,7 +66,8 @@ zkBufferManager::~zkBufferManager() {
     releaseOnDestruction(m_decodedBufferGPU, true, "m_decodedBufferGPU");
     releaseOnDestruction(m_workingBuffer, true, "m_workingBuffer");
     if (m_processedBuffer != nullptr && m_processedBufferOwned) {
-        QvLogSite(kSource, "~zkBufferManager").log(QV_LOG_INFO, logPrefix(), " - Releasing Processed Buffer");
+        QvLogSite(__FILE__, "~zkBufferManager")
+            .log(QV_LOG_INFO, logPrefix(), " - Releasing Processed Buffer");
         releaseOnDestruction(m_processedBuffer, true, "m_processedBuffer");
     }
     zkRelease(m_decoderFlow2);
@@ -81,7 +80,7 @@ void zkBufferManager::releaseOnDestruction(void*& buffer, bool gpu, const char* 
         return;
     const HRESULT result = releaseResource(buffer, gpu);
     if (result < 0) {
-        QvLogSite(kSource, "operator()")
+        QvLogSite(__FILE__, "operator()")
             .log(QV_LOG_ERR, logPrefix(), "Impossible to release Resource : ", name, " : ",
                  qvUtils::getHRESULTerrorMessage(result));
     }
@@ -115,7 +114,7 @@ QvResult zkBufferManager::grow(void*& buffer, uint32_t& size, uint32_t needed, b
                                const GrowTexts& texts, const char* functionName) {
     if (size >= needed)
         return QvResult::success();
-    QvLogSite(kSource, functionName).log(QV_LOG_INFO, logPrefix(), texts.newBufferLine, size);
+    QvLogSite(__FILE__, functionName).log(QV_LOG_INFO, logPrefix(), texts.newBufferLine, size);
     if (buffer != nullptr) {
         const HRESULT result = releaseResource(buffer, gpu);
         if (result < 0)
@@ -143,7 +142,7 @@ QvResult zkBufferManager::createReadJob(IBlackmagicRawClipEx* clipEx, uint64_t f
         return failure(code == "Unspecified error" ? "Frame seems to be corrupted"
                                                    : ("Frame seems to be corrupted - " + code).c_str());
     }
-    QvLogSite(kSource, "createReadJob").log(QV_LOG_INFO, logPrefix(), " - bitStreamSizeBytes : ", size);
+    QvLogSite(__FILE__, "createReadJob").log(QV_LOG_INFO, logPrefix(), " - bitStreamSizeBytes : ", size);
     const QvResult grown = grow(
         m_bitStream, m_bitStreamSize, size, false, blackmagicRawResourceUsageReadCPUWriteCPU,
         {" - Allocating New Buffer for m_bitStream - Previous Size : ",
@@ -167,7 +166,7 @@ QvResult zkBufferManager::populateFrameStateBuffer(IBlackmagicRawFrame* frame,
         return failure(m_isGPUPipeline ? "Failed GPU GetFrameStateSizeBytes "
                                        : "Failed CPU GetFrameStateSizeBytes ",
                        result);
-    QvLogSite(kSource, "populateFrameStateBuffer")
+    QvLogSite(__FILE__, "populateFrameStateBuffer")
         .log(QV_LOG_INFO, logPrefix(), " - frameStateSizeBytes : ", size);
     const QvResult grown =
         grow(m_frameState, m_frameStateSize, size, false, blackmagicRawResourceUsageReadCPUWriteCPU,
@@ -190,9 +189,10 @@ QvResult zkBufferManager::createDecodeJob(IBlackmagicRawJob** job) {
                                      : decodedSize(m_decoderFlow1, m_frameState, &size);
     if (result < 0)
         return failure("Failed GetDecodedSizeBytes ", result);
-    QvLogSite(kSource, "createDecodeJob").log(QV_LOG_INFO, logPrefix(), " - decodedBufferSizeBytes : ", size);
+    QvLogSite(__FILE__, "createDecodeJob")
+        .log(QV_LOG_INFO, logPrefix(), " - decodedBufferSizeBytes : ", size);
     if (m_decodedBufferSize < size) {
-        QvLogSite(kSource, "createDecodeJob")
+        QvLogSite(__FILE__, "createDecodeJob")
             .log(QV_LOG_INFO, logPrefix(),
                  " - Allocating New Buffer for m_decodedBuffer - PreviousSize : ", m_decodedBufferSize);
         if (m_decodedBufferCPU != nullptr) {
@@ -203,7 +203,7 @@ QvResult zkBufferManager::createDecodeJob(IBlackmagicRawJob** job) {
             m_decodedBufferSize = 0;
         }
         if (m_isGPUPipeline) {
-            QvLogSite(kSource, "createDecodeJob")
+            QvLogSite(__FILE__, "createDecodeJob")
                 .log(QV_LOG_INFO, logPrefix(), " - Allocating New Buffer for m_decodedBufferGPU too");
             if (m_decodedBufferGPU != nullptr) {
                 result = releaseResource(m_decodedBufferGPU, true);
@@ -247,11 +247,11 @@ QvResult zkBufferManager::createProcessJobCPU(IBlackmagicRawJob** job) {
     HRESULT result = m_decoderFlow1->GetProcessedSizeBytes(m_frameState, &size);
     if (result < 0)
         return failure("Failed GetProcessedSizeBytes ", result);
-    QvLogSite(kSource, "createProcessJob")
+    QvLogSite(__FILE__, "createProcessJob")
         .log(QV_LOG_INFO, logPrefix(), " - CPU processedBufferSizeBytes : ", size);
     if (m_processedBufferSize < size) {
         const uint32_t previousSize = m_processedBufferSize;
-        QvLogSite(kSource, "createProcessJob")
+        QvLogSite(__FILE__, "createProcessJob")
             .log(QV_LOG_INFO, logPrefix(),
                  " - Allocating New CPU Buffer for m_processedBuffer - Previous Size : ", previousSize);
         if (m_processedBuffer != nullptr && m_processedBufferOwned) {
@@ -266,7 +266,7 @@ QvResult zkBufferManager::createProcessJobCPU(IBlackmagicRawJob** job) {
         if (result < 0)
             return failure("Failed Creating CPU ProcessedBuffer Resource ", result);
         if (!m_processedBufferOwned) {
-            QvLogSite(kSource, "createProcessJob")
+            QvLogSite(__FILE__, "createProcessJob")
                 .log(QV_LOG_WARN, logPrefix(), " - Allocated CPU Buffer was size : ", previousSize,
                      " But needed size is : ", size);
         }
@@ -292,7 +292,7 @@ QvResult zkBufferManager::createProcessJobGPU(IBlackmagicRawJob** job) {
     result = m_decoderFlow2->GetWorkingSizeBytes(m_frameState, &workingSize);
     if (result < 0)
         return failure("Failed GPU GetWorkingSizeBytes ", result);
-    QvLogSite(kSource, "createProcessJob")
+    QvLogSite(__FILE__, "createProcessJob")
         .log(QV_LOG_INFO, logPrefix(), " - GPU workingBufferSizeBytes : ", workingSize);
     QvResult grown = grow(
         m_workingBuffer, m_workingBufferSize, workingSize, true, blackmagicRawResourceUsageReadGPUWriteGPU,
@@ -301,7 +301,7 @@ QvResult zkBufferManager::createProcessJobGPU(IBlackmagicRawJob** job) {
         "createProcessJob");
     if (grown.isError)
         return grown;
-    QvLogSite(kSource, "createProcessJob")
+    QvLogSite(__FILE__, "createProcessJob")
         .log(QV_LOG_INFO, logPrefix(), " - GPU processedBufferSizeBytes : ", processedSize);
     if (m_processedBufferSize < processedSize && !m_processedBufferOwned) {
         // The caller's buffer is never released: it is only replaced.
@@ -333,7 +333,7 @@ QvResult zkBufferManager::createProcessJobGPU(IBlackmagicRawJob** job) {
 }
 
 void* zkBufferManager::setAllocatedProcessedBuffer(void** buffer, size_t size) {
-    QvLogSite(kSource, "setAllocatedProcessedBuffer")
+    QvLogSite(__FILE__, "setAllocatedProcessedBuffer")
         .log(QV_LOG_INFO, logPrefix(), " - Processed Buffer should not be released");
     m_processedBufferOwned = false;
     m_processedBuffer = *buffer;
@@ -357,7 +357,7 @@ zkBufferManager::fillLut3DBuffersFromClipProcessing(IBlackmagicRawClipProcessing
         if (result < 0)
             return failure("Failed Getting GPU Resource ", result);
         if (type != m_resourceType) {
-            QvLogSite(kSource, "fillLut3DBuffersFromClipProcessing")
+            QvLogSite(__FILE__, "fillLut3DBuffersFromClipProcessing")
                 .log(QV_LOG_ERR, logPrefix(),
                      "Error : Post3D Lut Resource Type is different than Request resource Type");
         }

@@ -2,7 +2,7 @@
 #include "FileSystem/qvUtf8Path.h"
 #include "PrProjXML/Analysis/ProjectInfos.h"
 #include "PrProjXML/Analysis/prprojXMLGraphicRefs.h"
-#include "PrProjXML/Results/jsonResultLists.h"
+#include "PrProjXML/prprojXMLLogSites.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 #include "PrProjXML/Analysis/ProjectInfos.h"
-#include "PrProjXML/Results/jsonResultLists.h"
+#include "PrProjXML/prprojXMLLogSites.h"
 
 #include <algorithm>
 #include <climits>

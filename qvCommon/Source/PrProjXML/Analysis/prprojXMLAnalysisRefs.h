@@ -5,8 +5,8 @@
 #include "PrProjXML/XML_Parsing/ClipProjectItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/ClipTrackItemXMLInfos.h"
 #include "PrProjXML/XML_Parsing/SequenceXMLInfos.h"
+#include "PrProjXML/prprojXMLLogSites.h"
 #include "String/qvUtf8String.h"
-#include "Utils/QvLogSite.h"
 
 #include <functional>
 #include <memory>
@@ -65,10 +65,5 @@ void forEachClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& seque
 // track order; rejected references are logged and skipped.
 void forEachAudioClipItem(const ProjectInfosXML& index, const SequenceXMLInfos& sequence,
                           const std::function<void(const ClipTrackItemXMLInfos&)>& visit);
-
-// The analysis lines keep the source name the log readers know, whichever file writes them.
-constexpr QvLogSite analysisLog(const char* function = "operator()") {
-    return QvLogSite("prprojXML_ProjectInfosXML", function);
-}
 
 } // namespace prprojXMLAnalysis

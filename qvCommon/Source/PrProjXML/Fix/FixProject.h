@@ -2,7 +2,7 @@
 
 #include "PrProjXML/Fix/PRPROJ_ACTION_ID.h"
 #include "PrProjXML/Fix/PrProjAction.h"
-#include "PrProjXML/XML_Parsing/TagXMLInfos.h"
+#include "PrProjXML/Index/TagXMLInfos.h"
 #include "String/qvUtf8String.h"
 
 #include <cstddef>

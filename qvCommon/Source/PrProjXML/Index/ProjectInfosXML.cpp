@@ -1,6 +1,6 @@
 #include "PrProjXML/Index/ProjectInfosXML.h"
 
-#include "PrProjXML/Analysis/prprojXMLAnalysisRefs.h"
+#include "PrProjXML/prprojXMLLogSites.h"
 #include "Utils/qvLogging.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PrProjXML/Index/IndexNodeAllocator.h"
-#include "PrProjXML/XML_Parsing/TagXMLInfos.h"
+#include "PrProjXML/Index/TagXMLInfos.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QvResult.h"
 

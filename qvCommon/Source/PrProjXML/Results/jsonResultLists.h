@@ -2,9 +2,9 @@
 
 #include "PrProjXML/Analysis/EffectInfos.h"
 #include "PrProjXML/Analysis/ProjectItemInfos.h"
+#include "PrProjXML/prprojXMLLogSites.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QV_JSON.h"
-#include "Utils/QvLogSite.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,11 +13,6 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-// The result builders and writers log under the name of the records they make.
-constexpr QvLogSite resultLog(const char* function) {
-    return QvLogSite("ProjectInfos", function);
-}
 
 inline void addTrueFlag(QV_JSON& json, rapidjson::Value& object, const char* key, bool value) {
     if (value)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/XML_Parsing/TagXMLInfos.h"
+#include "PrProjXML/Index/TagXMLInfos.h"
 #include "String/qvUtf8String.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrProjXML/XML_Parsing/TagXMLInfos.h"
+#include "PrProjXML/Index/TagXMLInfos.h"
 #include "String/qvUtf8String.h"
 
 // One parameter of an effect with its raw keyframe texts, as read from a component-parameter element.

@@ -1,4 +1,4 @@
-#include "PrProjXML/XML_Parsing/TagXMLInfos.h"
+#include "PrProjXML/Index/TagXMLInfos.h"
 
 #include "Utils/QvLogSite.h"
 
