@@ -44,11 +44,7 @@ int64_t digitsValue(const char* text) {
 } // namespace
 
 cJSON* Get_cJSON(const cJSON* obj, const char* key, const char* alt) {
-    cJSON* item = cJSON_GetObjectItemCaseSensitive(obj, key);
-    if (item == nullptr && alt != nullptr) {
-        item = cJSON_GetObjectItemCaseSensitive(obj, alt);
-    }
-    return item;
+    return findRequestMember(obj, RequestKey{key, alt}, cJSON_GetObjectItemCaseSensitive);
 }
 
 const char* GetString(const cJSON* obj, const char* key, const char* alt) {

@@ -150,8 +150,8 @@ bool isMxfToMov(const char* input, const char* output) {
 
 void runRequest(cJSON* request, cJSON* response, cJSON* result) {
     const std::unique_ptr<Trimmer::Base> trimmer = newTrimmer(request);
-    trimmer->inputFile = GetString(request, "InputFile", "in_file");
-    trimmer->outputFile = GetString(request, "OutputFile", "out_file");
+    trimmer->inputFile = GetString(request, kInputFileKey.key, kInputFileKey.alt);
+    trimmer->outputFile = GetString(request, kOutputFileKey.key, kOutputFileKey.alt);
     trimmer->mxfToMov = isMxfToMov(trimmer->inputFile, trimmer->outputFile);
     StdOut(LogLevel::Info, "*******************************************");
     StdOut(LogLevel::Info, "Processing : %s", textOrNull(trimmer->inputFile));
@@ -206,17 +206,14 @@ int fftrimMain(Options options) {
     try {
         const std::string text = readWholeFile(options.inputFile);
         const JsonPtr requestDocument(ParseRequestText(text));
-        const cJSON* requests = cJSON_GetObjectItemCaseSensitive(requestDocument.get(), "TrimRequests");
+        const cJSON* requests = Get_cJSON(requestDocument.get(), kRequestListKey.key, kRequestListKey.alt);
         if (requests == nullptr) {
-            requests = cJSON_GetObjectItemCaseSensitive(requestDocument.get(), "trims");
+            throw Exception("Array '%s' was not found in the input JSON file.", kRequestListKey.key);
         }
-        if (requests == nullptr) {
-            throw Exception("Array '%s' was not found in the input JSON file.", "TrimRequests");
-        }
-        const cJSON* named = cJSON_GetObjectItemCaseSensitive(requestDocument.get(), "OutputJsonFile");
+        const cJSON* named = cJSON_GetObjectItemCaseSensitive(requestDocument.get(), kResponseFileKey);
         const char* path = named != nullptr ? cJSON_GetStringValue(named) : options.outputFile;
         if (named == nullptr && path == nullptr) {
-            throw Exception("String '%s' was not found in the input JSON file.", "OutputJsonFile");
+            throw Exception("String '%s' was not found in the input JSON file.", kResponseFileKey);
         }
         StdOut(LogLevel::Info, "Output JSON: %s", textOrNull(path));
         if (path == nullptr || isFolder(path) ||

@@ -1,5 +1,6 @@
 #include "command_comparePng.h"
 
+#include "Command/commandOutcome.h"
 #include "FileSystem/qvOutputClashCheck.h"
 #include "Utils/QV_JSON.h"
 #include "Utils/QvLogSite.h"
@@ -12,8 +13,7 @@
 
 namespace {
 
-const char* const kTooFewParameters = "Impossible to call command_comparePng with less than 3 parameters";
-constexpr int kOutputNamesInput = -5;
+using namespace commandOutcome;
 
 // Every line of the command names the handler, whichever helper writes it.
 constexpr QvLogSite kLog(__FILE__, "command_comparePng");
@@ -116,18 +116,15 @@ void compareAllGroups(const std::vector<SnapshotGroup>& groups, QV_JSON& output)
 
 int command_comparePng(const std::vector<qvUtf8String>& args) {
     if (args.size() < 3) {
-        kLog.log(QV_LOG_ERR, kTooFewParameters);
-        std::cerr << kTooFewParameters;
-        return 2;
+        return refuse(kLog, "Impossible to call command_comparePng with less than 3 parameters",
+                      kTooFewArguments);
     }
     QV_JSON input;
     input.readJSONFile(args[1]);
     const std::vector<SnapshotGroup> groups = readGroups(input);
     const qvUtf8String clash = outputClash(args, groups);
     if (!clash.Str().empty()) {
-        kLog.log(QV_LOG_ERR, clash);
-        std::cerr << clash;
-        return kOutputNamesInput;
+        return refuse(kLog, clash.Str(), kOutputNamesInput);
     }
     QV_JSON output;
     output.initEmptyJSON(true);
@@ -137,9 +134,7 @@ int command_comparePng(const std::vector<qvUtf8String>& args) {
     if (written != QV_JSON_NO_ERROR) {
         const qvUtf8String message = qvUtf8String("Impossible to write snapshots comparison result at ") +
                                      args[2] + " : " + QV_JSON::getJsonErrMsg(written);
-        kLog.log(QV_LOG_ERR, message);
-        std::cerr << message;
-        return kComparePngWriteError;
+        return refuse(kLog, message.Str(), kComparePngWriteError);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "BRAW_Debug_Options.h"
 #include "Command/commandLineManager.h"
+#include "Command/commandOutcome.h"
 #include "Desktop_Utils.h"
 #include "Platform/qvMallocTuning.h"
 #include "Utils/qvLogging.h"
@@ -48,9 +49,7 @@ bool isProjectCommand(int argc, char** argv) {
 
 // An exception that escapes a handler still ends the process with a code and a message.
 int reportEscapedException(const char* what) {
-    QV_LOG(QV_LOG_ERR, what);
-    std::cerr << what << std::flush;
-    return -4;
+    return commandOutcome::refuse(QvLogSite(__FILE__, __func__), what, commandOutcome::kUnexpectedError);
 }
 
 } // namespace

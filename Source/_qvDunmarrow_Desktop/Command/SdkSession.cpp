@@ -1,8 +1,8 @@
 #include "Command/SdkSession.h"
 
+#include "Command/commandOutcome.h"
 #include "Desktop_Utils.h"
 
-#include <iostream>
 #include <string>
 
 bool SdkSession::start(const std::vector<KX_MEDIA_FORMAT>& formats) {
@@ -26,8 +26,7 @@ bool SdkSession::start(const std::vector<KX_MEDIA_FORMAT>& formats) {
 bool SdkSession::refuse(const char* sdk, int code) {
     const std::string text =
         "Impossible to init " + std::string(sdk) + " ! Code Err : " + std::to_string(code);
-    m_log.log(QV_LOG_ERR, text);
-    std::cerr << text << std::flush;
+    commandOutcome::refuse(m_log, text, commandOutcome::kSdkNotStarted);
     if (m_r3dStarted) {
         Desktop_Utils::releaseR3D();
         m_r3dStarted = false;

@@ -1,5 +1,6 @@
 #include "Command/commandLineManager.h"
 
+#include "Command/commandOutcome.h"
 #include "Command/command_copyFiles.h"
 #include "Command/command_ffzintoTool.h"
 #include "Command/command_generalInfos.h"
@@ -98,8 +99,8 @@ int dispatch(const std::vector<qvUtf8String>& args) {
     const auto found = commandTable().find(args.front());
     if (found == commandTable().end()) {
         kLog.log(QV_LOG_ERR, "Command Line function called but CommandLine not found");
-        std::cerr << "Command Line not found !" << std::flush;
-        return -1;
+        commandOutcome::writeRefusal("Command Line not found !");
+        return commandOutcome::kUnreadableInput;
     }
     Desktop_Utils::activateDesktopFileLogging("Dunmarrow_" + args.front().Substr(1, -1) + ".log");
     return found->second(args);
@@ -136,11 +137,11 @@ int processFromCommandLine(std::vector<qvUtf8String>& args) {
     logArguments("Application called with ", " arguments : ", args);
     if (args.empty()) {
         kLog.log(QV_LOG_ERR, "Command Line function called but CommandLine empty");
-        std::cerr << "Command Line is empty !" << std::flush;
-        return -1;
+        commandOutcome::writeRefusal("Command Line is empty !");
+        return commandOutcome::kUnreadableInput;
     }
     if (args.front() == "-readCmdFile" && !readCommandFile(args)) {
-        return -1;
+        return commandOutcome::kUnreadableInput;
     }
     return dispatch(args);
 }

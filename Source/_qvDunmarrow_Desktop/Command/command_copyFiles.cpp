@@ -1,5 +1,6 @@
 #include "Command/command_copyFiles.h"
 
+#include "Command/commandOutcome.h"
 #include "Copy/copyFileOSX.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
@@ -13,13 +14,14 @@
 
 namespace {
 
+using namespace commandOutcome;
 using rapidjson::Value;
+
+// The refusals name the handler, as its other lines do.
+constexpr QvLogSite kLog(__FILE__, "command_copyFiles");
 
 // Plan entries, elements per entry and dependencies per element at most; a plan over any is refused.
 constexpr size_t kMaxPlanItems = 100000;
-// The result file could not be written: the panel must not wait for it.
-constexpr int kResultNotWritten = -3;
-constexpr int kOutputNamesInput = -5;
 
 QvResult readError(const qvUtf8String& text) {
     return QvResult::error("Error Reading Json : " + text.Str());
@@ -200,10 +202,6 @@ void removeLeftovers(const CopyPlan& plan, const qvUtf8String& resultPath) {
     qvLeftoverFiles::removeBeside({resultPath}, qvLeftoverFiles::kWritePrefix);
 }
 
-void writeError(const std::string& text) {
-    std::cerr << text << std::flush;
-}
-
 void forEachUnit(const CopyPlan& plan, const std::function<void(const CopyActionUnit&)>& visit) {
     for (const std::shared_ptr<CopyAction>& action : *plan) {
         for (const CopyActionElement& element : action->internalActions) {
@@ -322,26 +320,18 @@ QvResult copy_and_fillJsonOutput(unsigned long long index, std::shared_ptr<CopyA
 
 int command_copyFiles(const std::vector<qvUtf8String>& args) {
     if (args.size() < 3) {
-        const char* text = "Impossible to call command_copyFiles with less than 2 parameters";
-        QV_LOG(QV_LOG_ERR, text);
-        writeError(text);
-        return 2;
+        return refuse(kLog, "Impossible to call command_copyFiles with less than 2 parameters",
+                      kTooFewArguments);
     }
     QV_LOG(QV_LOG_INFO, "Start copying process with jsonInputFilepath: "
                             << args[1] << " - jsonOutputFilepath: " << args[2]);
     const CopyPlan plan = std::make_shared<std::vector<std::shared_ptr<CopyAction>>>();
     const QvResult read = readJSONCopyCommand(args[1], plan);
-    if (read.isError) {
-        QV_LOG(QV_LOG_ERR, read.messageText());
-        writeError(read.messageText());
-        return -1;
-    }
+    if (read.isError)
+        return refuse(kLog, read.messageText(), kUnreadableInput);
     const qvUtf8String clash = outputClash(args[1], args[2], plan);
-    if (!clash.Str().empty()) {
-        QV_LOG(QV_LOG_ERR, clash);
-        writeError(clash.Str());
-        return kOutputNamesInput;
-    }
+    if (!clash.Str().empty())
+        return refuse(kLog, clash.Str(), kOutputNamesInput);
     removeLeftovers(plan, args[2]);
     QV_JSON result;
     result.initEmptyJSON(true);
@@ -355,10 +345,8 @@ int command_copyFiles(const std::vector<qvUtf8String>& args) {
     QV_LOG(QV_LOG_INFO, "Writing JSON Output");
     const QV_JSON_ERR written = result.writeJSONFile(args[2]);
     if (written != QV_JSON_NO_ERROR) {
-        const std::string text = "Error while writing Json Output : " + QV_JSON::getJsonErrMsg(written).Str();
-        QV_LOG(QV_LOG_ERR, text);
-        writeError(text);
-        return kResultNotWritten;
+        return refuse(kLog, "Error while writing Json Output : " + QV_JSON::getJsonErrMsg(written).Str(),
+                      kResultNotWritten);
     }
     QV_LOG(QV_LOG_INFO, "Json Output exported with success");
     return 0;

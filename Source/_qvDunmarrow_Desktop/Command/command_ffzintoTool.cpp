@@ -1,20 +1,21 @@
 #include "Command/command_ffzintoTool.h"
 
+#include "Command/commandOutcome.h"
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
 #include "Utils/QV_JSON.h"
 #include "Utils/QvLogSite.h"
+#include "fftrim/RequestKeys.h"
 #include "fftrim/fftrim.h"
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kTooFewArguments = 2;
+using namespace commandOutcome;
+
 constexpr int kInputRefused = 123;
-constexpr int kOutputNamesInput = -5;
 constexpr size_t kMaxExaminedRequests = 50000;
 // The engine writes each trim under this prefix + its process id + "-" + a counter, then renames it.
 constexpr const char* kEngineTemporaryPrefix = ".fftrim-";
@@ -22,7 +23,7 @@ constexpr const char* kEngineTemporaryPrefix = ".fftrim-";
 constexpr QvLogSite kCommandLog(__FILE__, "command_ffzintoTool");
 constexpr QvLogSite kCheckLog(__FILE__, "checkFFzintoToolInput");
 
-QvResult refuse(const char* text) {
+QvResult refuseRequests(const char* text) {
     return QvResult::error(text);
 }
 
@@ -30,39 +31,105 @@ QvResult refuse(const char* text) {
 QvResult checkElement(QV_JSON& json, QV_JSON::ElementCursor& cursor, bool& isTrim) {
     rapidjson::Value element;
     if (json.getObjectOnIterator(cursor, element) != QV_JSON::kFound) {
-        return refuse("Error Reading Json : Element in Array is not Object");
+        return refuseRequests("Error Reading Json : Element in Array is not Object");
     }
     qvUtf8String action;
     if (json.getString(element, "action", action) != QV_JSON::kFound) {
-        return refuse("Error object without action key !");
+        return refuseRequests("Error object without action key !");
     }
     isTrim = action == "trim";
     return QvResult();
 }
 
-// The files a request file names, as the engine reads them: "OutputJsonFile" in the request file wins
-// over the argument, "TrimRequests" over "trims", "OutputFile" over "out_file".
+// The verdict on a request file already read; takes the "trims" array out of the document.
+QvResult checkRequestDocument(QV_JSON& json) {
+    if (!QV_JSON::isObject(json)) {
+        return refuseRequests("FFzintoTool - Main Object is not object");
+    }
+    rapidjson::Value trims;
+    if (json.getJSONArray(json, "trims", trims) != QV_JSON::kFound) {
+        return refuseRequests("No trims in main json Object");
+    }
+    QV_JSON::ElementCursor cursor;
+    if (json.getArrayIterator(trims, cursor) != 0) {
+        return refuseRequests("Error Reading Json : Impossible to get Main Array Iterator");
+    }
+    for (size_t examined = 0; examined < kMaxExaminedRequests && !json.isArrayIteratorEnded(trims, cursor);
+         ++examined) {
+        bool isTrim = false;
+        const QvResult element = checkElement(json, cursor, isTrim);
+        if (element.isError) {
+            return element;
+        }
+        if (json.arrayIteratorNextValue(trims, cursor) != 0) {
+            return refuseRequests("Error Reading Json : Impossible to query next element in Array");
+        }
+        if (isTrim) {
+            break;
+        }
+    }
+    return QvResult();
+}
+
+// The files a request file names, as the engine reads them.
 struct RequestFiles {
     qvUtf8String responses;
     std::vector<qvUtf8String> outputs;
 };
 
-RequestFiles requestFiles(const qvUtf8String& requestFile, const qvUtf8String& responseArgument) {
-    QV_JSON json;
-    json.readJSONFile(requestFile);
-    RequestFiles files{responseArgument, {}};
-    json.getString(json, "OutputJsonFile", files.responses);
-    rapidjson::Value requests;
-    if (json.getJSONArray(json, "TrimRequests", requests) == QV_JSON::kFound ||
-        json.getJSONArray(json, "trims", requests) == QV_JSON::kFound) {
-        for (rapidjson::Value& request : requests.GetArray()) {
-            qvUtf8String output;
-            if (request.IsObject() && (json.getString(request, "OutputFile", output) == QV_JSON::kFound ||
-                                       json.getString(request, "out_file", output) == QV_JSON::kFound))
-                files.outputs.push_back(output);
-        }
+const rapidjson::Value* memberNamed(const rapidjson::Value* object, const char* name) {
+    if (!object->IsObject()) {
+        return nullptr;
+    }
+    const auto member = object->FindMember(name);
+    return member == object->MemberEnd() ? nullptr : &member->value;
+}
+
+const rapidjson::Value* requestMember(const rapidjson::Value& object, RequestKey names) {
+    return findRequestMember(&object, names, memberNamed);
+}
+
+// The response file named in the request file replaces the argument; one named but not a string is none.
+qvUtf8String responseFile(const rapidjson::Value& root, const qvUtf8String& responseArgument) {
+    const rapidjson::Value* named = memberNamed(&root, kResponseFileKey);
+    if (named == nullptr) {
+        return responseArgument;
+    }
+    return named->IsString() ? qvUtf8String(named->GetString()) : qvUtf8String();
+}
+
+void addOutputOf(const rapidjson::Value& request, RequestFiles& files) {
+    const rapidjson::Value* output = requestMember(request, kOutputFileKey);
+    if (output != nullptr && output->IsString()) {
+        files.outputs.emplace_back(output->GetString());
+    }
+}
+
+// Reads the document before the check takes its "trims" out. The engine runs the members of a request
+// list that is an object as requests too.
+RequestFiles requestFiles(const rapidjson::Value& root, const qvUtf8String& responseArgument) {
+    RequestFiles files{responseFile(root, responseArgument), {}};
+    const rapidjson::Value* requests = requestMember(root, kRequestListKey);
+    if (requests != nullptr && requests->IsArray()) {
+        for (const rapidjson::Value& request : requests->GetArray())
+            addOutputOf(request, files);
+    } else if (requests != nullptr && requests->IsObject()) {
+        for (const auto& member : requests->GetObject())
+            addOutputOf(member.value, files);
     }
     return files;
+}
+
+// Reads the request file once for the files it names and the check's verdict.
+QvResult readRequestFile(const qvUtf8String& jsonPath, const qvUtf8String& responseArgument,
+                         RequestFiles& files) {
+    kCheckLog.log(QV_LOG_INFO, "Checking FFzinto Input");
+    QV_JSON json;
+    if (json.readJSONFile(jsonPath) != QV_JSON_NO_ERROR) {
+        return refuseRequests("FFzintoTool - Impossible to read JSON Input !");
+    }
+    files = requestFiles(json, responseArgument);
+    return checkRequestDocument(json);
 }
 
 // The engine refuses a trim onto its own input file itself.
@@ -78,45 +145,14 @@ qvUtf8String outputClash(const qvUtf8String& requestFile, const RequestFiles& fi
 } // namespace
 
 QvResult checkFFzintoToolInput(const qvUtf8String& jsonPath) {
-    kCheckLog.log(QV_LOG_INFO, "Checking FFzinto Input");
-    QV_JSON json;
-    if (json.readJSONFile(jsonPath) != QV_JSON_NO_ERROR) {
-        return refuse("FFzintoTool - Impossible to read JSON Input !");
-    }
-    if (!QV_JSON::isObject(json)) {
-        return refuse("FFzintoTool - Main Object is not object");
-    }
-    rapidjson::Value trims;
-    if (json.getJSONArray(json, "trims", trims) != QV_JSON::kFound) {
-        return refuse("No trims in main json Object");
-    }
-    QV_JSON::ElementCursor cursor;
-    if (json.getArrayIterator(trims, cursor) != 0) {
-        return refuse("Error Reading Json : Impossible to get Main Array Iterator");
-    }
-    for (size_t examined = 0; examined < kMaxExaminedRequests && !json.isArrayIteratorEnded(trims, cursor);
-         ++examined) {
-        bool isTrim = false;
-        const QvResult element = checkElement(json, cursor, isTrim);
-        if (element.isError) {
-            return element;
-        }
-        if (json.arrayIteratorNextValue(trims, cursor) != 0) {
-            return refuse("Error Reading Json : Impossible to query next element in Array");
-        }
-        if (isTrim) {
-            break;
-        }
-    }
-    return QvResult();
+    RequestFiles files;
+    return readRequestFile(jsonPath, qvUtf8String(), files);
 }
 
 int command_ffzintoTool(const std::vector<qvUtf8String>& args) {
     if (args.size() < 3) {
-        const char* text = "Impossible to call command_ffzintoTool with less than 2 parameters";
-        kCommandLog.log(QV_LOG_ERR, text);
-        std::cerr << text << std::flush;
-        return kTooFewArguments;
+        return refuse(kCommandLog, "Impossible to call command_ffzintoTool with less than 2 parameters",
+                      kTooFewArguments);
     }
     const qvUtf8String input = args[1];
     const qvUtf8String output = args[2];
@@ -124,19 +160,15 @@ int command_ffzintoTool(const std::vector<qvUtf8String>& args) {
     kCommandLog.log(QV_LOG_INFO, "    - jsonInput : ", input);
     kCommandLog.log(QV_LOG_INFO, "    - jsonOutput : ", output);
 
-    const QvResult checked = checkFFzintoToolInput(input);
+    RequestFiles files;
+    const QvResult checked = readRequestFile(input, output, files);
     if (checked.isError) {
-        const std::string text = "FFzintoTool Checking Input returned error : " + checked.messageText();
-        kCommandLog.log(QV_LOG_ERR, text);
-        std::cerr << text << std::flush;
-        return kInputRefused;
+        return refuse(kCommandLog, "FFzintoTool Checking Input returned error : " + checked.messageText(),
+                      kInputRefused);
     }
-    const RequestFiles files = requestFiles(input, output);
     const qvUtf8String clash = outputClash(input, files);
     if (!clash.Str().empty()) {
-        kCommandLog.log(QV_LOG_ERR, clash);
-        std::cerr << clash.Str() << std::flush;
-        return kOutputNamesInput;
+        return refuse(kCommandLog, clash.Str(), kOutputNamesInput);
     }
     // Partial trims that killed runs left beside their outputs.
     qvLeftoverFiles::removeBeside(files.outputs, kEngineTemporaryPrefix);

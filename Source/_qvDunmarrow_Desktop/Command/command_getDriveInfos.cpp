@@ -1,5 +1,6 @@
 #include "Command/command_getDriveInfos.h"
 
+#include "Command/commandOutcome.h"
 #include "FileSystem/qvDriveInfos.h"
 #include "Utils/ProgressLinePrinter.h"
 #include "Utils/qvLogging.h"
@@ -25,10 +26,9 @@ void printAnswer(const qvUtf8String& answer) {
 int command_getDriveInfos(const std::vector<qvUtf8String>& args) {
     muteStandardOutput();
     if (args.size() < 2) {
-        const char* message = "Impossible to call command_getDriveInfos with less than 2 parameters";
-        QV_LOG(QV_LOG_ERR, message);
-        std::cerr << message << std::flush;
-        return 2;
+        return commandOutcome::refuse(QvLogSite(__FILE__, __func__),
+                                      "Impossible to call command_getDriveInfos with less than 2 parameters",
+                                      commandOutcome::kTooFewArguments);
     }
     const QV_DRIVE_INFOS drive = qvDriveInfos::getDrivesInfos(args[1].Str());
     QV_JSON json;

@@ -1,6 +1,7 @@
 #include "Command/command_getInfos.h"
 
 #include "Command/SdkSession.h"
+#include "Command/commandOutcome.h"
 #include "FileSystem/qvOutputClashCheck.h"
 #include "Special_Codecs/brawInfos.h"
 #include "Special_Codecs/r3dInfos.h"
@@ -12,16 +13,9 @@
 
 namespace {
 
-constexpr QvLogSite kLog(__FILE__, "command_getInfos");
-// The document could not be written: the panel must not wait for it.
-constexpr int kDocumentNotWritten = -3;
-constexpr int kOutputNamesInput = -5;
+using namespace commandOutcome;
 
-int refuse(const std::string& logText, const std::string& errorText, int code) {
-    kLog.log(QV_LOG_ERR, logText);
-    std::cerr << errorText << std::flush;
-    return code;
-}
+constexpr QvLogSite kLog(__FILE__, "command_getInfos");
 
 qvUtf8String outputClash(const qvUtf8String& listFile, const qvUtf8String& document,
                          const std::vector<GetInfosAction>& actions) {
@@ -62,15 +56,17 @@ QvResult getInfos_and_fillJsonOutput(const GetInfosAction& action, QV_JSON& json
 
 int command_getInfos(const std::vector<qvUtf8String>& args) {
     if (args.size() < 3) {
-        const char* text = "Impossible to call command_getInfos with less than 3 parameters";
-        return refuse(text, text, 2);
+        return refuse(kLog, "Impossible to call command_getInfos with less than 3 parameters",
+                      kTooFewArguments);
     }
     size_t first = 1;
     if (args[1] == "-logLevel") {
         if (args.size() < 5) {
-            return refuse(
-                "Impossible to call command_getInfos with less than 5 parameters when logLevel inside",
-                "Impossible to call command_getInfos with less than 5 parameters  when logLevel inside", 2);
+            kLog.log(QV_LOG_ERR,
+                     "Impossible to call command_getInfos with less than 5 parameters when logLevel inside");
+            writeRefusal(
+                "Impossible to call command_getInfos with less than 5 parameters  when logLevel inside");
+            return kTooFewArguments;
         }
         first = 3;
     }
@@ -78,13 +74,13 @@ int command_getInfos(const std::vector<qvUtf8String>& args) {
     std::vector<KX_MEDIA_FORMAT> formats;
     const QvResult read = readGetInfosTxt(args[first], actions, formats);
     if (read.isError)
-        return refuse(read.messageText(), read.messageText(), -1);
+        return refuse(kLog, read.messageText(), kUnreadableInput);
     const qvUtf8String clash = outputClash(args[first], args[first + 1], actions);
     if (!clash.Str().empty())
-        return refuse(clash.Str(), clash.Str(), kOutputNamesInput);
+        return refuse(kLog, clash.Str(), kOutputNamesInput);
     SdkSession sdks(kLog);
     if (!sdks.start(formats))
-        return -2;
+        return kSdkNotStarted;
 
     QV_JSON json;
     json.initEmptyJSON(true);
@@ -98,8 +94,7 @@ int command_getInfos(const std::vector<qvUtf8String>& args) {
     const QV_JSON_ERR written = json.writeJSONFile(args[first + 1]);
     sdks.release();
     if (written != QV_JSON_NO_ERROR) {
-        const std::string text = "ERROR While Writing JSON : " + std::to_string(written);
-        return refuse(text, text, kDocumentNotWritten);
+        return refuse(kLog, "ERROR While Writing JSON : " + std::to_string(written), kResultNotWritten);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Command/command_getProjectInfos.h"
 
+#include "Command/commandOutcome.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
@@ -24,24 +25,20 @@
 
 namespace {
 
+using namespace commandOutcome;
+
 constexpr int kInputUnavailable = 1;
 constexpr int kAnalysisFailed = 2;
 constexpr int kOptionsUnreadable = 3;
-constexpr int kOutputNamesInput = -5;
 
 enum class Mode { normal, test, test2 };
 
 // Every line names the handler, whichever step writes it.
 constexpr QvLogSite kLog(__FILE__, "command_getProjectInfos");
 
-void reportFailure(const std::string& text) {
-    kLog.log(QV_LOG_ERR, text);
-    std::cerr << text << std::flush;
-}
-
 void reportReturnedError(const std::string& text) {
     kLog.log(QV_LOG_ERR, "Returning Error ", text);
-    std::cerr << text << std::flush;
+    writeRefusal(text);
 }
 
 Mode modeOf(const std::vector<qvUtf8String>& args) {
@@ -99,7 +96,7 @@ bool writeResultFile(ProjectInfos& infos, const qvUtf8String& path,
     fill(infos, json);
     if (json.writeJSONFile(path) != QV_JSON_NO_ERROR) {
         kLog.log(QV_LOG_ERR, failure);
-        std::cerr << failure << std::endl;
+        writeRefusal(std::string(failure) + "\n");
         return false;
     }
     kLog.log(QV_LOG_INFO, success);
@@ -133,7 +130,7 @@ bool writeResultFiles(ProjectInfos& infos) {
     const QvResult published = staged.publish();
     if (published.isError) {
         kLog.log(QV_LOG_ERR, published.messageText());
-        std::cerr << published.messageText() << std::endl;
+        writeRefusal(published.messageText() + "\n");
         return false;
     }
     return true;
@@ -151,27 +148,24 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
     std::setlocale(LC_ALL, "en_US.UTF-8");
     const Mode mode = modeOf(args);
     if (mode == Mode::normal && !qvFileSystem::doesFilepathExist(args[1])) {
-        reportFailure("JSON Option File Input does not exist");
-        return kInputUnavailable;
+        return refuse(kLog, "JSON Option File Input does not exist", kInputUnavailable);
     }
     qvUtf8String cacheFolder;
     if (qvFileSystem::getOrCreateProductCacheFolder(cacheFolder).isError) {
-        reportFailure("Impossible to get QV AppData Folder");
-        return kInputUnavailable;
+        return refuse(kLog, "Impossible to get QV AppData Folder", kInputUnavailable);
     }
     const auto analysis = std::make_shared<ProjectInfos>();
     ProjectInfos& infos = *analysis;
     const qvUtf8String optionsPath = optionsPathFor(mode, args[1], cacheFolder);
     const QvResult read = prprojXML::readJSONOptions(optionsPath, infos.options);
     if (read.isError) {
-        reportFailure("Error happened while reading Json Options : " + read.messageText());
-        return kOptionsUnreadable;
+        return refuse(kLog, "Error happened while reading Json Options : " + read.messageText(),
+                      kOptionsUnreadable);
     }
     const qvUtf8String xmlPath = temporaryXMLPath(cacheFolder, infos.options.commandID);
     const qvUtf8String clash = outputClash(mode, optionsPath, infos.options, xmlPath);
     if (!clash.Str().empty()) {
-        reportFailure(clash.Str());
-        return kOutputNamesInput;
+        return refuse(kLog, clash.Str(), kOutputNamesInput);
     }
     if (infos.options.automaticTestMode)
         activateCommandLogFile();
@@ -208,8 +202,8 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
 
 int command_getProjectInfos(const std::vector<qvUtf8String>& args) {
     if (args.size() < 2) {
-        reportFailure("Impossible to call command_getProjectInfos with less than 2 parameters");
-        return kAnalysisFailed;
+        return refuse(kLog, "Impossible to call command_getProjectInfos with less than 2 parameters",
+                      kAnalysisFailed);
     }
     try {
         return analyseProject(args);

@@ -1,5 +1,6 @@
 #include "Command/command_replaceMediaAndFixPrproj.h"
 
+#include "Command/commandOutcome.h"
 #include "FileSystem/qvFileLock.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
@@ -26,7 +27,6 @@ const char* const kCorrectedXmlName = "replaceMediaAndFixPrproj_xmlCorrected";
 const char* const kLockFileName = "replaceMediaAndFixPrproj.lock";
 constexpr int kStepFailed = 1;
 constexpr int kNotStarted = 2;
-constexpr int kOutputNamesInput = -5;
 
 struct RewriteFiles {
     qvUtf8String inputProject;
@@ -42,14 +42,12 @@ struct RewriteFiles {
 constexpr QvLogSite kLog(__FILE__, "command_replaceMediaAndFixPrproj");
 
 int fail(const qvUtf8String& message, int code) {
-    kLog.log(QV_LOG_ERR, message);
-    std::cerr << message.Str() << std::flush;
-    return code;
+    return commandOutcome::refuse(kLog, message.Str(), code);
 }
 
 int failStep(const qvUtf8String& message) {
     kLog.log(QV_LOG_ERR, "Returning Error ", message);
-    std::cerr << message.Str() << std::flush;
+    commandOutcome::writeRefusal(message.Str());
     return kStepFailed;
 }
 
@@ -182,7 +180,7 @@ int command_replaceMediaAndFixPrproj(const std::vector<qvUtf8String>& args) {
     files.correctedXml = qvUtf8Path::Join(cacheFolder, kCorrectedXmlName);
     const qvUtf8String clash = outputClash(files);
     if (!clash.Str().empty())
-        return fail(clash, kOutputNamesInput);
+        return fail(clash, commandOutcome::kOutputNamesInput);
 
     qvFileLock lock(qvUtf8Path::Join(cacheFolder, kLockFileName));
     const QvResult locked = lock.lock();

@@ -1,6 +1,7 @@
 #include "Command/command_trim.h"
 
 #include "Command/SdkSession.h"
+#include "Command/commandOutcome.h"
 #include "FileSystem/qvOutputClashCheck.h"
 #include "Trim/TrimProgress.h"
 #include "Trim/trimUtils.h"
@@ -11,16 +12,9 @@
 
 namespace {
 
-constexpr QvLogSite kLog(__FILE__, "command_trim");
-// The result file could not be written: the panel must not wait for it.
-constexpr int kResultNotWritten = -3;
-constexpr int kOutputNamesInput = -5;
+using namespace commandOutcome;
 
-int refuse(const std::string& logText, const std::string& errorText, int code) {
-    kLog.log(QV_LOG_ERR, logText);
-    std::cerr << errorText << std::flush;
-    return code;
-}
+constexpr QvLogSite kLog(__FILE__, "command_trim");
 
 qvUtf8String outputClash(const qvUtf8String& actionFile, const qvUtf8String& resultFile,
                          const TrimActionList& actions) {
@@ -38,15 +32,17 @@ qvUtf8String outputClash(const qvUtf8String& actionFile, const qvUtf8String& res
 
 int command_trim(const std::vector<qvUtf8String>& args) {
     if (args.size() < 3) {
-        const char* text = "Impossible to call command_trimR3D with less than 2 parameters";
-        return refuse(text, text, 2);
+        return refuse(kLog, "Impossible to call command_trimR3D with less than 2 parameters",
+                      kTooFewArguments);
     }
     size_t first = 1;
     if (args[1] == "-logLevel") {
         if (args.size() < 5) {
-            return refuse(
-                "Impossible to call command_trimR3D with less than 4 parameters when logLevel inside",
-                "Impossible to call command_trimR3D with less than 4 parameters  when logLevel inside", 2);
+            kLog.log(QV_LOG_ERR,
+                     "Impossible to call command_trimR3D with less than 4 parameters when logLevel inside");
+            writeRefusal(
+                "Impossible to call command_trimR3D with less than 4 parameters  when logLevel inside");
+            return kTooFewArguments;
         }
         first = 3;
     }
@@ -57,15 +53,15 @@ int command_trim(const std::vector<qvUtf8String>& args) {
     std::vector<KX_MEDIA_FORMAT> formats;
     const QvResult read = readJSONTrimCommand(actionFile, actions, formats);
     if (read.isError)
-        return refuse(read.messageText(), read.messageText(), -1);
+        return refuse(kLog, read.messageText(), kUnreadableInput);
     const qvUtf8String clash = outputClash(actionFile, resultFile, actions);
     if (!clash.Str().empty())
-        return refuse(clash.Str(), clash.Str(), kOutputNamesInput);
+        return refuse(kLog, clash.Str(), kOutputNamesInput);
     g_trimProgress = std::make_unique<TrimProgress>(actions, std::cout);
 
     SdkSession sdks(kLog);
     if (!sdks.start(formats))
-        return -2;
+        return kSdkNotStarted;
     QV_JSON result;
     result.initEmptyJSON(false);
     for (uint64_t i = 0; i < actions->size(); ++i)
@@ -79,7 +75,7 @@ int command_trim(const std::vector<qvUtf8String>& args) {
         kLog.log(QV_LOG_INFO, "Json Output exported with success");
     sdks.release();
     if (written != QV_JSON_NO_ERROR) {
-        std::cerr << failure << std::flush;
+        writeRefusal(failure);
         return kResultNotWritten;
     }
     return 0;

@@ -239,6 +239,9 @@ TEST_F(FFzintoToolCommand, ResponsesOrTrimsThatNameTheRequestFileAreRefused) {
          named("OutputFile", requests) + " names input " + named("REQUESTS", requests)},
         {"{\"trims\": [" + trimTo(responses) + "]}", responses,
          named("OutputFile", responses) + " names output " + named("RESPONSES", responses)},
+        // The engine reads "TrimRequests" before "trims", and runs the members of an object as requests.
+        {"{\"trims\": [], \"TrimRequests\": {\"first\": " + trimTo(requests) + "}}", responses,
+         named("OutputFile", requests) + " names input " + named("REQUESTS", requests)},
     };
     for (const auto& c : cases) {
         dmtest::writeFile(requests, c.content);
