@@ -256,6 +256,26 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
           kDroppedTimecodeTrack, "Cleaning codec_tag in stream 1 to get rid of incompatible tag."},
          false,
          21},
+        {"AC-3 re-encoded in whole frames: frames 12 to 24",
+         Media::Ac3Mov,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20",
+         "mov",
+         13,
+         "ac3",
+         -1,
+         nullptr,
+         false,
+         {}},
+        {"MP2 converted to the encoder's sample format: frames 12 to 24",
+         Media::Mp2Mov,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20",
+         "mov",
+         13,
+         "mp2",
+         -1,
+         nullptr,
+         false,
+         {}},
         {"variable frame rate: frames 12 to 36",
          Media::VariableRateMov,
          "\"StartMainStreamFrameIndex\": 14, \"EndMainStreamFrameIndex\": 30",
@@ -325,7 +345,7 @@ TEST(TrimmerFrameTrim, ContainerKeysAndBrandSurvive) {
 TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
     const dmtest::TempDir dir;
     std::filesystem::create_symlink(dmtest::testMedia(Media::Gop12Mov), dir.file("link.mov"));
-    dmtest::writeFile(dir.file("existing.mov"), "earlier");
+    dmtest::writeFile(dir.file("existing.flv"), "earlier");
     const std::string range = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
     struct Case {
         std::string request;
@@ -373,15 +393,11 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
         {frameTrim(Media::Gop12Mov, dir.file("link.mov"), range),
          "",
          {"Output file " + dir.file("link.mov") + " is the input file."}},
-        {frameTrim(Media::Gop12Mov, dir.file("k.flv"), range),
-         dir.file("k.flv"),
+        {frameTrim(Media::Gop12Mov, dir.file("existing.flv"), range),
+         "",
          {"Error could not be alleviated: Invalid data found when processing input. Current error: Invalid "
           "data "
           "found when processing input"}},
-        // Known limit: AC-3 accepts a frame shorter than its frame size only as the last one.
-        {frameTrim(Media::Ac3Mov, dir.file("existing.mov"), range),
-         "",
-         {"avcodec_send_frame() AvError: Invalid argument"}},
         {frameTrim(Media::ProResMov, dir.file("good.mov"),
                    "\"StartMainStreamFrameIndex\": 10, \"EndMainStreamFrameIndex\": 20"),
          "",
@@ -399,7 +415,7 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
             EXPECT_FALSE(std::filesystem::exists(cases[i].output)) << cases[i].output;
         }
     }
-    EXPECT_EQ(dmtest::readFile(dir.file("existing.mov")), "earlier");
+    EXPECT_EQ(dmtest::readFile(dir.file("existing.flv")), "earlier");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.mov")));
     const dmtest::MediaProbe good = dmtest::probeMedia(dir.file("good.mov"));
     EXPECT_NE(streamOfType(good, "video"), nullptr);
