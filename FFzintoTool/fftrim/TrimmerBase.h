@@ -106,7 +106,8 @@ protected:
     void setPtsFromTimes();
     // The output stream of an input stream, with its parameters and (shifted) metadata.
     AVStream* newOutStream(AVStream* input);
-    // Copies metadata, shifting a timecode to the trim's start (creating one when asked); true when a key
+    // Copies metadata, shifting a timecode and a broadcast WAV's time reference to the trim's start
+    // (creating a timecode when asked) and leaving out a creation time without a date; true when a key
     // beginning with "com." or "org." was met.
     bool copyMetadata(const AVDictionary* from, AVDictionary** to, bool rewriteTimecode);
     // An unsupported stream: fails in fail mode, else is dropped with a warning. format names the stream
@@ -119,6 +120,10 @@ private:
     void renderOnce();
     void intitializeOutputStreams();
     void writeHeader(AVDictionary** options);
+    // A broadcast WAV's bext chunk, for a writer that can write one.
+    void keepBroadcastWaveChunk(AVDictionary** options);
+    // The samples of the main audio stream (else the first one) before the trim's start.
+    int64_t samplesBeforeStart() const;
     void flush();
     // Closes the output file; the temporary file is removed unless keep, then renamed over the output.
     void closeOutput(bool keep);

@@ -1,6 +1,7 @@
 #include "fftrim/TrimmerBase.h"
 
 #include "fftrim/AvPacket.h"
+#include "fftrim/BroadcastWave.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
@@ -12,6 +13,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 }
 
 namespace Trimmer {
@@ -30,6 +32,20 @@ bool isSameFile(const char* first, const char* second) {
 
 bool beginsWith(const char* text, const char* prefix) {
     return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+// "YYYY-MM-DD" followed by a time: a creation time without its date would be read as one of today.
+bool isWholeDateAndTime(const char* text) {
+    static const char kPattern[] = "dddd-dd-dd?dd:dd";
+    for (size_t i = 0; i + 1 < sizeof(kPattern); ++i) {
+        const char c = text[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '\0' || (kPattern[i] == 'd' && !digit) || (kPattern[i] == '?' && c != 'T' && c != ' ') ||
+            (kPattern[i] != 'd' && kPattern[i] != '?' && c != kPattern[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The value of the last entry named key, or null.
@@ -124,6 +140,8 @@ void Base::intitializeOutputStreams() {
     }
     const bool vendorKeys =
         copyMetadata(inputContext->metadata, &outputContext->metadata, inputFormatHas("mxf"));
+    AVDictionary* options = nullptr;
+    keepBroadcastWaveChunk(&options);
 
     processors.clear();
     processors.resize(inputContext->nb_streams);
@@ -155,7 +173,6 @@ void Base::intitializeOutputStreams() {
         throw Exception(ret, "avio_open() on file %s.", outputFile);
     }
 
-    AVDictionary* options = nullptr;
     if (vendorKeys && inputFormatHas("mov")) {
         // The muxer writes keys such as "com.apple.quicktime.make" only with this flag.
         av_dict_set(&options, "movflags", "use_metadata_tags", 0);
@@ -173,6 +190,29 @@ void Base::intitializeOutputStreams() {
         throw;
     }
     av_dict_free(&options);
+}
+
+void Base::keepBroadcastWaveChunk(AVDictionary** options) {
+    const AVClass* const* writer = &outputContext->oformat->priv_class;
+    if (!BroadcastWave::hasBext(inputContext->metadata) || *writer == nullptr ||
+        av_opt_find(const_cast<AVClass**>(writer), "write_bext", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) ==
+            nullptr) {
+        return;
+    }
+    av_dict_set(options, "write_bext", "1", 0);
+    BroadcastWave::restoreBextNames(inputContext->metadata, &outputContext->metadata);
+}
+
+int64_t Base::samplesBeforeStart() const {
+    const AVStream* audio = inputContext->streams[mainStreamIndex];
+    for (unsigned i = 0; i < inputContext->nb_streams && audio->codecpar->codec_type != AVMEDIA_TYPE_AUDIO;
+         ++i) {
+        audio = inputContext->streams[i];
+    }
+    if (audio->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+        return 0;
+    }
+    return roundToInt64(startTime * audio->codecpar->sample_rate);
 }
 
 void Base::writeHeader(AVDictionary** options) {
@@ -264,6 +304,14 @@ bool Base::copyMetadata(const AVDictionary* from, AVDictionary** to, bool rewrit
     while ((entry = av_dict_get(from, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
         if (beginsWith(entry->key, "com.") || beginsWith(entry->key, "org.")) {
             vendorKeys = true;
+        }
+        if (strcmp(entry->key, "creation_time") == 0 && !isWholeDateAndTime(entry->value)) {
+            continue;
+        }
+        if (strcmp(entry->key, "time_reference") == 0 && startTime > 0) {
+            const std::string moved = BroadcastWave::shiftedTimeReference(entry->value, samplesBeforeStart());
+            av_dict_set(to, entry->key, moved.c_str(), 0);
+            continue;
         }
         if (strcmp(entry->key, "timecode") == 0 && startTime > 0) {
             timecodeSeen = true;
