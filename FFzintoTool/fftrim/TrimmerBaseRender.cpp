@@ -3,6 +3,7 @@
 #include "fftrim/AvPacket.h"
 #include "fftrim/BroadcastWave.h"
 #include "fftrim/Exception2.h"
+#include "fftrim/FrameRate.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
@@ -265,6 +266,10 @@ AVStream* Base::newOutStream(AVStream* input) {
     }
     output->time_base = input->time_base;
     output->avg_frame_rate = input->avg_frame_rate;
+    if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        // The writer's timecode track needs a rate even where the container left the average unknown.
+        output->avg_frame_rate = streamFrameRate(input);
+    }
 
     bool rewriteTimecode = false;
     if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -293,11 +298,8 @@ AVStream* Base::newOutStream(AVStream* input) {
 }
 
 bool Base::copyMetadata(const AVDictionary* from, AVDictionary** to, bool rewriteTimecode) {
-    AVRational rate{0, 0};
-    if (mainStreamIndex >= 0) {
-        const AVStream* main = inputContext->streams[mainStreamIndex];
-        rate = main->avg_frame_rate.den != 0 ? main->avg_frame_rate : main->r_frame_rate;
-    }
+    const AVRational rate =
+        mainStreamIndex >= 0 ? streamFrameRate(inputContext->streams[mainStreamIndex]) : AVRational{0, 0};
     bool vendorKeys = false;
     bool timecodeSeen = false;
     const AVDictionaryEntry* entry = nullptr;
