@@ -1,5 +1,6 @@
 #include "fftrim/TrimmerFrame.h"
 
+#include "support/DecodedMedia.h"
 #include "support/EngineRun.h"
 #include "support/FileContent.h"
 #include "support/MediaProbe.h"
@@ -421,4 +422,80 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
     EXPECT_NE(streamOfType(good, "video"), nullptr);
     EXPECT_NE(streamOfType(good, "audio"), nullptr);
     dmtest::expectNoTemporaryFiles(dir.path());
+}
+
+namespace {
+
+struct EditListCase {
+    const char* label;
+    std::string members;
+    // The input's first and last frames (as shown) the output must hold.
+    size_t first;
+    size_t last;
+};
+
+// The input's hashes from first to last.
+std::vector<std::string> shownFrames(const std::vector<std::string>& hashes, size_t first, size_t last) {
+    return std::vector<std::string>(hashes.begin() + static_cast<long>(first),
+                                    hashes.begin() + static_cast<long>(std::min(last + 1, hashes.size())));
+}
+
+} // namespace
+
+// The input's edit list starts at frame 8 of a GOP: its key packet and seven more are discarded. A trim
+// that keeps that GOP keeps them too, hidden again by the output's edit list, and shows exactly the
+// frames asked for, counted from the first shown one.
+TEST(TrimmerFrameTrim, EditListStartingInsideTheMedia) {
+    const std::string input = dmtest::testMedia(Media::EditListMov);
+    const dmtest::EngineRun info = dmtest::runEngine(
+        frameInfo(Media::EditListMov, "\"StartMainStreamFrameIndex\": 2, \"EndMainStreamFrameIndex\": 10"));
+    // A start in the first GOP is the beginning.
+    const Bounds bounds = boundsOf(info.result(0));
+    EXPECT_EQ(bounds.startPts, 0);
+    EXPECT_EQ(bounds.startFrame, -1);
+    EXPECT_EQ(bounds.endFrame, 16);
+    EXPECT_EQ(dmtest::numberOf(info.result(0), "contains_discarded_frames"), 1);
+
+    const std::string gopBounds = "\"StartMainStreamGopMinPts\": " + std::to_string(int(bounds.startPts)) +
+                                  ", \"EndMainStreamGopMaxPts\": " + std::to_string(int(bounds.endPts));
+    const EditListCase cases[] = {
+        {"an end alone", "\"EndMainStreamFrameIndex\": 10", 0, 16},
+        {"a start in the first GOP", "\"StartMainStreamFrameIndex\": 2, \"EndMainStreamFrameIndex\": 10", 0,
+         16},
+        {"the bounds that info reported", gopBounds, 0, 16},
+        {"a start in the second GOP", "\"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 20", 4,
+         28},
+    };
+    const std::vector<std::string> inputFrames = dmtest::videoFrameHashes(input);
+    const std::vector<long> inputImpulses = dmtest::impulsePositions(dmtest::decodedAudio(input));
+    const dmtest::TempDir dir;
+    std::vector<std::string> requests;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        requests.push_back(dmtest::requestJson("trim", "frame", input,
+                                               "\"MainStreamIndex\": 0, \"OutputFile\": " +
+                                                   dmtest::jsonText(dir.file(std::to_string(i) + ".mov")) +
+                                                   ", " + cases[i].members));
+    }
+    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const EditListCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        const std::string output = dir.file(std::to_string(i) + ".mov");
+        ASSERT_TRUE(std::filesystem::exists(output)) << c.label;
+        EXPECT_EQ(dmtest::videoFrameHashes(output), shownFrames(inputFrames, c.first, c.last)) << c.label;
+        // The audio keeps its place beside the pictures.
+        const long firstSample = static_cast<long>(c.first) * 1920;
+        const long lastSample = static_cast<long>(c.last + 1) * 1920;
+        std::vector<long> expected;
+        for (long p : inputImpulses) {
+            if (p >= firstSample && p < lastSample) {
+                expected.push_back(p - firstSample);
+            }
+        }
+        const std::vector<long> found = dmtest::impulsePositions(dmtest::decodedAudio(output));
+        ASSERT_EQ(found.size(), expected.size()) << c.label;
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_NEAR(found[k], expected[k], 2) << c.label << ": impulse " << k;
+        }
+    }
 }
