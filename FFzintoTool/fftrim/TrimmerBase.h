@@ -93,8 +93,11 @@ protected:
     // Opens the input (local files only) and reads its stream information; failureFormat names the
     // open failure with one "%s" for the input file.
     void openInput(const char* failureFormat);
-    // Positions the input at its very beginning; a failure names function.
+    // Positions the input at its very beginning; a failure names function. An input not read yet is there
+    // already and is not sought: a seek can make FFmpeg's MXF reader repeat a DTS.
     void seekToBeginning(const char* function);
+    // No packet was read since the input was opened.
+    bool atBeginning() const { return !packetsRead; }
     // The next packet of the input; false at end of file; a read error names function.
     bool readPacket(AVPacket* packet, const char* function);
     void cleanup();
@@ -130,6 +133,7 @@ private:
 
     // The output is written beside the output file and renamed once complete.
     std::unique_ptr<TemporaryFile> temporaryOutput;
+    bool packetsRead = false;
 
     void _getVideoStreamInfo(AVStream* stream, cJSON* object);
     void _getAudioStreamInfo(AVStream* stream, cJSON* object);

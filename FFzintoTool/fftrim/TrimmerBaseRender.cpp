@@ -4,6 +4,7 @@
 #include "fftrim/BroadcastWave.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/FrameRate.h"
+#include "fftrim/SeekedReading.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
@@ -110,7 +111,8 @@ void Base::renderOnce() {
         }
         return false;
     };
-    while (unfinished() && readPacket(packet.get(), "Render")) {
+    SeekedReading reading(inputContext, [this](AVPacket* read) { return readPacket(read, "Render"); });
+    while (unfinished() && reading.next(packet.get())) {
         const size_t index = static_cast<size_t>(packet->stream_index);
         // A stream that appeared after the header has no processor.
         StreamProcessor::Base* processor = index < processors.size() ? processors[index].get() : nullptr;

@@ -143,7 +143,7 @@ void Frame::getFramingGops() {
     EndMainStreamGopMaxFrameIndex = -1;
 
     const SingleStreamReading reading(inputContext, mainStreamIndex);
-    if (av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (!atBeginning() && av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD) < 0) {
         Trimmer::Message(LogLevel::Warning, "av_seek_frame failed when LLONG_MIN asked - trying with 0");
         const int ret = av_seek_frame(inputContext, -1, 0, AVSEEK_FLAG_BACKWARD);
         if (ret < 0) {

@@ -499,3 +499,65 @@ TEST(TrimmerFrameTrim, EditListStartingInsideTheMedia) {
         }
     }
 }
+
+namespace {
+
+struct Mpeg2MxfCase {
+    const char* label;
+    Media media;
+    const char* members;
+    const char* extension;
+    // The input's frames the output must hold.
+    size_t first;
+    size_t last;
+    // The output's timecode (the video stream's in MOV, the container's in MXF).
+    const char* timecode;
+};
+
+std::string timecodeOf(const dmtest::MediaProbe& probe) {
+    for (const dmtest::StreamProbe& stream : probe.streams) {
+        const auto found = stream.metadata.find("timecode");
+        if (stream.type == "video" && found != stream.metadata.end()) {
+            return found->second;
+        }
+    }
+    const auto found = probe.metadata.find("timecode");
+    return found != probe.metadata.end() ? found->second : "";
+}
+
+} // namespace
+
+// MPEG-2 in MXF, the kind broadcast archives hold: the output holds the input's frames by hash, reads back
+// with rising timestamps and its video starts with its audio.
+TEST(TrimmerFrameTrim, Mpeg2InMxf) {
+    const Mpeg2MxfCase cases[] = {
+        {"intra-only to MXF", Media::IntraMpeg2Mxf,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 40", "mxf", 13, 40, "10:00:00:13"},
+        {"intra-only to MOV", Media::IntraMpeg2Mxf,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 40", "mov", 13, 40, "10:00:00:13"},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> requests;
+    std::vector<std::string> outputs;
+    for (const Mpeg2MxfCase& c : cases) {
+        outputs.push_back(dir.file("mpeg2_" + std::to_string(outputs.size()) + "." + c.extension));
+        requests.push_back(frameTrim(c.media, outputs.back(), c.members));
+    }
+    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Mpeg2MxfCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        ASSERT_TRUE(std::filesystem::exists(outputs[i])) << c.label;
+        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]),
+                  shownFrames(dmtest::videoFrameHashes(dmtest::testMedia(c.media)), c.first, c.last))
+            << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        EXPECT_EQ(timecodeOf(probe), c.timecode) << c.label;
+        const dmtest::StreamProbe* video = streamOfType(probe, "video");
+        const dmtest::StreamProbe* audio = streamOfType(probe, "audio");
+        ASSERT_TRUE(video != nullptr && audio != nullptr) << c.label;
+        EXPECT_EQ(video->minPts, 0) << c.label;
+        EXPECT_EQ(audio->minPts, 0) << c.label;
+        EXPECT_EQ(audio->samples, static_cast<int64_t>(c.last - c.first + 1) * 1920) << c.label;
+    }
+}
