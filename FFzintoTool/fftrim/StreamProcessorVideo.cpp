@@ -15,6 +15,10 @@ bool Video::beforeFirstShownFrame(const AVPacket& packet) const {
            (!awaitingKeyFrame || (packet.flags & AV_PKT_FLAG_KEY));
 }
 
+void Video::RenumberFirstMpeg2Gop() {
+    firstGop = std::make_unique<Mpeg2FirstGop>();
+}
+
 void Video::SetDtsManualWithOffset(int64_t offset) {
     dtsOffset = offset;
     dtsManual = true;
@@ -39,6 +43,9 @@ bool Video::preparePacket(AVPacket* packet) {
                             inputStream->index);
         }
         awaitingKeyFrame = false;
+    }
+    if (firstGop) {
+        firstGop->apply(packet);
     }
     packet->pts = retime(pts);
     if (dtsManual) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fftrim/Mpeg2FirstGop.h"
 #include "fftrim/StreamProcessorBase.h"
+
+#include <memory>
 
 namespace StreamProcessor {
 
@@ -21,6 +24,9 @@ public:
     using Base::Base;
 
     void SetDtsManualWithOffset(int64_t offset);
+    // Renumbers the pictures of the first GOP kept, for a writer that times MPEG-2 pictures by their
+    // temporal references.
+    void RenumberFirstMpeg2Gop();
 
 protected:
     bool preparePacket(AVPacket* packet) override;
@@ -28,6 +34,8 @@ protected:
 private:
     // The packet of the main stream, shown before the beginning, belongs to the first GOP kept.
     bool beforeFirstShownFrame(const AVPacket& packet) const;
+
+    std::unique_ptr<Mpeg2FirstGop> firstGop;
 };
 
 } // namespace StreamProcessor

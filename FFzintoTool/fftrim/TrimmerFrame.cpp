@@ -13,6 +13,7 @@
 #include <cJSON.h>
 
 #include <algorithm>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -389,6 +390,9 @@ std::unique_ptr<StreamProcessor::Base> Frame::newVideoProcessor(AVStream* stream
         auto video = std::make_unique<StreamProcessor::Video>(&trim, stream, outputContext, output, result);
         if (DtsManualWithOffset != 0) {
             video->SetDtsManualWithOffset(DtsManualWithOffset);
+        }
+        if (par->codec_id == AV_CODEC_ID_MPEG2VIDEO && strncmp(outputContext->oformat->name, "mxf", 3) == 0) {
+            video->RenumberFirstMpeg2Gop();
         }
         return video;
     }

@@ -535,6 +535,11 @@ TEST(TrimmerFrameTrim, Mpeg2InMxf) {
          "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 40", "mxf", 13, 40, "10:00:00:13"},
         {"intra-only to MOV", Media::IntraMpeg2Mxf,
          "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 40", "mov", 13, 40, "10:00:00:13"},
+        {"open GOPs with B-frames to MXF, without the leading frames of the first GOP",
+         Media::LongGopMpeg2Mxf, "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 30", "mxf",
+         12, 36, "10:00:00:12"},
+        {"open GOPs with B-frames to MOV", Media::LongGopMpeg2Mxf,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 30", "mov", 12, 36, "10:00:00:12"},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> requests;
@@ -558,6 +563,8 @@ TEST(TrimmerFrameTrim, Mpeg2InMxf) {
         ASSERT_TRUE(video != nullptr && audio != nullptr) << c.label;
         EXPECT_EQ(video->minPts, 0) << c.label;
         EXPECT_EQ(audio->minPts, 0) << c.label;
+        EXPECT_TRUE(video->everyPts) << c.label;
+        EXPECT_TRUE(video->risingDts) << c.label;
         EXPECT_EQ(audio->samples, static_cast<int64_t>(c.last - c.first + 1) * 1920) << c.label;
     }
 }
