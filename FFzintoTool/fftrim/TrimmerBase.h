@@ -123,6 +123,9 @@ private:
     void renderOnce();
     void intitializeOutputStreams();
     void writeHeader(AVDictionary** options);
+    // A container timecode, which the MOV writer gives every video stream without one, goes onto the
+    // video streams themselves when an attached picture is written: a picture has no timecode.
+    void keepTimecodeOffPictures();
     // A broadcast WAV's bext chunk, for a writer that can write one.
     void keepBroadcastWaveChunk(AVDictionary** options);
     // The samples of the main audio stream (else the first one) before the trim's start.

@@ -159,6 +159,8 @@ void Base::intitializeOutputStreams() {
         }
     }
 
+    keepTimecodeOffPictures();
+
     // The input and the media it names are never written.
     if (isSameFile(inputFile, outputFile)) {
         throw Exception("Output file %s is the input file.", outputFile);
@@ -193,6 +195,27 @@ void Base::intitializeOutputStreams() {
         throw;
     }
     av_dict_free(&options);
+}
+
+void Base::keepTimecodeOffPictures() {
+    const AVDictionaryEntry* timecode = av_dict_get(outputContext->metadata, "timecode", nullptr, 0);
+    bool picture = false;
+    for (unsigned i = 0; i < outputContext->nb_streams; ++i) {
+        picture = picture || (outputContext->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC);
+    }
+    if (timecode == nullptr || !picture) {
+        return;
+    }
+    const std::string value = timecode->value;
+    for (unsigned i = 0; i < outputContext->nb_streams; ++i) {
+        AVStream* stream = outputContext->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            av_dict_get(stream->metadata, "timecode", nullptr, 0) == nullptr) {
+            av_dict_set(&stream->metadata, "timecode", value.c_str(), 0);
+        }
+    }
+    av_dict_set(&outputContext->metadata, "timecode", nullptr, 0);
 }
 
 void Base::keepBroadcastWaveChunk(AVDictionary** options) {
@@ -274,7 +297,8 @@ AVStream* Base::newOutStream(AVStream* input) {
     }
 
     bool rewriteTimecode = false;
-    if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    const bool picture = input->disposition & AV_DISPOSITION_ATTACHED_PIC;
+    if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !picture) {
         if (mxfToMov) {
             const char* timecode = lastEntry(inputContext->metadata, "timecode");
             if (timecode != nullptr) {
@@ -286,6 +310,9 @@ AVStream* Base::newOutStream(AVStream* input) {
         }
     }
     copyMetadata(input->metadata, &output->metadata, rewriteTimecode);
+    if (picture) {
+        av_dict_set(&output->metadata, "timecode", nullptr, 0);
+    }
 
     if (mxfToMov) {
         if (input->disposition & AV_DISPOSITION_DEFAULT) {

@@ -568,3 +568,24 @@ TEST(TrimmerFrameTrim, Mpeg2InMxf) {
         EXPECT_EQ(audio->samples, static_cast<int64_t>(c.last - c.first + 1) * 1920) << c.label;
     }
 }
+
+// A cover picture is no clip: it gets no timecode track of its own, whatever the container's timecode.
+TEST(TrimmerFrameTrim, CoverPictureGetsNoTimecode) {
+    const dmtest::TempDir dir;
+    const dmtest::EngineRun run =
+        dmtest::runEngine(frameTrim(Media::CoverMp4, dir.file("out.mp4"),
+                                    "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20"));
+    EXPECT_EQ(dmtest::memberTexts(run.result(0), "Error"), Texts{});
+    const dmtest::MediaProbe probe = dmtest::probeMedia(dir.file("out.mp4"));
+    std::vector<std::string> timecodes;
+    int pictures = 0;
+    for (const dmtest::StreamProbe& stream : probe.streams) {
+        pictures += stream.type == "video" && stream.codec == "png" ? 1 : 0;
+        const auto timecode = stream.metadata.find("timecode");
+        if (stream.type == "data" && timecode != stream.metadata.end()) {
+            timecodes.push_back(timecode->second);
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(timecodes, Texts{"01:00:00:12"});
+}
