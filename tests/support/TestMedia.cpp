@@ -137,7 +137,7 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                    {"-c:v:1", "png", "-disposition:v:1", "attached_pic", "-metadata:s:v:0",
                                     "timecode=01:00:00:00"}})};
     case Media::Mp2Mov:
-        return {"mp2.mov", join({kVideo320, sine(48000, 2), {"-t", "2"}, kGop12, {"-c:a", "mp2"}})};
+        return {"mp2.mov", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "mp2"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

@@ -47,7 +47,7 @@ enum class Media {
     // H.264 25 fps, a key frame every 12 frames, 2 s, with a PNG cover picture and the container timecode
     // 01:00:00:00, in MP4.
     CoverMp4,
-    // H.264 25 fps, a key frame every 12 frames, 2 s, with MP2 audio.
+    // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in MP2 audio.
     Mp2Mov,
 };
 

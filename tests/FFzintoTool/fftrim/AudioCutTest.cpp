@@ -14,8 +14,7 @@ namespace {
 
 using dmtest::Media;
 
-// The AAC encoder's frame and its priming samples, which Matroska cannot hide.
-constexpr long kAacFrame = 1024;
+// The AAC encoder's priming samples, which Matroska cannot hide.
 constexpr long kAacPriming = 1024;
 // How far an impulse may move through decoding and re-encoding.
 constexpr long kSmearing = 2;
@@ -32,6 +31,11 @@ struct AudioCutCase {
     long last;
     // Samples before the first kept one in the decoded output: the priming that the container cannot hide.
     long priming;
+    // The codec's frame: the decoder gives whole ones.
+    long frame = 1024;
+    // Samples the encoder keeps at the end: FFmpeg's MP2 encoder delays its output by 481 samples and does
+    // not return them.
+    long lostAtEnd = 0;
 };
 
 // The output's audio stream duration in its time base (1/48000 for these outputs), -1 when it has none.
@@ -70,7 +74,7 @@ void expectImpulsesAt(const std::vector<long>& found, const std::vector<long>& e
 
 // Re-encoded audio starts with the input's sample at the cut: nothing is inserted at the cut, so every
 // impulse keeps its distance from the cut.
-TEST(AudioCut, ReEncodedAacKeepsEverySamplePosition) {
+TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
     const AudioCutCase cases[] = {
         {"frames 13 to 50 to MOV (from frame 12)", Media::ImpulseMov, "frame",
          "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mov", 12 * kSamplesPerFrame,
@@ -88,6 +92,9 @@ TEST(AudioCut, ReEncodedAacKeepsEverySamplePosition) {
          0},
         {"0.5 s to 1.5 s to Matroska", Media::ImpulseM4a, "sample", "\"StartTime\": 0.5, \"EndTime\": 1.5",
          "mkv", 24000, 71999, kAacPriming},
+        {"MP2, its samples converted for the encoder: frames 13 to 20 to MOV", Media::Mp2Mov, "frame",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mov", 12 * kSamplesPerFrame,
+         25 * kSamplesPerFrame - 1, 0, 1152, 481},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> requests;
@@ -109,8 +116,14 @@ TEST(AudioCut, ReEncodedAacKeepsEverySamplePosition) {
                          c.label);
         // The decoder gives whole frames; MOV and MP4 say where the last one really ends.
         const long kept = c.last - c.first + 1;
-        EXPECT_GE(static_cast<long>(samples.size()), kept + c.priming) << c.label;
-        EXPECT_LT(static_cast<long>(samples.size()), kept + c.priming + kAacFrame) << c.label;
-        EXPECT_EQ(audioDuration(outputs[i]), c.priming == 0 ? kept : -1) << c.label;
+        EXPECT_GE(static_cast<long>(samples.size()), kept + c.priming - c.lostAtEnd) << c.label;
+        EXPECT_LT(static_cast<long>(samples.size()), kept + c.priming + c.frame) << c.label;
+        const long duration = audioDuration(outputs[i]);
+        if (c.priming == 0) {
+            EXPECT_LE(duration, kept) << c.label;
+            EXPECT_GE(duration, kept - c.lostAtEnd) << c.label;
+        } else {
+            EXPECT_EQ(duration, -1) << c.label;
+        }
     }
 }

@@ -127,7 +127,8 @@ struct FrameTrimCase {
     int videoFrames;
     // "" without audio.
     const char* audioCodec;
-    // Samples decoded from the output's audio; -1 when the codec pads (AAC).
+    // Samples decoded from the output's audio; -1 for codecs decoded in whole frames past the end (AAC,
+    // AC-3, MP2; AudioCut checks the AAC sample positions).
     int64_t audioSamples;
     // The video stream's timecode; null when not checked.
     const char* timecode;

@@ -39,7 +39,8 @@ struct SampleTrimCase {
     const char* members;
     const char* extension;
     const char* codec;
-    // Samples decoded from the output, or -1 when the codec pads (AAC).
+    // Samples decoded from the output, or -1 for AAC, decoded in whole frames past the end (AudioCut checks
+    // its sample positions).
     int64_t samples;
     // The audio stream's duration in its time base, or -1 when not checked.
     int64_t duration;
