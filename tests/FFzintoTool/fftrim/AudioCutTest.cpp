@@ -97,15 +97,15 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
          25 * kSamplesPerFrame - 1, 0, 1152, 481},
     };
     const dmtest::TempDir dir;
-    std::vector<std::string> requests;
     std::vector<std::string> outputs;
-    for (const AudioCutCase& c : cases) {
-        outputs.push_back(dir.file("cut" + std::to_string(outputs.size()) + "." + c.extension));
-        requests.push_back(dmtest::requestJson("trim", c.timeMode, dmtest::testMedia(c.media),
-                                               "\"MainStreamIndex\": 0, \"OutputFile\": " +
-                                                   dmtest::jsonText(outputs.back()) + ", " + c.members));
-    }
-    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const AudioCutCase& c, const std::string& output) {
+            return dmtest::requestJson("trim", c.timeMode, dmtest::testMedia(c.media),
+                                       "\"MainStreamIndex\": 0, \"OutputFile\": " + dmtest::jsonText(output) +
+                                           ", " + c.members);
+        },
+        outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const AudioCutCase& c = cases[i];

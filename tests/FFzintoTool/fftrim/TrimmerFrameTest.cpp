@@ -291,13 +291,13 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
          true},
     };
     const dmtest::TempDir dir;
-    std::vector<std::string> requests;
     std::vector<std::string> outputs;
-    for (const FrameTrimCase& c : cases) {
-        outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
-        requests.push_back(frameTrim(c.media, outputs.back(), c.members));
-    }
-    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const FrameTrimCase& c, const std::string& output) {
+            return frameTrim(c.media, output, c.members);
+        },
+        outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const FrameTrimCase& c = cases[i];
@@ -543,13 +543,13 @@ TEST(TrimmerFrameTrim, Mpeg2InMxf) {
          "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 30", "mov", 12, 36, "10:00:00:12"},
     };
     const dmtest::TempDir dir;
-    std::vector<std::string> requests;
     std::vector<std::string> outputs;
-    for (const Mpeg2MxfCase& c : cases) {
-        outputs.push_back(dir.file("mpeg2_" + std::to_string(outputs.size()) + "." + c.extension));
-        requests.push_back(frameTrim(c.media, outputs.back(), c.members));
-    }
-    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const Mpeg2MxfCase& c, const std::string& output) {
+            return frameTrim(c.media, output, c.members);
+        },
+        outputs);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const Mpeg2MxfCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;

@@ -138,13 +138,13 @@ TEST(TrimmerSampleTrim, CutsAtTheSample) {
          {kVideoDropped}},
     };
     const dmtest::TempDir dir;
-    std::vector<std::string> requests;
     std::vector<std::string> outputs;
-    for (const SampleTrimCase& c : cases) {
-        outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
-        requests.push_back(sampleTrim(c.media, outputs.back(), c.members));
-    }
-    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const SampleTrimCase& c, const std::string& output) {
+            return sampleTrim(c.media, output, c.members);
+        },
+        outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const SampleTrimCase& c = cases[i];
@@ -245,14 +245,14 @@ TEST(TrimmerSampleTrim, BroadcastWavKeepsItsStartTime) {
         {"from 2.0 s to MOV", "\"StartTime\": 2.0", "mov", {}, {"creation_time"}, 48000},
     };
     const dmtest::TempDir dir;
-    std::vector<std::string> requests;
     std::vector<std::string> outputs;
-    for (const BroadcastWavCase& c : cases) {
-        outputs.push_back(dir.file("bwf" + std::to_string(outputs.size()) + "." + c.extension));
-        requests.push_back(sampleTrim(Media::BroadcastWav, outputs.back(),
-                                      "\"MainStreamIndex\": 0, " + std::string(c.members)));
-    }
-    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const BroadcastWavCase& c, const std::string& output) {
+            return sampleTrim(Media::BroadcastWav, output,
+                              "\"MainStreamIndex\": 0, " + std::string(c.members));
+        },
+        outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const BroadcastWavCase& c = cases[i];
