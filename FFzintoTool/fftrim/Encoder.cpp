@@ -14,6 +14,29 @@ namespace {
 // AAC below this bit rate is re-encoded at it.
 constexpr int64_t kMinimumAacBitRate = 128000;
 
+bool takes(const AVCodec* codec, AVSampleFormat format) {
+    for (const AVSampleFormat* f = codec->sample_fmts; f != nullptr && *f != AV_SAMPLE_FMT_NONE; ++f) {
+        if (*f == format) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The decoder's sample format when the encoder takes it, else its planar or packed twin, else the
+// encoder's first; the samples are converted on the way (MP2 decodes to planar and encodes packed).
+AVSampleFormat sampleFormatFor(const AVCodec* codec, AVSampleFormat decoded) {
+    if (codec->sample_fmts == nullptr || takes(codec, decoded)) {
+        return decoded;
+    }
+    for (const AVSampleFormat twin : {av_get_packed_sample_fmt(decoded), av_get_planar_sample_fmt(decoded)}) {
+        if (takes(codec, twin)) {
+            return twin;
+        }
+    }
+    return codec->sample_fmts[0];
+}
+
 } // namespace
 
 Encoder::Encoder(AVStream* output) : stream(output) {
@@ -49,6 +72,10 @@ void Encoder::open() {
     }
     context->time_base = stream->time_base;
     context->framerate = stream->avg_frame_rate;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+        context->sample_fmt = sampleFormatFor(codec, context->sample_fmt);
+        par->format = context->sample_fmt;
+    }
     // The input's decoder configuration is no encoder setting: encoders write their own (and would
     // leak this one).
     av_freep(&context->extradata);

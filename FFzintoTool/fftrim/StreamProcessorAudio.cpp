@@ -27,6 +27,7 @@ Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext*
     : Base(trim, input, output, outStream, resultObject) {
     decoder = std::make_unique<Decoder>(input);
     encoder = std::make_unique<Encoder>(outStream);
+    chunker = std::make_unique<AudioChunker>(encoder->context);
     const int decoderFrameSize = decoder->GetCodecFrameSize();
     if (decoderFrameSize != 0 && decoderFrameSize != encoder->GetCodecFrameSize()) {
         Trimmer::Message(LogLevel::Error,
@@ -35,39 +36,66 @@ Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext*
     }
 }
 
+bool Audio::ProcessPacket(AVPacket* packet) {
+    checkDtsIncreases(*packet);
+    return preparePacket(packet);
+}
+
 bool Audio::preparePacket(AVPacket* packet) {
-    if (packet->data != nullptr) {
-        if (finished) {
-            return false;
-        }
-        if (packet->pts <= lastPts) {
-            throw Exception(
-                "Unsupported container format: PTS does not increase monotonously in audio stream %i",
-                inputStream->index);
-        }
-        lastPts = packet->pts;
-        if (!reachesStart(*packet)) {
-            return false;
-        }
+    if (finished) {
+        return false;
+    }
+    if (packet->pts <= lastPts) {
+        throw Exception("Unsupported container format: PTS does not increase monotonously in audio stream %i",
+                        inputStream->index);
+    }
+    lastPts = packet->pts;
+    if (!reachesStart(*packet)) {
+        return false;
     }
     decoder->PutPacket(packet);
     av_packet_unref(packet);
-    const int state = decoder->GetFrame();
-    switch (state) {
-    case Decoder::NeedsInput:
-        return false;
-    case Decoder::Ended:
-        encoder->PutFrame(nullptr);
-        return encoder->GetPacket(packet);
-    case Decoder::FrameReady:
-        if (!prepareFrame(decoder->frame)) {
-            return false;
-        }
-        encoder->PutFrame(decoder->frame);
-        return encoder->GetPacket(packet);
-    default:
-        throw Exception2(__FILE__, __LINE__, "preparePacket", "Unknown option: %i", state);
+    return encodeDecodedFrames();
+}
+
+void Audio::Flush() {
+    if (!finished) {
+        decoder->PutPacket(nullptr);
+        encodeDecodedFrames();
     }
+    encodeChunks(true);
+    encoder->PutFrame(nullptr);
+    writeEncodedPackets();
+}
+
+bool Audio::encodeDecodedFrames() {
+    bool written = false;
+    while (decoder->GetFrame() == Decoder::FrameReady) {
+        if (prepareFrame(decoder->frame)) {
+            chunker->push(decoder->frame);
+            written = encodeChunks(false) || written;
+        }
+    }
+    return written;
+}
+
+bool Audio::encodeChunks(bool last) {
+    bool written = false;
+    for (AVFrame* chunk = chunker->pop(last); chunk != nullptr; chunk = chunker->pop(last)) {
+        encoder->PutFrame(chunk);
+        written = writeEncodedPackets() || written;
+    }
+    return written;
+}
+
+bool Audio::writeEncodedPackets() {
+    bool written = false;
+    while (encoder->GetPacket(encoded.get())) {
+        writePacket(encoded.get());
+        av_packet_unref(encoded.get());
+        written = true;
+    }
+    return written;
 }
 
 bool Audio::reachesStart(const AVPacket& packet) {

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "fftrim/AudioChunker.h"
+#include "fftrim/AvPacket.h"
 #include "fftrim/StreamProcessorBase.h"
+
+#include <memory>
 
 struct AVFrame;
 
 namespace StreamProcessor {
 
 // Decodes an audio stream and re-encodes it with its own codec, cutting the frames that hold the start
-// and the end so that the output begins and ends on the exact sample.
+// and the end so that the output begins and ends on the exact sample. The kept samples are re-chunked into
+// the encoder's frames, so nothing is inserted at the cut.
 class Audio : public Base {
 public:
     bool durationWarned = false;
@@ -16,10 +21,15 @@ public:
     Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* output, AVStream* outputStream,
           cJSON* result);
 
+    // Decodes the packet and writes the packets its samples complete; true when one was written.
+    bool ProcessPacket(AVPacket* packet) override;
+    // Encodes what the decoder and the chunker still hold, the last frame short, and drains the encoder.
+    void Flush() override;
     // Cuts and retimes one decoded frame; false when nothing of it is kept.
     bool prepareFrame(AVFrame* frame);
 
 protected:
+    // Decodes the packet and encodes and writes what it completes; true when a packet was written.
     bool preparePacket(AVPacket* packet) override;
 
 private:
@@ -27,6 +37,14 @@ private:
     bool reachesStart(const AVPacket& packet);
     // Removes count samples from the front of the frame's buffers.
     void dropLeadingSamples(AVFrame* frame, int count, int bytesPerSample);
+    // Encodes the kept part of every frame the decoder has ready.
+    bool encodeDecodedFrames();
+    // Encodes the whole frames the chunker holds, with last also the rest.
+    bool encodeChunks(bool last);
+    bool writeEncodedPackets();
+
+    std::unique_ptr<AudioChunker> chunker;
+    AvPacketPtr encoded = allocPacket();
 };
 
 } // namespace StreamProcessor

@@ -1,6 +1,5 @@
 #include "fftrim/StreamProcessorBase.h"
 
-#include "fftrim/AvPacket.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/TimeConversion.h"
 
@@ -22,12 +21,7 @@ Base::Base(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* o
 Base::~Base() = default;
 
 bool Base::ProcessPacket(AVPacket* packet) {
-    if (lastDts < packet->dts || packet->dts == AV_NOPTS_VALUE) {
-        lastDts = packet->dts;
-    } else {
-        throw Exception("Unsupported container format: DTS does not increase monotonously in stream %i",
-                        inputStream->index);
-    }
+    checkDtsIncreases(*packet);
     if (!preparePacket(packet)) {
         return false;
     }
@@ -35,20 +29,15 @@ bool Base::ProcessPacket(AVPacket* packet) {
     return true;
 }
 
-void Base::Flush() {
-    if (!encoder) {
-        return;
-    }
-    AvPacketPtr packet = allocPacket();
-    while (preparePacket(packet.get())) {
-        writePacket(packet.get());
-        av_packet_unref(packet.get());
-    }
-    // The loop ends at the first frame past the end; what the encoder still holds belongs to the output.
-    encoder->PutFrame(nullptr);
-    while (encoder->GetPacket(packet.get())) {
-        writePacket(packet.get());
-        av_packet_unref(packet.get());
+// Copied packets hold nothing back.
+void Base::Flush() {}
+
+void Base::checkDtsIncreases(const AVPacket& packet) {
+    if (lastDts < packet.dts || packet.dts == AV_NOPTS_VALUE) {
+        lastDts = packet.dts;
+    } else {
+        throw Exception("Unsupported container format: DTS does not increase monotonously in stream %i",
+                        inputStream->index);
     }
 }
 

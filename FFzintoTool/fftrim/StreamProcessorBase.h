@@ -44,15 +44,18 @@ public:
     Base& operator=(const Base&) = delete;
 
     // True when the packet was written to the output.
-    bool ProcessPacket(AVPacket* packet);
-    // Writes what the encoder still holds.
-    void Flush();
+    virtual bool ProcessPacket(AVPacket* packet);
+    // Writes what the processor still holds once the input has ended.
+    virtual void Flush();
     // Closes the decoder and the encoder.
     void Close();
 
 protected:
     // Prepares the packet for writing; false when nothing is to be written.
     virtual bool preparePacket(AVPacket* packet) = 0;
+    // Fails unless the packet's DTS is missing or greater than the last one.
+    void checkDtsIncreases(const AVPacket& packet);
+    void writePacket(AVPacket* packet);
 
     // A time of the input as a time of the output; a missing time stays missing.
     int64_t retime(int64_t time) const;
@@ -60,9 +63,6 @@ protected:
     int64_t shiftToStart(int64_t time) const;
     int64_t retimeDuration(int64_t duration) const;
     bool isMainStream() const;
-
-private:
-    void writePacket(AVPacket* packet);
 };
 
 } // namespace StreamProcessor

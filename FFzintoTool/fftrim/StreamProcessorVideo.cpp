@@ -10,6 +10,15 @@ extern "C" {
 
 namespace StreamProcessor {
 
+bool Video::beforeFirstShownFrame(const AVPacket& packet) const {
+    return parameters.startTime <= 0 && isMainStream() &&
+           (!awaitingKeyFrame || (packet.flags & AV_PKT_FLAG_KEY));
+}
+
+void Video::RenumberFirstMpeg2Gop() {
+    firstGop = std::make_unique<Mpeg2FirstGop>();
+}
+
 void Video::SetDtsManualWithOffset(int64_t offset) {
     dtsOffset = offset;
     dtsManual = true;
@@ -20,7 +29,7 @@ bool Video::preparePacket(AVPacket* packet) {
         return false;
     }
     const int64_t pts = packet->pts;
-    if (pts < startTs) {
+    if (pts < startTs && !beforeFirstShownFrame(*packet)) {
         dtsOffset -= packet->duration;
         return false;
     }
@@ -34,6 +43,9 @@ bool Video::preparePacket(AVPacket* packet) {
                             inputStream->index);
         }
         awaitingKeyFrame = false;
+    }
+    if (firstGop) {
+        firstGop->apply(packet);
     }
     packet->pts = retime(pts);
     if (dtsManual) {

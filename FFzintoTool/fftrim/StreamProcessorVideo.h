@@ -1,11 +1,16 @@
 #pragma once
 
+#include "fftrim/Mpeg2FirstGop.h"
 #include "fftrim/StreamProcessorBase.h"
+
+#include <memory>
 
 namespace StreamProcessor {
 
 // Copies the packets of a video stream whose PTS lies in the trim; the main stream must start on a key
-// packet. Packets shown before the start are dropped and their durations move the following DTS earlier.
+// packet. Packets shown before the start are dropped and their durations move the following DTS earlier,
+// except at the very beginning, where an input whose edit list starts inside a GOP keeps that GOP from its
+// key packet on, so that the output's edit list hides its first pictures again.
 class Video : public Base {
 public:
     bool awaitingKeyFrame = true;
@@ -19,9 +24,18 @@ public:
     using Base::Base;
 
     void SetDtsManualWithOffset(int64_t offset);
+    // Renumbers the pictures of the first GOP kept, for a writer that times MPEG-2 pictures by their
+    // temporal references.
+    void RenumberFirstMpeg2Gop();
 
 protected:
     bool preparePacket(AVPacket* packet) override;
+
+private:
+    // The packet of the main stream, shown before the beginning, belongs to the first GOP kept.
+    bool beforeFirstShownFrame(const AVPacket& packet) const;
+
+    std::unique_ptr<Mpeg2FirstGop> firstGop;
 };
 
 } // namespace StreamProcessor

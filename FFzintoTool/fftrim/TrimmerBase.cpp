@@ -115,6 +115,7 @@ void Base::openInput(const char* failureFormat) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     const std::string url = std::string("file:") + inputFile;
+    packetsRead = false;
     int ret = avformat_open_input(&inputContext, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (ret < 0) {
@@ -127,6 +128,9 @@ void Base::openInput(const char* failureFormat) {
 }
 
 void Base::seekToBeginning(const char* function) {
+    if (atBeginning()) {
+        return;
+    }
     const int ret = av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD);
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, function, ret,
@@ -135,6 +139,7 @@ void Base::seekToBeginning(const char* function) {
 }
 
 bool Base::readPacket(AVPacket* packet, const char* function) {
+    packetsRead = true;
     const int ret = av_read_frame(inputContext, packet);
     if (ret == AVERROR_EOF) {
         return false;

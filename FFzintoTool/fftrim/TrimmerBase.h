@@ -93,8 +93,11 @@ protected:
     // Opens the input (local files only) and reads its stream information; failureFormat names the
     // open failure with one "%s" for the input file.
     void openInput(const char* failureFormat);
-    // Positions the input at its very beginning; a failure names function.
+    // Positions the input at its very beginning; a failure names function. An input not read yet is there
+    // already and is not sought: a seek can make FFmpeg's MXF reader repeat a DTS.
     void seekToBeginning(const char* function);
+    // No packet was read since the input was opened.
+    bool atBeginning() const { return !packetsRead; }
     // The next packet of the input; false at end of file; a read error names function.
     bool readPacket(AVPacket* packet, const char* function);
     void cleanup();
@@ -106,7 +109,8 @@ protected:
     void setPtsFromTimes();
     // The output stream of an input stream, with its parameters and (shifted) metadata.
     AVStream* newOutStream(AVStream* input);
-    // Copies metadata, shifting a timecode to the trim's start (creating one when asked); true when a key
+    // Copies metadata, shifting a timecode and a broadcast WAV's time reference to the trim's start
+    // (creating a timecode when asked) and leaving out a creation time without a date; true when a key
     // beginning with "com." or "org." was met.
     bool copyMetadata(const AVDictionary* from, AVDictionary** to, bool rewriteTimecode);
     // An unsupported stream: fails in fail mode, else is dropped with a warning. format names the stream
@@ -119,12 +123,20 @@ private:
     void renderOnce();
     void intitializeOutputStreams();
     void writeHeader(AVDictionary** options);
+    // A container timecode, which the MOV writer gives every video stream without one, goes onto the
+    // video streams themselves when an attached picture is written: a picture has no timecode.
+    void keepTimecodeOffPictures();
+    // A broadcast WAV's bext chunk, for a writer that can write one.
+    void keepBroadcastWaveChunk(AVDictionary** options);
+    // The samples of the main audio stream (else the first one) before the trim's start.
+    int64_t samplesBeforeStart() const;
     void flush();
     // Closes the output file; the temporary file is removed unless keep, then renamed over the output.
     void closeOutput(bool keep);
 
     // The output is written beside the output file and renamed once complete.
     std::unique_ptr<TemporaryFile> temporaryOutput;
+    bool packetsRead = false;
 
     void _getVideoStreamInfo(AVStream* stream, cJSON* object);
     void _getAudioStreamInfo(AVStream* stream, cJSON* object);

@@ -1,7 +1,10 @@
 #include "fftrim/TrimmerBase.h"
 
 #include "fftrim/AvPacket.h"
+#include "fftrim/BroadcastWave.h"
 #include "fftrim/Exception2.h"
+#include "fftrim/FrameRate.h"
+#include "fftrim/SeekedReading.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
@@ -12,6 +15,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 }
 
 namespace Trimmer {
@@ -30,6 +34,20 @@ bool isSameFile(const char* first, const char* second) {
 
 bool beginsWith(const char* text, const char* prefix) {
     return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+// "YYYY-MM-DD" followed by a time: a creation time without its date would be read as one of today.
+bool isWholeDateAndTime(const char* text) {
+    static const char kPattern[] = "dddd-dd-dd?dd:dd";
+    for (size_t i = 0; i + 1 < sizeof(kPattern); ++i) {
+        const char c = text[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '\0' || (kPattern[i] == 'd' && !digit) || (kPattern[i] == '?' && c != 'T' && c != ' ') ||
+            (kPattern[i] != 'd' && kPattern[i] != '?' && c != kPattern[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The value of the last entry named key, or null.
@@ -93,7 +111,8 @@ void Base::renderOnce() {
         }
         return false;
     };
-    while (unfinished() && readPacket(packet.get(), "Render")) {
+    SeekedReading reading(inputContext, [this](AVPacket* read) { return readPacket(read, "Render"); });
+    while (unfinished() && reading.next(packet.get())) {
         const size_t index = static_cast<size_t>(packet->stream_index);
         // A stream that appeared after the header has no processor.
         StreamProcessor::Base* processor = index < processors.size() ? processors[index].get() : nullptr;
@@ -124,6 +143,8 @@ void Base::intitializeOutputStreams() {
     }
     const bool vendorKeys =
         copyMetadata(inputContext->metadata, &outputContext->metadata, inputFormatHas("mxf"));
+    AVDictionary* options = nullptr;
+    keepBroadcastWaveChunk(&options);
 
     processors.clear();
     processors.resize(inputContext->nb_streams);
@@ -137,6 +158,8 @@ void Base::intitializeOutputStreams() {
             }
         }
     }
+
+    keepTimecodeOffPictures();
 
     // The input and the media it names are never written.
     if (isSameFile(inputFile, outputFile)) {
@@ -155,7 +178,6 @@ void Base::intitializeOutputStreams() {
         throw Exception(ret, "avio_open() on file %s.", outputFile);
     }
 
-    AVDictionary* options = nullptr;
     if (vendorKeys && inputFormatHas("mov")) {
         // The muxer writes keys such as "com.apple.quicktime.make" only with this flag.
         av_dict_set(&options, "movflags", "use_metadata_tags", 0);
@@ -173,6 +195,50 @@ void Base::intitializeOutputStreams() {
         throw;
     }
     av_dict_free(&options);
+}
+
+void Base::keepTimecodeOffPictures() {
+    const AVDictionaryEntry* timecode = av_dict_get(outputContext->metadata, "timecode", nullptr, 0);
+    bool picture = false;
+    for (unsigned i = 0; i < outputContext->nb_streams; ++i) {
+        picture = picture || (outputContext->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC);
+    }
+    if (timecode == nullptr || !picture) {
+        return;
+    }
+    const std::string value = timecode->value;
+    for (unsigned i = 0; i < outputContext->nb_streams; ++i) {
+        AVStream* stream = outputContext->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            av_dict_get(stream->metadata, "timecode", nullptr, 0) == nullptr) {
+            av_dict_set(&stream->metadata, "timecode", value.c_str(), 0);
+        }
+    }
+    av_dict_set(&outputContext->metadata, "timecode", nullptr, 0);
+}
+
+void Base::keepBroadcastWaveChunk(AVDictionary** options) {
+    const AVClass* const* writer = &outputContext->oformat->priv_class;
+    if (!BroadcastWave::hasBext(inputContext->metadata) || *writer == nullptr ||
+        av_opt_find(const_cast<AVClass**>(writer), "write_bext", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) ==
+            nullptr) {
+        return;
+    }
+    av_dict_set(options, "write_bext", "1", 0);
+    BroadcastWave::restoreBextNames(inputContext->metadata, &outputContext->metadata);
+}
+
+int64_t Base::samplesBeforeStart() const {
+    const AVStream* audio = inputContext->streams[mainStreamIndex];
+    for (unsigned i = 0; i < inputContext->nb_streams && audio->codecpar->codec_type != AVMEDIA_TYPE_AUDIO;
+         ++i) {
+        audio = inputContext->streams[i];
+    }
+    if (audio->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+        return 0;
+    }
+    return roundToInt64(startTime * audio->codecpar->sample_rate);
 }
 
 void Base::writeHeader(AVDictionary** options) {
@@ -225,9 +291,14 @@ AVStream* Base::newOutStream(AVStream* input) {
     }
     output->time_base = input->time_base;
     output->avg_frame_rate = input->avg_frame_rate;
+    if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        // The writer's timecode track needs a rate even where the container left the average unknown.
+        output->avg_frame_rate = streamFrameRate(input);
+    }
 
     bool rewriteTimecode = false;
-    if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    const bool picture = input->disposition & AV_DISPOSITION_ATTACHED_PIC;
+    if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !picture) {
         if (mxfToMov) {
             const char* timecode = lastEntry(inputContext->metadata, "timecode");
             if (timecode != nullptr) {
@@ -239,6 +310,9 @@ AVStream* Base::newOutStream(AVStream* input) {
         }
     }
     copyMetadata(input->metadata, &output->metadata, rewriteTimecode);
+    if (picture) {
+        av_dict_set(&output->metadata, "timecode", nullptr, 0);
+    }
 
     if (mxfToMov) {
         if (input->disposition & AV_DISPOSITION_DEFAULT) {
@@ -253,17 +327,22 @@ AVStream* Base::newOutStream(AVStream* input) {
 }
 
 bool Base::copyMetadata(const AVDictionary* from, AVDictionary** to, bool rewriteTimecode) {
-    AVRational rate{0, 0};
-    if (mainStreamIndex >= 0) {
-        const AVStream* main = inputContext->streams[mainStreamIndex];
-        rate = main->avg_frame_rate.den != 0 ? main->avg_frame_rate : main->r_frame_rate;
-    }
+    const AVRational rate =
+        mainStreamIndex >= 0 ? streamFrameRate(inputContext->streams[mainStreamIndex]) : AVRational{0, 0};
     bool vendorKeys = false;
     bool timecodeSeen = false;
     const AVDictionaryEntry* entry = nullptr;
     while ((entry = av_dict_get(from, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
         if (beginsWith(entry->key, "com.") || beginsWith(entry->key, "org.")) {
             vendorKeys = true;
+        }
+        if (strcmp(entry->key, "creation_time") == 0 && !isWholeDateAndTime(entry->value)) {
+            continue;
+        }
+        if (strcmp(entry->key, "time_reference") == 0 && startTime > 0) {
+            const std::string moved = BroadcastWave::shiftedTimeReference(entry->value, samplesBeforeStart());
+            av_dict_set(to, entry->key, moved.c_str(), 0);
+            continue;
         }
         if (strcmp(entry->key, "timecode") == 0 && startTime > 0) {
             timecodeSeen = true;

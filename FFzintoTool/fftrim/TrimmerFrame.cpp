@@ -13,6 +13,7 @@
 #include <cJSON.h>
 
 #include <algorithm>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -143,7 +144,7 @@ void Frame::getFramingGops() {
     EndMainStreamGopMaxFrameIndex = -1;
 
     const SingleStreamReading reading(inputContext, mainStreamIndex);
-    if (av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (!atBeginning() && av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD) < 0) {
         Trimmer::Message(LogLevel::Warning, "av_seek_frame failed when LLONG_MIN asked - trying with 0");
         const int ret = av_seek_frame(inputContext, -1, 0, AVSEEK_FLAG_BACKWARD);
         if (ret < 0) {
@@ -389,6 +390,9 @@ std::unique_ptr<StreamProcessor::Base> Frame::newVideoProcessor(AVStream* stream
         auto video = std::make_unique<StreamProcessor::Video>(&trim, stream, outputContext, output, result);
         if (DtsManualWithOffset != 0) {
             video->SetDtsManualWithOffset(DtsManualWithOffset);
+        }
+        if (par->codec_id == AV_CODEC_ID_MPEG2VIDEO && strncmp(outputContext->oformat->name, "mxf", 3) == 0) {
+            video->RenumberFirstMpeg2Gop();
         }
         return video;
     }

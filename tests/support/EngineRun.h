@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <cJSON.h>
 
 #include <memory>
@@ -34,6 +36,19 @@ EngineRun runEngine(const std::string& requests);
 EngineRun runEngine(const std::vector<std::string>& requests);
 // Runs the engine on a request file of this content, the response going to responsePath.
 EngineRun runEngineOnFile(const std::string& content, const std::string& responsePath);
+
+// Runs the engine on one request per case, request(case, output) writing into an output of its own in dir
+// ("out" + the case's index + "." + its extension), whose paths go to outputs.
+template <typename Cases, typename Request>
+EngineRun runPerCase(const TempDir& dir, const Cases& cases, Request request,
+                     std::vector<std::string>& outputs) {
+    std::vector<std::string> requests;
+    for (const auto& c : cases) {
+        outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
+        requests.push_back(request(c, outputs.back()));
+    }
+    return runEngine(requests);
+}
 
 // The texts of every member named key, in order (a key may repeat in a result).
 std::vector<std::string> memberTexts(const cJSON* object, const char* key);

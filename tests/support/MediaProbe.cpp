@@ -68,10 +68,15 @@ MediaProbe probeMedia(const std::string& path) {
             decoders[i] = openDecoder(stream);
         }
     }
+    std::vector<int64_t> lastDts(input->nb_streams, AV_NOPTS_VALUE);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     while (av_read_frame(input, packet) >= 0) {
         StreamProbe& stream = probe.streams[static_cast<size_t>(packet->stream_index)];
+        stream.everyPts = stream.everyPts && packet->pts != AV_NOPTS_VALUE;
+        stream.risingDts =
+            stream.risingDts && (stream.packets == 0 || packet->dts > lastDts[packet->stream_index]);
+        lastDts[packet->stream_index] = packet->dts;
         if (stream.packets++ == 0) {
             stream.firstPts = stream.minPts = stream.maxPts = packet->pts;
             stream.firstKey = packet->flags & AV_PKT_FLAG_KEY;

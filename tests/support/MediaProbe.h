@@ -19,6 +19,9 @@ struct StreamProbe {
     // Smallest and largest PTS read.
     int64_t minPts = 0;
     int64_t maxPts = 0;
+    // Every packet had a PTS, and every DTS was greater than the one before.
+    bool everyPts = true;
+    bool risingDts = true;
     // The stream's duration in its time base.
     int64_t duration = 0;
     bool isDefault = false;

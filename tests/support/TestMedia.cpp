@@ -29,6 +29,13 @@ Arguments join(std::initializer_list<Arguments> parts) {
     return all;
 }
 
+// Mono 48 kHz impulses of 0.8 at samples kFirstImpulse + kImpulseSpacing k, silence between them.
+Arguments impulses(double seconds) {
+    return {"-f", "lavfi", "-i",
+            "aevalsrc=exprs=if(eq(mod(n\\," + std::to_string(kImpulseSpacing) + ")\\," +
+                std::to_string(kFirstImpulse) + ")\\,0.8\\,0):s=48000:d=" + std::to_string(seconds)};
+}
+
 Arguments sine(int rate, double seconds) {
     return {"-f", "lavfi", "-i",
             "sine=frequency=440:sample_rate=" + std::to_string(rate) +
@@ -95,6 +102,42 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                   {"-c:a", "pcm_s16le", "-timecode", "10:00:00:00"}})};
     case Media::Ac3Mov:
         return {"ac3.mov", join({kVideo320, sine(48000, 2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
+    case Media::ImpulseMov:
+        return {"impulse.mov",
+                join({kVideo320, impulses(3), {"-t", "3"}, kGop12, {"-c:a", "aac", "-b:a", "128k"}})};
+    case Media::ImpulseM4a:
+        return {"impulse.m4a",
+                {"-i", testMedia(Media::ImpulseMov), "-map", "0:a", "-c:a", "aac", "-b:a", "96k"}};
+    case Media::BroadcastWav:
+        return {"broadcast.wav",
+                join({sine(48000, 3),
+                      {"-c:a", "pcm_s24le", "-write_bext", "1", "-metadata", "time_reference=3917280000",
+                       "-metadata", "description=Scene 12 take 3", "-metadata", "originator=FieldRecorder",
+                       "-metadata", "origination_date=2024-05-06", "-metadata", "origination_time=10:11:12",
+                       "-metadata", "coding_history=A=PCM,F=48000,W=24,M=mono,T=FieldRecorder"}})};
+    case Media::EditListMov:
+        return {"editlist.mov", {"-ss", "0.8", "-i", testMedia(Media::ImpulseMov), "-c", "copy"}};
+    case Media::LongGopMpeg2Mxf:
+        return {"longgop.mxf", join({kVideo320,
+                                     sine(48000, 2),
+                                     {"-t", "2", "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-b:v", "2M",
+                                      "-c:a", "pcm_s16le", "-timecode", "10:00:00:00"}})};
+    case Media::IntraMpeg2Mxf:
+        return {"intra.mxf", {"-f",        "lavfi",      "-i",   "testsrc=size=720x576:rate=25",
+                              "-f",        "lavfi",      "-i",   "sine=sample_rate=48000:duration=2",
+                              "-t",        "2",          "-c:v", "mpeg2video",
+                              "-g",        "1",          "-bf",  "0",
+                              "-b:v",      "8M",         "-c:a", "pcm_s16le",
+                              "-timecode", "10:00:00:00"}};
+    case Media::CoverMp4:
+        return {"cover.mp4", join({kVideo320,
+                                   {"-f", "lavfi", "-i", "color=c=red:s=64x64:r=1:d=1", "-t", "2", "-map",
+                                    "0", "-map", "1"},
+                                   kGop12,
+                                   {"-c:v:1", "png", "-disposition:v:1", "attached_pic", "-metadata:s:v:0",
+                                    "timecode=01:00:00:00"}})};
+    case Media::Mp2Mov:
+        return {"mp2.mov", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "mp2"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",
@@ -118,7 +161,7 @@ std::string programPath(const std::string& name) {
 
 } // namespace
 
-void runFfmpeg(const std::vector<std::string>& args) {
+std::string ffmpegOutput(const std::vector<std::string>& args) {
     static const std::string program = programPath("ffmpeg");
     Arguments all = {"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
     all.insert(all.end(), args.begin(), args.end());
@@ -127,6 +170,11 @@ void runFfmpeg(const std::vector<std::string>& args) {
     if (output.exitCode != 0) {
         throw std::runtime_error("ffmpeg failed: " + output.err);
     }
+    return output.out;
+}
+
+void runFfmpeg(const std::vector<std::string>& args) {
+    ffmpegOutput(args);
 }
 
 const std::string& testMedia(Media kind) {

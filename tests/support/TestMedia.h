@@ -28,12 +28,39 @@ enum class Media {
     Ac3Mov,
     // H.264, a key frame every 12 frames, 2 s: 25 frames at 25 fps, then 13 at 12.5 fps.
     VariableRateMov,
+    // H.264 25 fps, a key frame every 12 frames, 3 s, with AAC mono 48 kHz at 128 kbit/s holding impulses
+    // at samples 100 + 4800 k (see kImpulseSpacing) and silence between them.
+    ImpulseMov,
+    // The impulse audio of ImpulseMov alone, AAC at 96 kbit/s in M4A.
+    ImpulseM4a,
+    // A broadcast WAV: 48 kHz 24-bit PCM mono, 3 s, with a bext chunk (time reference 3917280000,
+    // description, originator, origination date and time, coding history).
+    BroadcastWav,
+    // ImpulseMov copied from 0.8 s: its edit lists start inside the media, the video at frame 8 of a GOP
+    // whose key packet and seven more are marked discarded.
+    EditListMov,
+    // MPEG-2 320x240, 25 fps, 2 s, open GOPs of 12 frames with 2 B-frames, 48 kHz PCM, timecode
+    // 10:00:00:00, in MXF.
+    LongGopMpeg2Mxf,
+    // Intra-only MPEG-2 720x576, 25 fps, 2 s, 48 kHz PCM, timecode 10:00:00:00, in MXF.
+    IntraMpeg2Mxf,
+    // H.264 25 fps, a key frame every 12 frames, 2 s, with a PNG cover picture and the container timecode
+    // 01:00:00:00, in MP4.
+    CoverMp4,
+    // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in MP2 audio.
+    Mp2Mov,
 };
+
+// The distance between two impulses of the impulse media, and the first impulse.
+constexpr int kImpulseSpacing = 4800;
+constexpr int kFirstImpulse = 100;
 
 // The file of that kind, made on its first use in this test program.
 const std::string& testMedia(Media kind);
 
 // Runs the ffmpeg tool (quiet, overwriting) with these arguments; throws with its messages when it fails.
 void runFfmpeg(const std::vector<std::string>& args);
+// The same, returning what the tool wrote on standard output.
+std::string ffmpegOutput(const std::vector<std::string>& args);
 
 } // namespace dmtest

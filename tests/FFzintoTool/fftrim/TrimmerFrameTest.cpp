@@ -1,5 +1,6 @@
 #include "fftrim/TrimmerFrame.h"
 
+#include "support/DecodedMedia.h"
 #include "support/EngineRun.h"
 #include "support/FileContent.h"
 #include "support/MediaProbe.h"
@@ -126,7 +127,8 @@ struct FrameTrimCase {
     int videoFrames;
     // "" without audio.
     const char* audioCodec;
-    // Samples decoded from the output's audio; -1 when the codec pads (AAC).
+    // Samples decoded from the output's audio; -1 for codecs decoded in whole frames past the end (AAC,
+    // AC-3, MP2; AudioCut checks the AAC sample positions).
     int64_t audioSamples;
     // The video stream's timecode; null when not checked.
     const char* timecode;
@@ -256,6 +258,26 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
           kDroppedTimecodeTrack, "Cleaning codec_tag in stream 1 to get rid of incompatible tag."},
          false,
          21},
+        {"AC-3 re-encoded in whole frames: frames 12 to 24",
+         Media::Ac3Mov,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20",
+         "mov",
+         13,
+         "ac3",
+         -1,
+         nullptr,
+         false,
+         {}},
+        {"MP2 converted to the encoder's sample format: frames 12 to 24",
+         Media::Mp2Mov,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20",
+         "mov",
+         13,
+         "mp2",
+         -1,
+         nullptr,
+         false,
+         {}},
         {"variable frame rate: frames 12 to 36",
          Media::VariableRateMov,
          "\"StartMainStreamFrameIndex\": 14, \"EndMainStreamFrameIndex\": 30",
@@ -269,13 +291,13 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
          true},
     };
     const dmtest::TempDir dir;
-    std::vector<std::string> requests;
     std::vector<std::string> outputs;
-    for (const FrameTrimCase& c : cases) {
-        outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
-        requests.push_back(frameTrim(c.media, outputs.back(), c.members));
-    }
-    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const FrameTrimCase& c, const std::string& output) {
+            return frameTrim(c.media, output, c.members);
+        },
+        outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const FrameTrimCase& c = cases[i];
@@ -325,7 +347,7 @@ TEST(TrimmerFrameTrim, ContainerKeysAndBrandSurvive) {
 TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
     const dmtest::TempDir dir;
     std::filesystem::create_symlink(dmtest::testMedia(Media::Gop12Mov), dir.file("link.mov"));
-    dmtest::writeFile(dir.file("existing.mov"), "earlier");
+    dmtest::writeFile(dir.file("existing.flv"), "earlier");
     const std::string range = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
     struct Case {
         std::string request;
@@ -373,15 +395,11 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
         {frameTrim(Media::Gop12Mov, dir.file("link.mov"), range),
          "",
          {"Output file " + dir.file("link.mov") + " is the input file."}},
-        {frameTrim(Media::Gop12Mov, dir.file("k.flv"), range),
-         dir.file("k.flv"),
+        {frameTrim(Media::Gop12Mov, dir.file("existing.flv"), range),
+         "",
          {"Error could not be alleviated: Invalid data found when processing input. Current error: Invalid "
           "data "
           "found when processing input"}},
-        // Known limit: AC-3 accepts a frame shorter than its frame size only as the last one.
-        {frameTrim(Media::Ac3Mov, dir.file("existing.mov"), range),
-         "",
-         {"avcodec_send_frame() AvError: Invalid argument"}},
         {frameTrim(Media::ProResMov, dir.file("good.mov"),
                    "\"StartMainStreamFrameIndex\": 10, \"EndMainStreamFrameIndex\": 20"),
          "",
@@ -399,10 +417,176 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
             EXPECT_FALSE(std::filesystem::exists(cases[i].output)) << cases[i].output;
         }
     }
-    EXPECT_EQ(dmtest::readFile(dir.file("existing.mov")), "earlier");
+    EXPECT_EQ(dmtest::readFile(dir.file("existing.flv")), "earlier");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.mov")));
     const dmtest::MediaProbe good = dmtest::probeMedia(dir.file("good.mov"));
     EXPECT_NE(streamOfType(good, "video"), nullptr);
     EXPECT_NE(streamOfType(good, "audio"), nullptr);
     dmtest::expectNoTemporaryFiles(dir.path());
+}
+
+namespace {
+
+struct EditListCase {
+    const char* label;
+    std::string members;
+    // The input's first and last frames (as shown) the output must hold.
+    size_t first;
+    size_t last;
+};
+
+// The input's hashes from first to last.
+std::vector<std::string> shownFrames(const std::vector<std::string>& hashes, size_t first, size_t last) {
+    return std::vector<std::string>(hashes.begin() + static_cast<long>(first),
+                                    hashes.begin() + static_cast<long>(std::min(last + 1, hashes.size())));
+}
+
+} // namespace
+
+// The input's edit list starts at frame 8 of a GOP: its key packet and seven more are discarded. A trim
+// that keeps that GOP keeps them too, hidden again by the output's edit list, and shows exactly the
+// frames asked for, counted from the first shown one.
+TEST(TrimmerFrameTrim, EditListStartingInsideTheMedia) {
+    const std::string input = dmtest::testMedia(Media::EditListMov);
+    const dmtest::EngineRun info = dmtest::runEngine(
+        frameInfo(Media::EditListMov, "\"StartMainStreamFrameIndex\": 2, \"EndMainStreamFrameIndex\": 10"));
+    // A start in the first GOP is the beginning.
+    const Bounds bounds = boundsOf(info.result(0));
+    EXPECT_EQ(bounds.startPts, 0);
+    EXPECT_EQ(bounds.startFrame, -1);
+    EXPECT_EQ(bounds.endFrame, 16);
+    EXPECT_EQ(dmtest::numberOf(info.result(0), "contains_discarded_frames"), 1);
+
+    const std::string gopBounds = "\"StartMainStreamGopMinPts\": " + std::to_string(int(bounds.startPts)) +
+                                  ", \"EndMainStreamGopMaxPts\": " + std::to_string(int(bounds.endPts));
+    const EditListCase cases[] = {
+        {"an end alone", "\"EndMainStreamFrameIndex\": 10", 0, 16},
+        {"a start in the first GOP", "\"StartMainStreamFrameIndex\": 2, \"EndMainStreamFrameIndex\": 10", 0,
+         16},
+        {"the bounds that info reported", gopBounds, 0, 16},
+        {"a start in the second GOP", "\"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 20", 4,
+         28},
+    };
+    const std::vector<std::string> inputFrames = dmtest::videoFrameHashes(input);
+    const std::vector<long> inputImpulses = dmtest::impulsePositions(dmtest::decodedAudio(input));
+    const dmtest::TempDir dir;
+    std::vector<std::string> requests;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        requests.push_back(dmtest::requestJson("trim", "frame", input,
+                                               "\"MainStreamIndex\": 0, \"OutputFile\": " +
+                                                   dmtest::jsonText(dir.file(std::to_string(i) + ".mov")) +
+                                                   ", " + cases[i].members));
+    }
+    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const EditListCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        const std::string output = dir.file(std::to_string(i) + ".mov");
+        ASSERT_TRUE(std::filesystem::exists(output)) << c.label;
+        EXPECT_EQ(dmtest::videoFrameHashes(output), shownFrames(inputFrames, c.first, c.last)) << c.label;
+        // The audio keeps its place beside the pictures.
+        const long firstSample = static_cast<long>(c.first) * 1920;
+        const long lastSample = static_cast<long>(c.last + 1) * 1920;
+        std::vector<long> expected;
+        for (long p : inputImpulses) {
+            if (p >= firstSample && p < lastSample) {
+                expected.push_back(p - firstSample);
+            }
+        }
+        const std::vector<long> found = dmtest::impulsePositions(dmtest::decodedAudio(output));
+        ASSERT_EQ(found.size(), expected.size()) << c.label;
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_NEAR(found[k], expected[k], 2) << c.label << ": impulse " << k;
+        }
+    }
+}
+
+namespace {
+
+struct Mpeg2MxfCase {
+    const char* label;
+    Media media;
+    const char* members;
+    const char* extension;
+    // The input's frames the output must hold.
+    size_t first;
+    size_t last;
+    // The output's timecode (the video stream's in MOV, the container's in MXF).
+    const char* timecode;
+};
+
+std::string timecodeOf(const dmtest::MediaProbe& probe) {
+    for (const dmtest::StreamProbe& stream : probe.streams) {
+        const auto found = stream.metadata.find("timecode");
+        if (stream.type == "video" && found != stream.metadata.end()) {
+            return found->second;
+        }
+    }
+    const auto found = probe.metadata.find("timecode");
+    return found != probe.metadata.end() ? found->second : "";
+}
+
+} // namespace
+
+// MPEG-2 in MXF, the kind broadcast archives hold: the output holds the input's frames by hash, reads back
+// with rising timestamps and its video starts with its audio.
+TEST(TrimmerFrameTrim, Mpeg2InMxf) {
+    const Mpeg2MxfCase cases[] = {
+        {"intra-only to MXF", Media::IntraMpeg2Mxf,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 40", "mxf", 13, 40, "10:00:00:13"},
+        {"intra-only to MOV", Media::IntraMpeg2Mxf,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 40", "mov", 13, 40, "10:00:00:13"},
+        {"open GOPs with B-frames to MXF, without the leading frames of the first GOP",
+         Media::LongGopMpeg2Mxf, "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 30", "mxf",
+         12, 36, "10:00:00:12"},
+        {"open GOPs with B-frames to MOV", Media::LongGopMpeg2Mxf,
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 30", "mov", 12, 36, "10:00:00:12"},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const Mpeg2MxfCase& c, const std::string& output) {
+            return frameTrim(c.media, output, c.members);
+        },
+        outputs);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Mpeg2MxfCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        ASSERT_TRUE(std::filesystem::exists(outputs[i])) << c.label;
+        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]),
+                  shownFrames(dmtest::videoFrameHashes(dmtest::testMedia(c.media)), c.first, c.last))
+            << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        EXPECT_EQ(timecodeOf(probe), c.timecode) << c.label;
+        const dmtest::StreamProbe* video = streamOfType(probe, "video");
+        const dmtest::StreamProbe* audio = streamOfType(probe, "audio");
+        ASSERT_TRUE(video != nullptr && audio != nullptr) << c.label;
+        EXPECT_EQ(video->minPts, 0) << c.label;
+        EXPECT_EQ(audio->minPts, 0) << c.label;
+        EXPECT_TRUE(video->everyPts) << c.label;
+        EXPECT_TRUE(video->risingDts) << c.label;
+        EXPECT_EQ(audio->samples, static_cast<int64_t>(c.last - c.first + 1) * 1920) << c.label;
+    }
+}
+
+// A cover picture is no clip: it gets no timecode track of its own, whatever the container's timecode.
+TEST(TrimmerFrameTrim, CoverPictureGetsNoTimecode) {
+    const dmtest::TempDir dir;
+    const dmtest::EngineRun run =
+        dmtest::runEngine(frameTrim(Media::CoverMp4, dir.file("out.mp4"),
+                                    "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20"));
+    EXPECT_EQ(dmtest::memberTexts(run.result(0), "Error"), Texts{});
+    const dmtest::MediaProbe probe = dmtest::probeMedia(dir.file("out.mp4"));
+    std::vector<std::string> timecodes;
+    int pictures = 0;
+    for (const dmtest::StreamProbe& stream : probe.streams) {
+        pictures += stream.type == "video" && stream.codec == "png" ? 1 : 0;
+        const auto timecode = stream.metadata.find("timecode");
+        if (stream.type == "data" && timecode != stream.metadata.end()) {
+            timecodes.push_back(timecode->second);
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(timecodes, Texts{"01:00:00:12"});
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ struct SampleTrimCase {
     const char* members;
     const char* extension;
     const char* codec;
-    // Samples decoded from the output, or -1 when the codec pads (AAC).
+    // Samples decoded from the output, or -1 for AAC, decoded in whole frames past the end (AudioCut checks
+    // its sample positions).
     int64_t samples;
     // The audio stream's duration in its time base, or -1 when not checked.
     int64_t duration;
@@ -136,13 +138,13 @@ TEST(TrimmerSampleTrim, CutsAtTheSample) {
          {kVideoDropped}},
     };
     const dmtest::TempDir dir;
-    std::vector<std::string> requests;
     std::vector<std::string> outputs;
-    for (const SampleTrimCase& c : cases) {
-        outputs.push_back(dir.file("out" + std::to_string(outputs.size()) + "." + c.extension));
-        requests.push_back(sampleTrim(c.media, outputs.back(), c.members));
-    }
-    const dmtest::EngineRun run = dmtest::runEngine(requests);
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const SampleTrimCase& c, const std::string& output) {
+            return sampleTrim(c.media, output, c.members);
+        },
+        outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const SampleTrimCase& c = cases[i];
@@ -204,4 +206,67 @@ TEST(TrimmerSampleTrim, FailedRequestsLeaveNoOutput) {
     }
     EXPECT_EQ(dmtest::probeMedia(dir.file("own.wav")).streams[0].samples, 3 * 48000)
         << "the input is untouched";
+}
+
+namespace {
+
+struct BroadcastWavCase {
+    const char* label;
+    const char* members;
+    const char* extension;
+    // The output's container metadata that must be there, and keys that must not.
+    std::map<std::string, std::string> metadata;
+    std::vector<std::string> absent;
+    int64_t samples;
+};
+
+// The bext fields as FFmpeg's WAV reader names them.
+std::map<std::string, std::string> bextFields(const std::string& timeReference) {
+    return {
+        {"time_reference", timeReference}, {"comment", "Scene 12 take 3"},
+        {"encoded_by", "FieldRecorder"},   {"date", "2024-05-06"},
+        {"creation_time", "10:11:12"},     {"coding_history", "A=PCM,F=48000,W=24,M=mono,T=FieldRecorder"}};
+}
+
+} // namespace
+
+// A broadcast WAV keeps its bext chunk, its time reference moved to the first kept sample; a MOV gets no
+// creation time from the bext's time of day alone.
+TEST(TrimmerSampleTrim, BroadcastWavKeepsItsStartTime) {
+    const BroadcastWavCase cases[] = {
+        {"samples 48000 to 95999 to WAV",
+         "\"StartMainStreamSampleIndex\": 48000, \"EndMainStreamSampleIndex\": 95999",
+         "wav",
+         bextFields("3917328000"),
+         {},
+         48000},
+        {"from 2.0 s to WAV", "\"StartTime\": 2.0", "wav", bextFields("3917376000"), {}, 48000},
+        {"to the end at 1.0 s, to WAV", "\"EndTime\": 1.0", "wav", bextFields("3917280000"), {}, 48000},
+        {"from 2.0 s to MOV", "\"StartTime\": 2.0", "mov", {}, {"creation_time"}, 48000},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const BroadcastWavCase& c, const std::string& output) {
+            return sampleTrim(Media::BroadcastWav, output,
+                              "\"MainStreamIndex\": 0, " + std::string(c.members));
+        },
+        outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const BroadcastWavCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        for (const auto& [key, value] : c.metadata) {
+            const auto found = probe.metadata.find(key);
+            EXPECT_EQ(found != probe.metadata.end() ? found->second : "(none)", value)
+                << c.label << ": " << key;
+        }
+        for (const std::string& key : c.absent) {
+            EXPECT_EQ(probe.metadata.count(key), 0u) << c.label << ": " << key;
+        }
+        ASSERT_EQ(probe.streams.size(), 1u) << c.label;
+        EXPECT_EQ(probe.streams[0].samples, c.samples) << c.label;
+    }
 }

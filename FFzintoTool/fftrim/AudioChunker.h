@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+struct AVAudioFifo;
+struct AVCodecContext;
+struct AVFrame;
+struct SwrContext;
+
+// Turns the decoded samples of an audio stream into the frames its encoder takes: converted to the
+// encoder's sample format (libswresample) where it differs, queued in FFmpeg's audio FIFO and cut into
+// frames of the encoder's frame size, each timed by the samples before it. Nothing is added to the samples:
+// only the last frame may be shorter.
+class AudioChunker {
+public:
+    explicit AudioChunker(const AVCodecContext* encoder);
+    ~AudioChunker();
+    AudioChunker(const AudioChunker&) = delete;
+    AudioChunker& operator=(const AudioChunker&) = delete;
+
+    // Queues the frame's samples; the first frame's PTS is the time of the first sample.
+    void push(const AVFrame* frame);
+    // The next frame for the encoder (owned by the chunker, valid until the next call): a whole one, or
+    // with last also what remains; null when there is none.
+    AVFrame* pop(bool last);
+
+private:
+    // The frame in the encoder's sample format.
+    const AVFrame* converted(const AVFrame* frame);
+    void release();
+
+    const AVCodecContext* m_encoder;
+    // 0 when the encoder takes frames of any size: each push then gives one frame.
+    int m_frameSize;
+    SwrContext* m_resampler = nullptr;
+    AVAudioFifo* m_fifo = nullptr;
+    AVFrame* m_converted = nullptr;
+    AVFrame* m_chunk = nullptr;
+    int64_t m_startPts;
+    int64_t m_samplesOut = 0;
+};

@@ -1,0 +1,129 @@
+#include "support/DecodedMedia.h"
+#include "support/EngineRun.h"
+#include "support/MediaProbe.h"
+#include "support/TempDir.h"
+#include "support/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dmtest::Media;
+
+// The AAC encoder's priming samples, which Matroska cannot hide.
+constexpr long kAacPriming = 1024;
+// How far an impulse may move through decoding and re-encoding.
+constexpr long kSmearing = 2;
+constexpr long kSamplesPerFrame = 48000 / 25;
+
+struct AudioCutCase {
+    const char* label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    // The input's first and last kept samples.
+    long first;
+    long last;
+    // Samples before the first kept one in the decoded output: the priming that the container cannot hide.
+    long priming;
+    // The codec's frame: the decoder gives whole ones.
+    long frame = 1024;
+    // Samples the encoder keeps at the end: FFmpeg's MP2 encoder delays its output by 481 samples and does
+    // not return them.
+    long lostAtEnd = 0;
+};
+
+// The output's audio stream duration in its time base (1/48000 for these outputs), -1 when it has none.
+long audioDuration(const std::string& path) {
+    for (const dmtest::StreamProbe& stream : dmtest::probeMedia(path).streams) {
+        if (stream.type == "audio") {
+            return stream.duration == INT64_MIN ? -1 : static_cast<long>(stream.duration);
+        }
+    }
+    return -2;
+}
+
+// The input's impulses between first and last, counted from first and moved by priming.
+std::vector<long> expectedImpulses(long first, long last, long priming) {
+    std::vector<long> positions;
+    for (long p = dmtest::kFirstImpulse; p <= last; p += dmtest::kImpulseSpacing) {
+        if (p >= first) {
+            positions.push_back(p - first + priming);
+        }
+    }
+    return positions;
+}
+
+void expectImpulsesAt(const std::vector<long>& found, const std::vector<long>& expected, const char* label) {
+    ASSERT_EQ(found.size(), expected.size()) << label;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (std::labs(found[i] - expected[i]) > kSmearing) {
+            ADD_FAILURE() << label << ": impulse " << i << " at " << found[i] << " instead of "
+                          << expected[i];
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// Re-encoded audio starts with the input's sample at the cut: nothing is inserted at the cut, so every
+// impulse keeps its distance from the cut.
+TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
+    const AudioCutCase cases[] = {
+        {"frames 13 to 50 to MOV (from frame 12)", Media::ImpulseMov, "frame",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mov", 12 * kSamplesPerFrame,
+         61 * kSamplesPerFrame - 1, 0},
+        {"frames 13 to 50 to MP4", Media::ImpulseMov, "frame",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mp4", 12 * kSamplesPerFrame,
+         61 * kSamplesPerFrame - 1, 0},
+        {"frames 13 to 50 to Matroska", Media::ImpulseMov, "frame",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mkv", 12 * kSamplesPerFrame,
+         61 * kSamplesPerFrame - 1, kAacPriming},
+        {"0.5 s to 1.5 s to M4A", Media::ImpulseM4a, "sample", "\"StartTime\": 0.5, \"EndTime\": 1.5", "m4a",
+         24000, 71999, 0},
+        {"samples 30000 to 77999 to MOV", Media::ImpulseM4a, "sample",
+         "\"StartMainStreamSampleIndex\": 30000, \"EndMainStreamSampleIndex\": 77999", "mov", 30000, 77999,
+         0},
+        {"0.5 s to 1.5 s to Matroska", Media::ImpulseM4a, "sample", "\"StartTime\": 0.5, \"EndTime\": 1.5",
+         "mkv", 24000, 71999, kAacPriming},
+        {"MP2, its samples converted for the encoder: frames 13 to 20 to MOV", Media::Mp2Mov, "frame",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mov", 12 * kSamplesPerFrame,
+         25 * kSamplesPerFrame - 1, 0, 1152, 481},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const AudioCutCase& c, const std::string& output) {
+            return dmtest::requestJson("trim", c.timeMode, dmtest::testMedia(c.media),
+                                       "\"MainStreamIndex\": 0, \"OutputFile\": " + dmtest::jsonText(output) +
+                                           ", " + c.members);
+        },
+        outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const AudioCutCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, c.priming),
+                         c.label);
+        // The decoder gives whole frames; MOV and MP4 say where the last one really ends.
+        const long kept = c.last - c.first + 1;
+        EXPECT_GE(static_cast<long>(samples.size()), kept + c.priming - c.lostAtEnd) << c.label;
+        EXPECT_LT(static_cast<long>(samples.size()), kept + c.priming + c.frame) << c.label;
+        const long duration = audioDuration(outputs[i]);
+        if (c.priming == 0) {
+            EXPECT_LE(duration, kept) << c.label;
+            EXPECT_GE(duration, kept - c.lostAtEnd) << c.label;
+        } else {
+            EXPECT_EQ(duration, -1) << c.label;
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#include "support/DecodedMedia.h"
+
+#include "support/TestMedia.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace dmtest {
+
+namespace {
+
+constexpr float kImpulseThreshold = 0.4f;
+constexpr long kPeakWindow = 200;
+constexpr long kImpulseGap = 1000;
+
+// The index of the largest magnitude within kPeakWindow samples after from.
+long peakAfter(const std::vector<float>& samples, long from) {
+    const long end = std::min<long>(static_cast<long>(samples.size()), from + kPeakWindow);
+    long peak = from;
+    for (long i = from; i < end; ++i) {
+        if (std::fabs(samples[i]) > std::fabs(samples[peak])) {
+            peak = i;
+        }
+    }
+    return peak;
+}
+
+} // namespace
+
+std::vector<std::string> videoFrameHashes(const std::string& path) {
+    std::istringstream lines(ffmpegOutput({"-i", path, "-map", "0:v:0", "-f", "framemd5", "-"}));
+    std::vector<std::string> hashes;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#') {
+            hashes.push_back(line.substr(line.rfind(',') + 1));
+        }
+    }
+    for (std::string& hash : hashes) {
+        hash.erase(0, hash.find_first_not_of(' '));
+    }
+    return hashes;
+}
+
+std::vector<float> decodedAudio(const std::string& path) {
+    const std::string bytes = ffmpegOutput({"-i", path, "-map", "0:a:0", "-ac", "1", "-f", "f32le", "-"});
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+std::vector<long> impulsePositions(const std::vector<float>& samples) {
+    std::vector<long> positions;
+    for (long i = 0; i < static_cast<long>(samples.size());) {
+        if (std::fabs(samples[i]) < kImpulseThreshold) {
+            ++i;
+            continue;
+        }
+        const long peak = peakAfter(samples, std::max<long>(0, i - kPeakWindow / 2));
+        positions.push_back(peak);
+        i = peak + kImpulseGap;
+    }
+    return positions;
+}
+
+} // namespace dmtest

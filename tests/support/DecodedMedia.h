@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dmtest {
+
+// The MD5 of every decoded picture of the medium's first video stream, in display order, as the ffmpeg
+// tool's framemd5 output gives them (edit lists applied).
+std::vector<std::string> videoFrameHashes(const std::string& path);
+
+// The first audio stream of the medium decoded by the ffmpeg tool to mono samples (edit lists and the
+// priming they hide applied).
+std::vector<float> decodedAudio(const std::string& path);
+
+// The sample indices of the impulses in the samples: where the magnitude peaks above half of 0.8 (the
+// impulse media's level), at least 1000 samples apart.
+std::vector<long> impulsePositions(const std::vector<float>& samples);
+
+} // namespace dmtest
