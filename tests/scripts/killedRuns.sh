@@ -174,8 +174,8 @@ ffzintoTool_reached() {
     case $1 in
     scan) [ -s "$work/progress" ] ;;
     trim) compgen -G "$trims/.fftrim-*" >/dev/null ;;
-    published) [ -e "$trims/cut.mov" ] ;;
-    last) [ -e "$trims/cut2.mov" ] ;;
+    published) [ "$trims/cut.mov" -nt "$work/started" ] ;;
+    last) [ "$trims/cut2.mov" -nt "$work/started" ] ;;
     esac
 }
 
@@ -191,6 +191,8 @@ ffzintoTool_runs() {
         for earlier in absent present; do
             rounds=$((rounds + 1))
             [ "$earlier" = present ] || rm -f "${trim_outputs[@]}"
+            : >"$work/progress"
+            touch "$work/started"
             "$program" "${args[@]}" >"$work/progress" 2>/dev/null &
             pid=$!
             while ! ffzintoTool_reached "$moment" && kill -0 "$pid" 2>/dev/null; do
