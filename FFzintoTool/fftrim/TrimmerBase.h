@@ -119,9 +119,9 @@ protected:
 
 private:
     void renderOnce();
-    // The input must be as it was opened, and the main stream must have reached the trim's end (or have
-    // finished); a cut or changed input would give a short trim. mainStreamEnd: where the main stream's
-    // packets read last ended, in its time base.
+    // The input must be as it was opened, and the main stream must have reached the trim's end; a cut or
+    // changed input would give a short trim. mainStreamEnd: the furthest end of the main stream's packets
+    // read, in its time base.
     void checkInputReadWhole(int64_t mainStreamEnd) const;
     // The muxer of the output file's name, or null when FFmpeg knows none. A muxer that writes files of its
     // own or none (playlists with segments, image sequences) is refused: a trim writes one file.
