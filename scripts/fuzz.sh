@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target of fuzz/ with clang and runs it on its seed corpus.
 #   bash scripts/fuzz.sh TARGET [SECONDS [libFuzzer options...]]
-# TARGET is jsonParseFuzzer, optionsReaderFuzzer, fixActionsReaderFuzzer, copyPlanReaderFuzzer or
-# projectPassFuzzer; SECONDS defaults to 600. The corpus grows in build/fuzz/corpus/TARGET and the
-# inputs of findings are saved in build/fuzz/findings/TARGET/.
+# TARGET is jsonParseFuzzer, optionsReaderFuzzer, fixActionsReaderFuzzer, copyPlanReaderFuzzer,
+# trimRequestsReaderFuzzer or projectPassFuzzer; SECONDS defaults to 600. The corpus grows in
+# build/fuzz/corpus/TARGET and the inputs of findings are saved in build/fuzz/findings/TARGET/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -103,11 +103,33 @@ private:
     std::vector<const char*> m_keys;
 };
 
+// JSON strings hold control characters only escaped. cJSON takes them raw, while the command's reader
+// drops raw tabs and line ends: the two would read other file names from one text.
+bool holdsRawControlInString(const std::string& text) {
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!inString) {
+            inString = c == '"';
+        } else if (c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            inString = false;
+        } else if (c < 0x20) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 cJSON* ParseRequestText(const std::string& text) {
     if (text.find('\0') != std::string::npos) {
         throw Exception("Failed to parse input JSON. Error: %s", "the text holds a NUL byte");
+    }
+    if (holdsRawControlInString(text)) {
+        throw Exception("Failed to parse input JSON. Error: %s", "a control character in a string");
     }
     cJSON* document = cJSON_Parse(text.c_str());
     if (document == nullptr) {

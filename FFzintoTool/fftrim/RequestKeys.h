@@ -16,7 +16,8 @@ struct RequestKey {
 // The request file's list of requests, and the response file that it may name instead of the argument.
 inline constexpr RequestKey kRequestListKey{"TrimRequests", "trims"};
 inline constexpr const char* kResponseFileKey = "OutputJsonFile";
-// A request's medium and its trimmed copy.
+// A request's action, its medium and its trimmed copy (written by "trim" actions only).
+inline constexpr RequestKey kActionKey{"Action", "action"};
 inline constexpr RequestKey kInputFileKey{"InputFile", "in_file"};
 inline constexpr RequestKey kOutputFileKey{"OutputFile", "out_file"};
 

@@ -111,6 +111,11 @@ bool Base::selectMainStream(int type, const MainStreamTexts& texts) {
 }
 
 void Base::openInput(const char* failureFormat) {
+    // A FIFO would block the open and a device never end: only a regular file is a medium.
+    inputState = FileState(inputFile);
+    if (inputState.exists() && !inputState.isRegularFile()) {
+        throw Exception("Input file %s is not a regular file.", inputFile);
+    }
     // Only local files: a name that looks like a URL is still a file name.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -160,6 +165,7 @@ void Base::openInputForTrim(int type, const char* wrongTypeFormat) {
     if (outputFile == nullptr) {
         throw Exception("Output file is not set.");
     }
+    outputFormat();
     if (inputContext != nullptr) {
         throw Exception2(__FILE__, __LINE__, "initializeParameters", "AVFormatContext is not NULL.");
     }

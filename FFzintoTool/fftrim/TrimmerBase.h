@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fftrim/FileState.h"
 #include "fftrim/StreamProcessorBase.h"
 #include "fftrim/TemporaryFile.h"
 
@@ -10,6 +11,7 @@
 
 struct AVDictionary;
 struct AVFormatContext;
+struct AVOutputFormat;
 struct AVPacket;
 struct AVStream;
 struct cJSON;
@@ -121,6 +123,13 @@ protected:
 
 private:
     void renderOnce();
+    // The input must be as it was opened, and the main stream must have reached the trim's end; a cut or
+    // changed input would give a short trim. mainStreamEnd: the furthest end of the main stream's packets
+    // read, in its time base.
+    void checkInputReadWhole(int64_t mainStreamEnd) const;
+    // The muxer of the output file's name, or null when FFmpeg knows none. A muxer that writes files of its
+    // own or none (playlists with segments, image sequences) is refused: a trim writes one file.
+    const AVOutputFormat* outputFormat() const;
     void intitializeOutputStreams();
     void writeHeader(AVDictionary** options);
     // A container timecode, which the MOV writer gives every video stream without one, goes onto the
@@ -137,6 +146,8 @@ private:
     // The output is written beside the output file and renamed once complete.
     std::unique_ptr<TemporaryFile> temporaryOutput;
     bool packetsRead = false;
+    // The input file as it was when opened.
+    FileState inputState;
 
     void _getVideoStreamInfo(AVStream* stream, cJSON* object);
     void _getAudioStreamInfo(AVStream* stream, cJSON* object);

@@ -9,6 +9,7 @@
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -24,6 +25,18 @@ namespace {
 
 constexpr int kHeaderRefused = 1;
 constexpr size_t kTimecodeLength = 11;
+
+// Where the packet ends in its stream's time base; INT64_MIN without a PTS.
+int64_t packetEnd(const AVPacket& packet) {
+    int64_t end = 0;
+    if (packet.pts == AV_NOPTS_VALUE) {
+        return INT64_MIN;
+    }
+    if (__builtin_add_overflow(packet.pts, std::max<int64_t>(packet.duration, 0), &end)) {
+        return INT64_MAX;
+    }
+    return end;
+}
 
 // Both paths name the same file (also through another path or link).
 bool isSameFile(const char* first, const char* second) {
@@ -112,27 +125,51 @@ void Base::renderOnce() {
         return false;
     };
     SeekedReading reading(inputContext, [this](AVPacket* read) { return readPacket(read, "Render"); });
+    int64_t mainStreamEnd = INT64_MIN;
     while (unfinished() && reading.next(packet.get())) {
         const size_t index = static_cast<size_t>(packet->stream_index);
         // A stream that appeared after the header has no processor.
         StreamProcessor::Base* processor = index < processors.size() ? processors[index].get() : nullptr;
         if (processor != nullptr) {
             const int64_t pts = packet->pts;
-            if (processor->ProcessPacket(packet.get()) && processor->inputStream->index == mainStreamIndex &&
-                span > 0) {
+            const bool main = processor->inputStream->index == mainStreamIndex;
+            if (main) {
+                mainStreamEnd = std::max(mainStreamEnd, packetEnd(*packet));
+            }
+            if (processor->ProcessPacket(packet.get()) && main && span > 0) {
                 Trimmer::Progress(1, static_cast<float>((static_cast<double>(pts) - startPts) / span));
             }
         }
         av_packet_unref(packet.get());
     }
+    checkInputReadWhole(mainStreamEnd);
     flush();
     closeOutput(true);
     cleanup();
     Trimmer::Progress(1, 1.0f);
 }
 
-void Base::intitializeOutputStreams() {
+void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
+    if (FileState(inputFile) != inputState) {
+        throw Exception("Input file %s changed while it was read.", inputFile);
+    }
+    const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
+    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < main.endTs) {
+        throw Exception("Input file %s ended before the end of the trim.", inputFile);
+    }
+}
+
+const AVOutputFormat* Base::outputFormat() const {
     const AVOutputFormat* format = av_guess_format(nullptr, outputFile, nullptr);
+    if (format != nullptr && (format->flags & AVFMT_NOFILE) != 0) {
+        throw Exception("Output file %s: the %s format writes files of its own, not the one output file.",
+                        outputFile, format->name);
+    }
+    return format;
+}
+
+void Base::intitializeOutputStreams() {
+    const AVOutputFormat* format = outputFormat();
     if (format == nullptr) {
         throw Exception2(__FILE__, __LINE__, "intitializeOutputStreams", "av_guess_format()");
     }

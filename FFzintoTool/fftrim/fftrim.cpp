@@ -158,7 +158,7 @@ void runRequest(cJSON* request, cJSON* response, cJSON* result) {
     trimmer->unsupportedStreamMode = Options::GetUnsupportedStreamMode(
         GetString(request, "unsupported_stream_mode", "UnsupportedStreamMode"));
     trimmer->mainStreamIndex = clampedStreamIndex(GetInt(request, "MainStreamIndex"));
-    const char* action = GetString(request, "Action", "action");
+    const char* action = GetString(request, kActionKey.key, kActionKey.alt);
     switch (Options::GetAction(action)) {
     case Options::ActionInfo:
         trimmer->GetInfo(response, result, GetInt(request, "EnsureMainStreamFrameNumber") > 0);

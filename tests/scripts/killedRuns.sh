@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Kills a rewrite, an analysis and a copy with SIGKILL at several moments, then runs the same command
-# again. Each time the inputs stay byte-identical, a file under an output name is never partial (it
-# is absent or complete), and after the second run no temporary file of the killed run remains.
+# Kills a rewrite, an analysis, a copy and an FFmpeg trim run with SIGKILL at several moments, then runs
+# the same command again. Each time the inputs stay byte-identical, a file under an output name is never
+# partial (it is absent or complete), and after the second run no temporary file of the killed run
+# remains.
 # Usage: killedRuns.sh PROGRAM PROJECT
 set -euo pipefail
 program=$1
@@ -130,6 +131,89 @@ for delay in "${moments[@]}"; do
         check_no_leftovers "$command at $delay: second run"
     done
 done
+
+# -ffzintoTool on media made by ffmpeg: two frame trims, an info and a sample trim, the responses in a
+# folder of their own. It is killed while its first trim scans the input, while a trim is written beside
+# its output, once the first output is in place and while the last trims run.
+media=$work/media
+trims=$work/trims
+answers=$work/answers
+trim_outputs=("$trims/cut.mov" "$trims/cut2.mov" "$trims/tone.wav" "$answers/responses.json")
+
+ffzintoTool_inputs() {
+    mkdir -p "$media" "$trims" "$answers" "$work/trims_ref"
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=640x360:rate=25 -f lavfi \
+        -i sine=sample_rate=48000 -t 20 -c:v libx264 -g 12 -bf 0 -pix_fmt yuv420p -c:a aac "$media/clip.mov"
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=sample_rate=48000:duration=10 -c:a pcm_s16le \
+        "$media/tone.wav"
+    local frame='"action": "trim", "TimeMode": "frame", "MainStreamIndex": 0'
+    cat >"$media/requests.json" <<JSON
+{"trims": [
+ {$frame, "InputFile": "$media/clip.mov", "OutputFile": "$trims/cut.mov", "trim_in_v": 50, "trim_out_v": 400},
+ {"action": "info", "InputFile": "$media/clip.mov"},
+ {$frame, "InputFile": "$media/clip.mov", "OutputFile": "$trims/cut2.mov", "trim_in_v": 100, "trim_out_v": 450},
+ {"action": "trim", "TimeMode": "sample", "MainStreamIndex": 0, "InputFile": "$media/tone.wav",
+  "OutputFile": "$trims/tone.wav", "StartTime": 1, "EndTime": 9}]}
+JSON
+    cp -r "$media" "$work/media_pristine"
+}
+
+# Every file under an output name is complete; the media are as they were.
+ffzintoTool_check() {
+    local file
+    for file in "${trim_outputs[@]}"; do
+        if [ -e "$file" ] && ! cmp -s "$file" "$work/trims_ref/${file##*/}"; then
+            fail "-ffzintoTool $1: partial ${file##*/}"
+        fi
+    done
+    diff -r "$media" "$work/media_pristine" >/dev/null || fail "-ffzintoTool $1: a medium changed"
+}
+
+# True once the moment $1 of the run has come.
+ffzintoTool_reached() {
+    case $1 in
+    scan) [ -s "$work/progress" ] ;;
+    trim) compgen -G "$trims/.fftrim-*" >/dev/null ;;
+    published) [ "$trims/cut.mov" -nt "$work/started" ] ;;
+    last) [ "$trims/cut2.mov" -nt "$work/started" ] ;;
+    esac
+}
+
+ffzintoTool_runs() {
+    ffzintoTool_inputs
+    local args=(-ffzintoTool "$media/requests.json" "$answers/responses.json")
+    "$program" "${args[@]}" >/dev/null 2>&1 || fail "-ffzintoTool: reference run"
+    mv "${trim_outputs[@]}" "$work/trims_ref/"
+
+    local moment earlier pid file rounds=0 killed=0
+    for moment in scan trim published last; do
+        # Once without earlier outputs, once over them.
+        for earlier in absent present; do
+            rounds=$((rounds + 1))
+            [ "$earlier" = present ] || rm -f "${trim_outputs[@]}"
+            : >"$work/progress"
+            touch "$work/started"
+            "$program" "${args[@]}" >"$work/progress" 2>/dev/null &
+            pid=$!
+            while ! ffzintoTool_reached "$moment" && kill -0 "$pid" 2>/dev/null; do
+                :
+            done
+            kill -9 "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+            [ -z "$(find "$trims" "$answers" -name '.fftrim-*')" ] || killed=$((killed + 1))
+            ffzintoTool_check "killed at $moment"
+            "$program" "${args[@]}" >/dev/null 2>&1 || fail "-ffzintoTool at $moment: second run"
+            ffzintoTool_check "at $moment: second run"
+            for file in "${trim_outputs[@]}"; do
+                [ -e "$file" ] || fail "-ffzintoTool at $moment: second run wrote no ${file##*/}"
+            done
+            [ -z "$(find "$trims" "$answers" "$media" -name '.fftrim-*')" ] ||
+                fail "-ffzintoTool at $moment: leftovers after the second run"
+        done
+    done
+    echo "killed -ffzintoTool runs: $rounds, of which $killed left temporary files for the next run to remove"
+}
+ffzintoTool_runs
 
 [ "$failures" -eq 0 ] || exit 1
 echo "killed runs: $round, of which $interrupted left temporary files for the next run to remove"

@@ -49,4 +49,19 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     return names;
 }
 
+std::map<std::string, std::string> folderContents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) {
+            contents[name] = "(link)";
+        } else if (entry.is_directory()) {
+            contents[name] = "(folder)";
+        } else {
+            contents[name] = entry.is_regular_file() ? readFile(entry.path().string()) : "(other)";
+        }
+    }
+    return contents;
+}
+
 } // namespace dmtest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ bool exists(const std::string& path);
 std::vector<std::string> linesOf(const std::string& text);
 // The names in a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& folder);
+// Every entry of a folder by name with the content of a regular file, or "(folder)", "(link)" or
+// "(other)" for the other kinds; for comparing a whole folder before and after a run.
+std::map<std::string, std::string> folderContents(const std::string& folder);
 // Replaces the file's content; throws, naming the path, when it cannot be written.
 void writeFile(const std::string& path, const std::string& content);
 

@@ -10,7 +10,8 @@
 // and prints progress lines framed "{{" "}}".
 // 0 when the response file is complete; 2 fewer than two paths; 123 the request file was refused and the
 // engine did not run; 124 the engine could not write a complete response file (the reason is on
-// standard error).
+// standard error); 251 the response file or a request's "OutputFile" names the request file, a request's
+// "InputFile" or another of them, and the engine did not run.
 int command_ffzintoTool(const std::vector<qvUtf8String>& args);
 
 // Accepts a JSON object with a "trims" array whose elements are objects with a string "action", up to

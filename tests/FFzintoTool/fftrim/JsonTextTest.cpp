@@ -56,6 +56,14 @@ TEST(JsonText, RequestTextsThatWouldBeReadWronglyAreRefused) {
         {"negative beyond the range", "{\"b\": [-1e400], \"a\": 1}",
          kFailure + "a number beyond the double range", 0},
         {"largest double", "{\"a\": 1.7976931348623157e308}", "", std::numeric_limits<double>::max()},
+        // The command's reader would drop a raw tab or line end that cJSON keeps in the name.
+        {"raw line end in a string", "{\"a\": 1, \"b\": \"/Media/A001\n.mov\"}",
+         kFailure + "a control character in a string", 0},
+        {"raw tab in a key", "{\"a\": 1, \"Input\tFile\": \"a.mov\"}",
+         kFailure + "a control character in a string", 0},
+        {"raw control after an escaped quote", "{\"a\": 1, \"b\": \"x\\\"\x01\"}",
+         kFailure + "a control character in a string", 0},
+        {"escaped controls, raw ones between tokens", "{\t\"b\": \"x\\ty\\\\\",\r\n\"a\":\n2}", "", 2.0},
     };
     for (const auto& c : cases) {
         double value = -2.0;

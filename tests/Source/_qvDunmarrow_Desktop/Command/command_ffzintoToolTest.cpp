@@ -155,40 +155,31 @@ TEST_F(FFzintoToolCommand, EachWrongRequestGetsItsOwnError) {
     EXPECT_EQ(dmtest::readFile(path("responses.json")), expected);
 }
 
-TEST_F(FFzintoToolCommand, TrimsAndRefusesToOverwriteItsInput) {
+TEST_F(FFzintoToolCommand, TrimWritesItsOutput) {
     fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), path("in.wav"));
     const std::string input = path("in.wav");
     const std::string output = path("out.wav");
-    const dmtest::ProcessOutput result = runRequests(
-        "{\"trims\": [{\"action\": \"trim\", \"TimeMode\": \"sample\", \"InputFile\": \"" + input +
-        "\", \"OutputFile\": \"" + output +
-        "\", \"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2}, {\"action\": \"trim\", \"TimeMode\": "
-        "\"sample\", \"InputFile\": \"" +
-        input + "\", \"OutputFile\": \"" + input +
-        "\", \"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2}]}");
+    const std::string requestJson = "{\"action\": \"trim\", \"TimeMode\": \"sample\", \"InputFile\": \"" +
+                                    input + "\", \"OutputFile\": \"" + output +
+                                    "\", \"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2}";
+    const std::string inputBytes = dmtest::readFile(input);
+    const dmtest::ProcessOutput result = runRequests("{\"trims\": [" + requestJson + "]}");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, kEngineStart + path("responses.json") + "\r\n" + kStars + "Processing : " + input +
-                              "\r\n" + kStars + "Processing : " + input + "\r\nOutput file " + input +
-                              " is the input file.\r\n");
+    EXPECT_EQ(result.err,
+              kEngineStart + path("responses.json") + "\r\n" + kStars + "Processing : " + input + "\r\n");
     // Render progress depends on timing; the run opens at 0 and closes at 100.
     EXPECT_EQ(result.out.rfind("{{\"currentFileIndex\": 0, \"progress\": 0}}\n", 0), 0u) << result.out;
-    const std::string closing = "{{\"currentFileIndex\": 2, \"progress\": 100}}\n";
+    const std::string closing = "{{\"currentFileIndex\": 1, \"progress\": 100}}\n";
     ASSERT_GE(result.out.size(), closing.size());
     EXPECT_EQ(result.out.substr(result.out.size() - closing.size()), closing) << result.out;
-    const auto request = [](const std::string& from, const std::string& to) {
-        return "\t\t\t\"Request\":\t{\n\t\t\t\t\"action\":\t\"trim\",\n\t\t\t\t\"TimeMode\":\t\"sample\",\n"
-               "\t\t\t\t\"InputFile\":\t\"" +
-               from + "\",\n\t\t\t\t\"OutputFile\":\t\"" + to +
-               "\",\n\t\t\t\t\"MainStreamIndex\":\t0,\n\t\t\t\t\"StartTime\":\t1,\n\t\t\t\t\"EndTime\":"
-               "\t2\n\t\t\t},\n";
-    };
     EXPECT_EQ(dmtest::readFile(path("responses.json")),
-              "{\n\t\"TrimResponses\":\t[{\n" + request(input, output) +
-                  "\t\t\t\"Result\":\t{\n\t\t\t}\n\t\t}, {\n" + request(input, input) +
-                  "\t\t\t\"Result\":\t{\n\t\t\t\t\"Error\":\t\"Output file " + input +
-                  " is the input file.\"\n\t\t\t}\n\t\t}]\n}");
+              "{\n\t\"TrimResponses\":\t[{\n\t\t\t\"Request\":\t{\n\t\t\t\t\"action\":\t\"trim\",\n"
+              "\t\t\t\t\"TimeMode\":\t\"sample\",\n\t\t\t\t\"InputFile\":\t\"" +
+                  input + "\",\n\t\t\t\t\"OutputFile\":\t\"" + output +
+                  "\",\n\t\t\t\t\"MainStreamIndex\":\t0,\n\t\t\t\t\"StartTime\":\t1,\n\t\t\t\t\"EndTime\":"
+                  "\t2\n\t\t\t},\n\t\t\t\"Result\":\t{\n\t\t\t}\n\t\t}]\n}");
     EXPECT_EQ(dmtest::probeMedia(output).streams.at(0).samples, 48000);
-    EXPECT_EQ(dmtest::probeMedia(input).streams.at(0).samples, 3 * 48000);
+    EXPECT_EQ(dmtest::readFile(input), inputBytes);
 }
 
 TEST_F(FFzintoToolCommand, ResponseFileThatCannotBeWritten) {
@@ -216,13 +207,22 @@ TEST_F(FFzintoToolCommand, CallAndRefusalAreLogged) {
     }
 }
 
-// A trim onto its own input file is refused by the engine for that request alone (tested above).
-TEST_F(FFzintoToolCommand, ResponsesOrTrimsThatNameTheRequestFileAreRefused) {
+// The response file and every "OutputFile" are outputs, the request file and every "InputFile" inputs: an
+// output that names an input (which the engine would replace) or another output (which would hold only
+// the last trim) refuses the whole request file before anything is written.
+TEST_F(FFzintoToolCommand, OutputsThatNameAnInputOrEachOtherAreRefused) {
     const std::string requests = path("requests.json");
     const std::string responses = path("responses.json");
-    const auto trimTo = [](const std::string& output) {
-        return "{\"action\": \"trim\", \"in_file\": \"in.wav\", \"out_file\": \"" + output + "\"}";
+    const std::string medium = path("a.wav");
+    const std::string other = path("b.wav");
+    fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), medium);
+    fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), other);
+    fs::create_directory(path("sub"));
+    const auto trim = [](const std::string& input, const std::string& output) {
+        return "{\"action\": \"trim\", \"TimeMode\": \"sample\", \"in_file\": \"" + input +
+               "\", \"out_file\": \"" + output + "\", \"MainStreamIndex\": 0, \"StartTime\": 1}";
     };
+    const std::string info = "{\"action\": \"info\", \"InputFile\": \"" + medium + "\"}";
     const auto named = [](const char* role, const std::string& file) {
         return std::string(role) + " \"" + file + "\"";
     };
@@ -235,35 +235,69 @@ TEST_F(FFzintoToolCommand, ResponsesOrTrimsThatNameTheRequestFileAreRefused) {
          named("RESPONSES", requests) + " names input " + named("REQUESTS", requests)},
         {"{\"trims\": [], \"OutputJsonFile\": \"" + path("./requests.json") + "\"}", responses,
          named("RESPONSES", path("./requests.json")) + " names input " + named("REQUESTS", requests)},
-        {"{\"trims\": [" + trimTo(requests) + "]}", responses,
+        {"{\"trims\": [" + trim(medium, requests) + "]}", responses,
          named("OutputFile", requests) + " names input " + named("REQUESTS", requests)},
-        {"{\"trims\": [" + trimTo(responses) + "]}", responses,
+        {"{\"trims\": [" + trim(medium, responses) + "]}", responses,
          named("OutputFile", responses) + " names output " + named("RESPONSES", responses)},
         // The engine reads "TrimRequests" before "trims", and runs the members of an object as requests.
-        {"{\"trims\": [], \"TrimRequests\": {\"first\": " + trimTo(requests) + "}}", responses,
+        {"{\"trims\": [], \"TrimRequests\": {\"first\": " + trim(medium, requests) + "}}", responses,
          named("OutputFile", requests) + " names input " + named("REQUESTS", requests)},
+        // The response file over a medium, given as the argument or in the request file.
+        {"{\"trims\": [" + info + "]}", medium,
+         named("RESPONSES", medium) + " names input " + named("InputFile", medium)},
+        {"{\"trims\": [" + info + "], \"OutputJsonFile\": \"" + medium + "\"}", responses,
+         named("RESPONSES", medium) + " names input " + named("InputFile", medium)},
+        // A trim over its own medium, or over the medium of another request.
+        {"{\"trims\": [" + trim(medium, medium) + "]}", responses,
+         named("OutputFile", medium) + " names input " + named("InputFile", medium)},
+        {"{\"trims\": [" + info + ", " + trim(other, path("sub/../a.wav")) + "]}", responses,
+         named("OutputFile", path("sub/../a.wav")) + " names input " + named("InputFile", medium)},
+        // Two trims into one file.
+        {"{\"trims\": [" + trim(medium, path("out.wav")) + ", " + trim(other, path("sub/../out.wav")) + "]}",
+         responses,
+         named("OutputFile", path("sub/../out.wav")) + " names output " +
+             named("OutputFile", path("out.wav"))},
     };
     for (const auto& c : cases) {
         dmtest::writeFile(requests, c.content);
+        const auto before = dmtest::folderContents(dir.path());
         expectOutput(run({requests, c.responses}), 251, "", "Output " + c.err, c.err);
-        EXPECT_EQ(dmtest::readFile(requests), c.content) << c.err;
-        EXPECT_FALSE(fs::exists(responses)) << c.err;
+        EXPECT_EQ(dmtest::folderContents(dir.path()), before) << c.err;
     }
 }
 
-// Partial trims of killed runs beside the outputs go before the engine runs; a running process's stay.
-TEST_F(FFzintoToolCommand, PartialTrimsOfEndedRunsAreRemoved) {
-    fs::create_directories(path("out"));
-    const std::string dead = path("out/.fftrim-" + std::to_string(dmtest::endedProcessId()) + "-0");
-    const std::string live = path("out/.fftrim-" + std::to_string(getpid()) + "-0");
-    dmtest::writeFile(dead, "partial");
-    dmtest::writeFile(live, "partial");
-    const std::string request =
-        "{\"action\": \"cut\", \"in_file\": \"in.wav\", \"out_file\": \"" + path("out/cut.wav") + "\"}";
+// An "info" request writes nothing under its "OutputFile", whatever it names.
+TEST_F(FFzintoToolCommand, OutputFilesOfInfoRequestsAreNoOutputs) {
+    const std::string medium = path("a.wav");
+    fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), medium);
+    const std::string info = "{\"action\": \"info\", \"MainStreamIndex\": 0, \"InputFile\": \"" + medium +
+                             "\", \"OutputFile\": \"" + medium + "\"}";
+    dmtest::writeFile(path("requests.json"), "{\"trims\": [" + info + ", " + info + "]}");
+    const std::string before = dmtest::readFile(medium);
 
-    EXPECT_EQ(runRequests("{\"trims\": [" + request + "]}").exitCode, 0);
-    EXPECT_FALSE(fs::exists(dead));
-    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(run({path("requests.json"), path("responses.json")}).exitCode, 0);
+    EXPECT_EQ(dmtest::readFile(medium), before);
+    EXPECT_TRUE(fs::exists(path("responses.json")));
+}
+
+// Partial trims and responses of killed runs beside the outputs and the response file go before the
+// engine runs; a running process's stay.
+TEST_F(FFzintoToolCommand, PartialFilesOfEndedRunsAreRemoved) {
+    const int ended = dmtest::endedProcessId();
+    for (const char* folder : {"out", "answers"}) {
+        fs::create_directories(path(folder));
+        dmtest::writeFile(path(folder + std::string("/.fftrim-") + std::to_string(ended) + "-0"), "partial");
+        dmtest::writeFile(path(folder + std::string("/.fftrim-") + std::to_string(getpid()) + "-0"),
+                          "partial");
+    }
+    const std::string request = "{\"action\": \"trim\", \"in_file\": \"" + path("missing.wav") +
+                                "\", \"out_file\": \"" + path("out/cut.wav") + "\"}";
+    dmtest::writeFile(path("requests.json"), "{\"trims\": [" + request + "]}");
+
+    EXPECT_EQ(run({path("requests.json"), path("answers/responses.json")}).exitCode, 0);
+    const std::string own = ".fftrim-" + std::to_string(getpid()) + "-0";
+    EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{own});
+    EXPECT_EQ(dmtest::folderEntries(path("answers")), (std::vector<std::string>{own, "responses.json"}));
 }
 
 TEST_F(FFzintoToolCommand, AFifoGivenAsTheRequestFileIsRefused) {
@@ -275,4 +309,25 @@ TEST_F(FFzintoToolCommand, AFifoGivenAsTheRequestFileIsRefused) {
                  "FFzintoTool Checking Input returned error : FFzintoTool - Impossible to read JSON Input !",
                  "FIFO");
     EXPECT_FALSE(fs::exists(path("responses.json")));
+}
+
+// The engine refuses a medium that is no regular file at once, in that request's response.
+TEST_F(FFzintoToolCommand, AFifoGivenAsAMediumIsRefusedAtOnce) {
+    dmtest::WatchedFifo fifo(path("clip.mov"));
+    const std::string request = "{\"action\": \"info\", \"InputFile\": \"" + fifo.path() + "\"}";
+    const dmtest::ProcessOutput output = runRequests("{\"trims\": [" + request + "]}");
+
+    EXPECT_FALSE(fifo.released()) << "the command blocked on the FIFO";
+    const std::string refusal = "Input file " + fifo.path() + " is not a regular file.";
+    expectOutput(
+        output, 0,
+        "{{\"currentFileIndex\": 0, \"progress\": 0}}\n{{\"currentFileIndex\": 1, \"progress\": 100}}\n",
+        kEngineStart + path("responses.json") + "\r\n" + kStars + "Processing : " + fifo.path() + "\r\n" +
+            refusal + "\r\n",
+        "FIFO medium");
+    EXPECT_EQ(dmtest::readFile(path("responses.json")),
+              "{\n\t\"TrimResponses\":\t[{\n\t\t\t\"Request\":\t{\n\t\t\t\t\"action\":\t\"info\",\n"
+              "\t\t\t\t\"InputFile\":\t\"" +
+                  fifo.path() + "\"\n\t\t\t},\n\t\t\t\"Result\":\t{\n\t\t\t\t\"Error\":\t\"" + refusal +
+                  "\"\n\t\t\t}\n\t\t}]\n}");
 }

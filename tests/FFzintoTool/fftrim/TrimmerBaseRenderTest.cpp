@@ -1,0 +1,181 @@
+#include "fftrim/TrimmerBase.h"
+
+#include "fftrim/TrimmerCallbacks.h"
+#include "fftrim/fftrim.h"
+
+#include "support/EngineRun.h"
+#include "support/FileContent.h"
+#include "support/MediaProbe.h"
+#include "support/TempDir.h"
+#include "support/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using dmtest::Media;
+using Texts = std::vector<std::string>;
+
+// A trim of a copy of the medium into output, main stream 0.
+std::string renderRequest(bool frameMode, const std::string& input, const std::string& output,
+                          const std::string& range) {
+    return dmtest::requestJson("trim", frameMode ? "frame" : "sample", input,
+                               "\"OutputFile\": " + dmtest::jsonText(output) + ", \"MainStreamIndex\": 0, " +
+                                   range);
+}
+
+// Installs the progress callback of a render for one request, as the engine run does, and removes it.
+class RenderWatch {
+public:
+    // duringRead runs once, when the render has written a packet of the main stream past its first.
+    explicit RenderWatch(std::function<void()> duringRead) : m_pending(std::move(duringRead)) {
+        Trimmer::OnProgress = [this](int phase, float fraction) {
+            if (phase == 1 && fraction > 0 && m_pending) {
+                std::exchange(m_pending, nullptr)();
+            }
+        };
+    }
+    ~RenderWatch() { Trimmer::OnProgress = nullptr; }
+    RenderWatch(const RenderWatch&) = delete;
+    RenderWatch& operator=(const RenderWatch&) = delete;
+
+    bool ran() const { return !m_pending; }
+
+private:
+    std::function<void()> m_pending;
+};
+
+// The errors of one request run as the engine runs it.
+Texts requestErrors(const std::string& request) {
+    const dmtest::JsonDocument responses(cJSON_CreateArray());
+    processFile(cJSON_Parse(request.c_str()), responses.get());
+    return dmtest::memberTexts(
+        cJSON_GetObjectItemCaseSensitive(cJSON_GetArrayItem(responses.get(), 0), "Result"), "Error");
+}
+
+void cutFile(const std::string& path, off_t size) {
+    ASSERT_EQ(::truncate(path.c_str(), size), 0) << path;
+}
+
+void touchFile(const std::string& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Cut at a whole sample of the 16-bit WAV, so that what remains decodes cleanly.
+std::string halfOf(const std::string& content) {
+    return content.substr(0, content.size() / 4 * 2);
+}
+
+} // namespace
+
+// Muxers that write playlists with segments or numbered images write beside the output file (a medium
+// under a segment's name would be overwritten) or leave a cut file under its name: they are refused
+// before anything is written.
+TEST(TrimmerBaseRender, OutputFormatsThatWriteFilesOfTheirOwnAreRefused) {
+    const struct {
+        const char* output;
+        const char* format;
+        bool frameMode;
+        // A medium under a name the muxer would write.
+        const char* neighbour;
+    } cases[] = {
+        {"out.m3u8", "hls", true, "out0.ts"},   {"out.mpd", "dash", true, "chunk-stream0-00001.m4s"},
+        {"out.jpg", "image2", true, "out.png"}, {"out.png", "image2", true, "out.jpg"},
+        {"out.m3u8", "hls", false, "out0.ts"},  {"out.mpd", "dash", false, "init-stream0.m4s"},
+    };
+    const std::string& video = dmtest::testMedia(Media::Gop12Mov);
+    const std::string& audio = dmtest::testMedia(Media::Wav);
+    const std::string videoBytes = dmtest::readFile(video);
+    const std::string audioBytes = dmtest::readFile(audio);
+    for (const auto& c : cases) {
+        const dmtest::TempDir dir;
+        dmtest::writeFile(dir.file(c.neighbour), audioBytes);
+        const std::string output = dir.file(c.output);
+        const std::string request =
+            c.frameMode ? renderRequest(true, video, output, "\"trim_in_v\": 12, \"trim_out_v\": 60")
+                        : renderRequest(false, audio, output, "\"StartTime\": 1, \"EndTime\": 2");
+        const dmtest::EngineRun run = dmtest::runEngine(request);
+
+        EXPECT_EQ(dmtest::memberTexts(run.result(0), "Error"),
+                  Texts{"Output file " + output + ": the " + c.format +
+                        " format writes files of its own, not the one output file."})
+            << c.output;
+        EXPECT_EQ(dmtest::folderContents(dir.path()),
+                  (std::map<std::string, std::string>{{c.neighbour, audioBytes}}))
+            << c.output;
+    }
+    EXPECT_EQ(dmtest::readFile(video), videoBytes);
+    EXPECT_EQ(dmtest::readFile(audio), audioBytes);
+}
+
+// The trim never reports success for less than it was asked: an input cut or changed while it is read,
+// or one that ends before the trim's end, fails the request and leaves no output.
+TEST(TrimmerBaseRender, AnInputThatEndsBeforeTheTrimFailsTheRequest) {
+    const dmtest::TempDir media;
+    const std::string wav = dmtest::readFile(dmtest::testMedia(Media::Wav));
+    // The movie header first, so that a cut copy still opens.
+    dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Gop12Mov), "-map", "0", "-c", "copy", "-movflags",
+                       "+faststart", media.file("gop12.mov")});
+    const std::string mov = dmtest::readFile(media.file("gop12.mov"));
+    // 25 fps in a time base of 1/12800: frame n has PTS 512 n.
+    const std::string gopBounds = "\"StartMainStreamGopMinPts\": 6144, \"EndMainStreamGopMaxPts\": 43008";
+    const std::string frames = "\"trim_in_v\": 10, \"trim_out_v\": 90";
+    const std::string toTheEnd = "\"StartTime\": 1, \"EndTime\": 3";
+    const std::string asked = "\"StartTime\": 0.5, \"EndTime\": 2.9";
+    const char* const changed = " changed while it was read.";
+    const char* const ended = " ended before the end of the trim.";
+    struct Case {
+        const char* label;
+        bool frameMode;
+        // The input as the run begins, and what becomes of it while the render reads it.
+        std::string content;
+        std::function<void(const std::string&)> duringRead;
+        std::string range;
+        // The end of the error after the input's name; empty for a trim that succeeds.
+        const char* error;
+    };
+    const Case cases[] = {
+        {"WAV cut while read", false, wav, [](const std::string& p) { cutFile(p, 142000); }, asked, changed},
+        {"WAV touched while read", false, wav, touchFile, asked, changed},
+        {"WAV shorter than the trim", false, halfOf(wav), nullptr, asked, ended},
+        {"WAV trimmed to its very end", false, wav, nullptr, toTheEnd, ""},
+        {"MOV cut while read", true, mov,
+         [&mov](const std::string& p) { cutFile(p, static_cast<off_t>(mov.size() / 2)); }, frames, changed},
+        {"MOV touched while read", true, mov, touchFile, frames, changed},
+        {"MOV shorter than the GOP bounds of the whole file", true, halfOf(mov), nullptr, gopBounds, ended},
+    };
+    for (const Case& c : cases) {
+        const dmtest::TempDir dir;
+        const std::string input = dir.file(c.frameMode ? "in.mov" : "in.wav");
+        const std::string output = dir.file(c.frameMode ? "out.mov" : "out.wav");
+        dmtest::writeFile(input, c.content);
+        const RenderWatch watch([&] {
+            if (c.duringRead) {
+                c.duringRead(input);
+            }
+        });
+        const Texts errors = requestErrors(renderRequest(c.frameMode, input, output, c.range));
+
+        EXPECT_TRUE(watch.ran()) << c.label;
+        const std::string inputAfter = dmtest::readFile(input);
+        EXPECT_EQ(inputAfter, c.content.substr(0, inputAfter.size())) << c.label;
+        if (*c.error == '\0') {
+            EXPECT_EQ(errors, Texts{}) << c.label;
+            EXPECT_EQ(dmtest::probeMedia(output).streams.at(0).samples, 2 * 48000) << c.label;
+            continue;
+        }
+        EXPECT_EQ(errors, Texts{"Input file " + input + c.error}) << c.label;
+        EXPECT_EQ(dmtest::folderEntries(dir.path()), Texts{c.frameMode ? "in.mov" : "in.wav"}) << c.label;
+    }
+}
