@@ -49,4 +49,13 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     return names;
 }
 
+std::map<std::string, std::string> folderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory())
+            files[std::filesystem::relative(entry.path(), folder).string()] = readFile(entry.path().string());
+    }
+    return files;
+}
+
 } // namespace dmtest

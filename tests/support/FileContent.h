@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 // The lines of `text`, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
+// Every file below a folder by its path relative to it, with its content.
+std::map<std::string, std::string> folderFiles(const std::string& folder);
 // The names in a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& folder);
 // Replaces the file's content; throws, naming the path, when it cannot be written.
