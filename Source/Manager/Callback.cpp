@@ -301,10 +301,8 @@ void qvBRAW_Manager_Callback::TrimProgress(IBlackmagicRawJob* job, float progres
                 text << progress;
                 return text.str();
             });
-        TrimJobUserData* data = trimDataOf(job);
-        if (data == nullptr || !data->progress)
-            return;
-        data->progress(progress * 100.0f);
+        if (TrimJobUserData* data = trimDataOf(job))
+            data->reportProgress(progress * 100.0f);
     });
 }
 
@@ -312,7 +310,7 @@ void qvBRAW_Manager_Callback::TrimComplete(IBlackmagicRawJob* job, HRESULT resul
     guarded("TrimComplete", [&] {
         QvLogSite(__FILE__, "TrimComplete").log(QV_LOG_INFO, "Callback TrimComplete called");
         if (TrimJobUserData* data = trimDataOf(job))
-            data->result = result;
+            data->complete(result);
     });
     if (job != nullptr)
         job->Release();

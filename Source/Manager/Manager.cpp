@@ -288,5 +288,6 @@ long qvBRAW_Manager::Release() {
     releaseCodecObjects();
     delete m_callback;
     m_callback = nullptr;
+    m_abandonedTrimJobs.clear();
     return 0;
 }

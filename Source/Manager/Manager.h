@@ -5,6 +5,7 @@
 #include "Manager/Clip.h"
 #include "Manager/Instance.h"
 #include "Manager/Request.h"
+#include "Manager/TrimJobUserData.h"
 #include "Manager/qvParallelWorker.h"
 #include "Manager/zkSettingsInitData.h"
 #include "String/qvUtf8String.h"
@@ -50,6 +51,9 @@ public:
     qvBRAW_Manager_Callback* m_callback = nullptr;
     // Never created here; deleted with the manager when a caller made one.
     qvParallelWorker* m_worker = nullptr;
+    // Records of trim jobs whose trim stopped waiting before their completion: the SDK may still call
+    // back with them until the codec is released.
+    std::vector<std::shared_ptr<TrimJobUserData>> m_abandonedTrimJobs;
 
     qvBRAW_Manager();
     ~qvBRAW_Manager();

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Kills a rewrite, an analysis, a copy and an FFmpeg trim run with SIGKILL at several moments, then runs
-# the same command again. Each time the inputs stay byte-identical, a file under an output name is never
-# partial (it is absent or complete), and after the second run no temporary file of the killed run
-# remains.
-# Usage: killedRuns.sh PROGRAM PROJECT
+# Kills a rewrite, an analysis, a copy, an FFmpeg trim run and a camera-RAW trim with SIGKILL at several
+# moments, then runs the same command again. Each time the inputs stay byte-identical, a file under an
+# output name is never partial (it is absent or complete; a trimmed clip never without its sidecar), and
+# after the second run no temporary or parked file of the killed run remains.
+# Usage: killedRuns.sh PROGRAM PROJECT BRAW_MODULE R3D_MODULE
 set -euo pipefail
 program=$1
 project=$2
+braw_module=$3
+r3d_module=$4
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/killedRuns.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -214,6 +216,93 @@ ffzintoTool_runs() {
     echo "killed -ffzintoTool runs: $rounds, of which $killed left temporary files for the next run to remove"
 }
 ffzintoTool_runs
+
+# Trims of a BRAW clip with its sidecar and an R3D clip with its RMD through the stand-in SDK modules,
+# slowed down so that each moment comes while the run trims.
+data=$(dirname "$project")
+processUtils=$work/extensions/com.tessivane.dunmarrowpanel/ProcessUtils
+mkdir -p "$processUtils/BlackmagicRawAPI.framework/Versions/A" "$work/clips" "$work/trimmed" "$work/trimref"
+cp "$braw_module" "$processUtils/BlackmagicRawAPI.framework/Versions/A/BlackmagicRawAPI"
+cp "$r3d_module" "$processUtils/REDR3D.dylib"
+export DUNMARROW_CEP_EXTENSIONS=$work/extensions
+sed '0,/{/s//{"trimStepMs": 40,/' "$data/braw/good_clip.braw" >"$work/clips/clip.braw"
+printf 'TC 01:00:00:00\n' >"$work/clips/clip.sidecar"
+sed '0,/{/s//{"trimFrameMs": 15,/' "$data/r3d/A001_C001_0101XY_001.R3D" >"$work/clips/A001_C001_0101XY_001.R3D"
+printf '<rmd/>\n' >"$work/clips/A001_C001_0101XY.RMD"
+cat >"$work/trims.json" <<JSON
+[{"input_file": "$work/clips/clip.braw", "output_file": "$work/trimmed/t.braw", "start_time_frame": 10,
+  "end_time_frame": 20},
+ {"input_file": "$work/clips/A001_C001_0101XY_001.R3D", "output_file": "$work/trimmed/x.R3D",
+  "start_time_frame": 10, "end_time_frame": 20}]
+JSON
+cp -r "$work/clips" "$work/clips.pristine"
+trim_args=(-tessivane_trim "$work/trims.json" "$work/trimmed/result.json")
+# Each trimmed clip with its sidecar.
+trimmed=(t.braw t.sidecar A001_C001_0101XY_001.R3D A001_C001_0101XY.RMD)
+
+"$program" "${trim_args[@]}" >/dev/null || fail "trim: reference run"
+for name in "${trimmed[@]}"; do
+    mv "$work/trimmed/$name" "$work/trimref/$name"
+done
+
+# Under an output name: nothing, or the complete clip and its sidecar together; the clips unchanged and
+# each sidecar in place or parked.
+check_trimmed() {
+    local clip sidecar name
+    for name in "${trimmed[@]}"; do
+        if [ -e "$work/trimmed/$name" ] && ! cmp -s "$work/trimmed/$name" "$work/trimref/$name"; then
+            fail "$1: partial $name"
+        fi
+    done
+    while read -r clip sidecar; do
+        if [ -e "$work/trimmed/$clip" ] && [ ! -e "$work/trimmed/$sidecar" ]; then
+            fail "$1: $clip without $sidecar"
+        fi
+    done <<PAIRS
+t.braw t.sidecar
+A001_C001_0101XY_001.R3D A001_C001_0101XY.RMD
+PAIRS
+    for name in clip.braw A001_C001_0101XY_001.R3D; do
+        cmp -s "$work/clips/$name" "$work/clips.pristine/$name" || fail "$1: $name changed"
+    done
+}
+
+# True once the trim moment $1 has come.
+trim_reached() {
+    case $1 in
+    parked) compgen -G "$work/clips/.dmpark-*" >/dev/null ;;
+    progress) [ -s "$work/progress" ] ;;
+    staged) compgen -G "$work/trimmed/.q*" >/dev/null ;;
+    published) [ -e "$work/trimmed/t.braw" ] || [ -e "$work/trimmed/A001_C001_0101XY_001.R3D" ] ;;
+    esac
+}
+
+for moment in parked progress staged published; do
+    round=$((round + 1))
+    if [ $((round % 2)) -eq 0 ]; then
+        rm -f "${trimmed[@]/#/$work/trimmed/}"
+    fi
+    rm -f "$work/progress"
+    "$program" "${trim_args[@]}" >"$work/progress" 2>/dev/null &
+    pid=$!
+    while ! trim_reached "$moment" && kill -0 "$pid" 2>/dev/null; do
+        :
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if [ -n "$(find "$work/clips" "$work/trimmed" -name '.*' 2>/dev/null)" ]; then
+        interrupted=$((interrupted + 1))
+    fi
+    check_trimmed "trim killed at $moment"
+    "$program" "${trim_args[@]}" >/dev/null || fail "trim at $moment: second run"
+    check_trimmed "trim at $moment: second run"
+    diff -r "$work/clips" "$work/clips.pristine" >/dev/null || fail "trim at $moment: the clips or sidecars changed"
+    for name in "${trimmed[@]}" result.json; do
+        [ -e "$work/trimmed/$name" ] || fail "trim at $moment: second run wrote no $name"
+    done
+    found=$(find "$work/clips" "$work/trimmed" -name '.*' 2>&1 || true)
+    [ -z "$found" ] || fail "trim at $moment: leftovers $found"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "killed runs: $round, of which $interrupted left temporary files for the next run to remove"

@@ -64,4 +64,13 @@ std::map<std::string, std::string> folderContents(const std::string& folder) {
     return contents;
 }
 
+std::map<std::string, std::string> folderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory())
+            files[std::filesystem::relative(entry.path(), folder).string()] = readFile(entry.path().string());
+    }
+    return files;
+}
+
 } // namespace dmtest

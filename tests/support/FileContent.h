@@ -13,6 +13,8 @@ std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 // The lines of `text`, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
+// Every file below a folder by its path relative to it, with its content.
+std::map<std::string, std::string> folderFiles(const std::string& folder);
 // The names in a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& folder);
 // Every entry of a folder by name with the content of a regular file, or "(folder)", "(link)" or

@@ -1,6 +1,7 @@
 #include "support/ProcessRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,23 +37,16 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
-} // namespace
-
-ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& home) {
-    char outPath[] = "/tmp/dmtest-out-XXXXXX";
-    char errPath[] = "/tmp/dmtest-err-XXXXXX";
-    const int outFd = mkstemp(outPath);
-    const int errFd = mkstemp(errPath);
-    if (outFd < 0 || errFd < 0) {
-        throw std::runtime_error("cannot create capture files");
-    }
-
+// Starts program with standard output and error on the descriptors given.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& home,
+            int outFd, int errFd, const std::string& folder) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -64,12 +58,26 @@ ProcessOutput runProcess(const std::string& program, const std::vector<std::stri
     const int spawned =
         posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPtrs.data(), envPtrs.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(outFd);
-    close(errFd);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + program);
     }
+    return pid;
+}
 
+} // namespace
+
+ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& home, const std::string& folder) {
+    char outPath[] = "/tmp/dmtest-out-XXXXXX";
+    char errPath[] = "/tmp/dmtest-err-XXXXXX";
+    const int outFd = mkstemp(outPath);
+    const int errFd = mkstemp(errPath);
+    if (outFd < 0 || errFd < 0) {
+        throw std::runtime_error("cannot create capture files");
+    }
+    const pid_t pid = spawn(program, args, home, outFd, errFd, folder);
+    close(outFd);
+    close(errFd);
     int status = 0;
     waitpid(pid, &status, 0);
     ProcessOutput result;
@@ -79,6 +87,21 @@ ProcessOutput runProcess(const std::string& program, const std::vector<std::stri
     unlink(outPath);
     unlink(errPath);
     return result;
+}
+
+bool killWhen(const std::string& program, const std::vector<std::string>& args, const std::string& home,
+              const std::function<bool()>& moment) {
+    const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = spawn(program, args, home, nothing, nothing, "");
+    close(nothing);
+    int status = 0;
+    while (!moment()) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return true;
 }
 
 int endedProcessId() {

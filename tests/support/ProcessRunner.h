@@ -2,6 +2,7 @@
 
 #include "support/FileContent.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,15 @@ struct ProcessOutput {
     std::string err;
 };
 
-// Runs program with args (no shell) and HOME set to home, with no standard input, and collects
-// what it printed and its exit status.
+// Runs program with args (no shell) and HOME set to home, with no standard input, in folder when one
+// is given, and collects what it printed and its exit status.
 ProcessOutput runProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& home);
+                         const std::string& home, const std::string& folder = "");
+
+// Starts program as runProcess does, its output discarded, and kills it (SIGKILL) as soon as moment()
+// is true; false when the program ended before that.
+bool killWhen(const std::string& program, const std::vector<std::string>& args, const std::string& home,
+              const std::function<bool()>& moment);
 
 // The id of a child process that has already ended and been reaped: for a while no process runs under
 // it, as under the id of a run that was killed.

@@ -3,6 +3,7 @@
 #include "Command/SdkSession.h"
 #include "Command/commandOutcome.h"
 #include "FileSystem/qvOutputClashCheck.h"
+#include "Special_Codecs/SidecarParking.h"
 #include "Special_Codecs/brawInfos.h"
 #include "Special_Codecs/r3dInfos.h"
 #include "Utils/ProgressLinePrinter.h"
@@ -28,6 +29,17 @@ qvUtf8String outputClash(const qvUtf8String& listFile, const qvUtf8String& docum
     }
     check.addOutput("DOCUMENT", document);
     return check.firstClash();
+}
+
+// Sidecars that killed trims left parked go back beside their clips before any clip is described.
+void restoreParkedSidecars(const std::vector<GetInfosAction>& actions) {
+    std::vector<qvUtf8String> clips;
+    for (const GetInfosAction& action : actions) {
+        qvUtf8String clip = action.path;
+        clip.ReplaceString("\\", "/");
+        clips.push_back(clip);
+    }
+    SidecarParking::restoreLeftoversBeside(clips);
 }
 
 } // namespace
@@ -78,6 +90,7 @@ int command_getInfos(const std::vector<qvUtf8String>& args) {
     const qvUtf8String clash = outputClash(args[first], args[first + 1], actions);
     if (!clash.Str().empty())
         return refuse(kLog, clash.Str(), kOutputNamesInput);
+    restoreParkedSidecars(actions);
     SdkSession sdks(kLog);
     if (!sdks.start(formats))
         return kSdkNotStarted;

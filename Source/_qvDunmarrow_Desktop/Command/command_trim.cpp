@@ -2,7 +2,11 @@
 
 #include "Command/SdkSession.h"
 #include "Command/commandOutcome.h"
+#include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
+#include "FileSystem/qvStagedFiles.h"
+#include "Special_Codecs/SidecarParking.h"
 #include "Trim/TrimProgress.h"
 #include "Trim/trimUtils.h"
 #include "Utils/QvLogSite.h"
@@ -26,6 +30,31 @@ qvUtf8String outputClash(const qvUtf8String& actionFile, const qvUtf8String& res
     for (const std::shared_ptr<TrimAction>& action : *actions)
         check.addOutput("output_file", action->outputPath);
     return check.firstClash();
+}
+
+// Before anything is trimmed: the sidecars that killed runs left parked go back beside their clips, and
+// what they left in the folders this run writes to is taken out.
+void removeLeftovers(const qvUtf8String& resultFile, const TrimActionList& actions) {
+    std::vector<qvUtf8String> clips;
+    std::vector<qvUtf8String> written = {qvFileSystem::getAbsolutePath(resultFile)};
+    for (const std::shared_ptr<TrimAction>& action : *actions) {
+        clips.push_back(action->inputPath);
+        written.push_back(qvFileSystem::getAbsolutePath(action->outputPath));
+    }
+    SidecarParking::restoreLeftoversBeside(clips);
+    qvStagedFiles::removeLeftoversBeside(written);
+    qvLeftoverFiles::removeBeside(written, qvLeftoverFiles::kWritePrefix);
+}
+
+std::string writeFailure(QV_JSON_ERR code) {
+    return "Error while writing Json Output : " + QV_JSON::getJsonErrMsg(code).Str();
+}
+
+// The result file is written last: a folder that cannot take it is found before any clip is trimmed.
+bool resultCanBeWritten(const qvUtf8String& resultFile) {
+    const qvUtf8String path = qvFileSystem::getAbsolutePath(resultFile);
+    return !qvFileSystem::isFolderPath(path) &&
+           qvFileSystem::isFolderWritable(qvFileSystem::getParentFolder(path));
 }
 
 } // namespace
@@ -57,6 +86,9 @@ int command_trim(const std::vector<qvUtf8String>& args) {
     const qvUtf8String clash = outputClash(actionFile, resultFile, actions);
     if (!clash.Str().empty())
         return refuse(kLog, clash.Str(), kOutputNamesInput);
+    removeLeftovers(resultFile, actions);
+    if (!resultCanBeWritten(resultFile))
+        return refuse(kLog, writeFailure(QV_JSON_ERROR_WRITING), kResultNotWritten);
     g_trimProgress = std::make_unique<TrimProgress>(actions, std::cout);
 
     SdkSession sdks(kLog);
@@ -68,7 +100,7 @@ int command_trim(const std::vector<qvUtf8String>& args) {
         trim_and_fillJsonOutput(i, (*actions)[i], result);
     kLog.log(QV_LOG_INFO, "Writing JSON Output");
     const QV_JSON_ERR written = result.writeJSONFile(resultFile);
-    const std::string failure = "Error while writing Json Output : " + QV_JSON::getJsonErrMsg(written).Str();
+    const std::string failure = writeFailure(written);
     if (written != QV_JSON_NO_ERROR)
         kLog.log(QV_LOG_ERR, failure);
     else

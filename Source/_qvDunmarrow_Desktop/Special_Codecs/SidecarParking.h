@@ -4,26 +4,42 @@
 #include "Utils/QvLogSite.h"
 #include "Utils/QvResult.h"
 
+#include <vector>
+
 // A clip's sidecar file moved to a parked name while the clip is opened and trimmed (the SDK must not
-// see it), copied beside the trimmed clip and moved back. Messages name the sidecar kind ("RMD",
-// "Sidecar") and the clip format ("R3D", "BRAW").
+// see it), copied beside the trimmed clip and moved back. The parked name, in the sidecar's folder, is
+// kPrefix, this process's id, "-" and the sidecar's name: no other file has it, and once this process is
+// gone it tells a later run which file to put back. Neither move ever replaces a file. Messages name the
+// sidecar kind ("RMD", "Sidecar") and the clip format ("R3D", "BRAW").
 class SidecarParking {
 public:
-    SidecarParking(const char* kind, const char* format, const qvUtf8String& sidecar,
-                   const qvUtf8String& parked, const QvLogSite& log);
+    static constexpr const char* kPrefix = ".dmpark-";
 
-    // A parked file left by an interrupted run whose sidecar is missing goes back first; then whether the
-    // sidecar exists.
-    bool findSidecar();
-    // Moves the sidecar to the parked name once folder (where it lies) is writable.
+    SidecarParking(const char* kind, const char* format, const qvUtf8String& sidecar, const QvLogSite& log);
+    ~SidecarParking();
+    SidecarParking(const SidecarParking&) = delete;
+    SidecarParking& operator=(const SidecarParking&) = delete;
+
+    bool sidecarExists() const;
+    // An error (logged) when writing target would replace the sidecar or take its parked name.
+    QvResult checkNotSidecar(const qvUtf8String& target) const;
+    // The same for the trimmed clip's sidecar, which must not replace any other file either.
+    QvResult checkOutputSidecar(const qvUtf8String& target) const;
+    // Moves the sidecar to the parked name once folder (where it lies) is writable; it stays locked there
+    // until it is put back.
     QvResult park(const qvUtf8String& folder);
     // Copies the parked sidecar to target.
     QvResult copyTo(const qvUtf8String& target) const;
     // Moves the parked sidecar back; a failure is logged and written to standard error.
-    void restore() const;
+    void restore();
 
     const qvUtf8String& sidecar() const { return m_sidecar; }
     const qvUtf8String& parked() const { return m_parked; }
+
+    // Puts back the sidecars that runs which no longer run left parked in the folder of each clip (a
+    // relative path counts from the current folder); one whose name another file has taken since stays
+    // parked and is reported on standard error.
+    static void restoreLeftoversBeside(const std::vector<qvUtf8String>& clips);
 
 private:
     const char* m_kind;
@@ -31,4 +47,5 @@ private:
     qvUtf8String m_sidecar;
     qvUtf8String m_parked;
     QvLogSite m_log;
+    int m_lock = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "Desktop_Utils.h"
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "Manager/Manager.h"
 #include "Manager/TrimJobUserData.h"
@@ -12,17 +13,12 @@
 #include "Utils/qvUtils.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
 
 constexpr QvLogSite kLog(__FILE__, "trimBRAW");
-
-struct SidecarPaths {
-    qvUtf8String input;
-    qvUtf8String parked;
-    qvUtf8String output;
-};
 
 qvUtf8String besideClip(const qvUtf8String& clip, const char* suffix) {
     qvUtf8String path = qvFileSystem::getParentFolder(clip) + qvUtf8Path::GetEnvSlashChar() +
@@ -34,10 +30,13 @@ qvUtf8String besideClip(const qvUtf8String& clip, const char* suffix) {
     return path;
 }
 
-SidecarPaths sidecarPaths(const qvUtf8String& input, const qvUtf8String& output) {
-    return {besideClip(input, ".sidecar"), besideClip(input, "_tempRenamed.sidecar"),
-            besideClip(output, ".sidecar")};
-}
+// What the trim writes: the output clip and its sidecar, staged under temporary names and put in place
+// together. The stage is shared with the job's record, which outlives the trim when the job does.
+struct BrawOutput {
+    qvUtf8String clip;
+    qvUtf8String sidecar;
+    std::shared_ptr<qvStagedFiles> staged = std::make_shared<qvStagedFiles>();
+};
 
 qvUtf8String firstTimecode(IBlackmagicRawClip* clip) {
     BrawStringRef timecode = nullptr;
@@ -70,10 +69,11 @@ QvResult rewriteSidecar(const qvUtf8String& parked, const qvUtf8String& target,
     return QvResult::success();
 }
 
-// The output's sidecar: the parked one with the input's first timecode replaced by the output's, or a copy
-// when they are the same or one of them is unknown.
+// The output's sidecar, written to staged: the parked one with the input's first timecode replaced by the
+// output's (read from the staged output clip), or a copy when they are the same or one of them is unknown.
 QvResult writeOutputSidecar(const SidecarParking& sidecar, const qvUtf8String& target,
-                            const qvUtf8String& output, IBlackmagicRawClip* input) {
+                            const qvUtf8String& staged, const qvUtf8String& output,
+                            IBlackmagicRawClip* input) {
     kLog.log(QV_LOG_INFO, "  - Sidecar Trick : moving Sidecar from : ", sidecar.parked(), " to ", target);
     uint64_t id = 0;
     if (Global_Manager->AddClipIfNew(output, id, nullptr) != 0)
@@ -87,24 +87,24 @@ QvResult writeOutputSidecar(const SidecarParking& sidecar, const qvUtf8String& t
     QvResult result;
     if (oldTimecode.Empty() || newTimecode.Empty()) {
         kLog.log(QV_LOG_WARN, "    - A first Timecode is unknown : Sidecar copied unchanged");
-        result = sidecar.copyTo(target);
+        result = sidecar.copyTo(staged);
     } else if (oldTimecode != newTimecode) {
         kLog.log(QV_LOG_INFO, "    - Need to adapt Sidecar with new timecode !");
-        result = rewriteSidecar(sidecar.parked(), target, oldTimecode, newTimecode);
+        result = rewriteSidecar(sidecar.parked(), staged, oldTimecode, newTimecode);
     } else {
         kLog.log(QV_LOG_INFO, "    - No need to adapt Sidecar with new timecode : same timecode");
-        result = sidecar.copyTo(target);
+        result = sidecar.copyTo(staged);
     }
     trimmed->Close(false);
     return result;
 }
 
-// Submits the job and waits in the codec's flush for its end; the completion callback releases it.
-QvResult runJob(uint64_t index, IBlackmagicRawJob* job) {
-    TrimJobUserData data;
-    data.progress = [index](float percent) { return trimProgress(index, percent); };
-    data.result = 1;
-    job->SetUserData(&data);
+// Submits the job and waits in the codec's flush for its end; the completion callback releases it. A job
+// still running when the flush returns keeps its record, and what it writes, until it ends.
+QvResult runJob(uint64_t index, IBlackmagicRawJob* job, const std::shared_ptr<qvStagedFiles>& staged) {
+    const auto record = std::make_shared<TrimJobUserData>();
+    record->progress = [index](float percent) { return trimProgress(index, percent); };
+    job->SetUserData(record.get());
     if (job->Submit() != S_OK) {
         kLog.log(QV_LOG_ERR, "Impossible to submit Job");
         // A job that was not submitted never completes: nothing else releases it.
@@ -112,20 +112,43 @@ QvResult runJob(uint64_t index, IBlackmagicRawJob* job) {
     }
     if (Global_Manager->m_codec->FlushJobs() != S_OK)
         kLog.log(QV_LOG_ERR, "FlushJobs returned Error");
-    if (data.result != 0)
-        return sdkError("Error - Final Result Code is : ", data.result);
+    int32_t result = 1;
+    if (!record->completedOrAbandon(result)) {
+        record->jobOutput = staged;
+        Global_Manager->m_abandonedTrimJobs.push_back(record);
+    }
+    if (result != 0)
+        return sdkError("Error - Final Result Code is : ", result);
     return QvResult::success();
 }
 
 struct BrawTrim {
     uint64_t index;
-    const qvUtf8String& output;
+    const BrawOutput& output;
     uint64_t start;
     uint64_t end;
 };
 
-QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const SidecarParking* sidecar,
-                      const qvUtf8String& outputSidecar) {
+// The trimmed clip, and its sidecar when the input has one, written under temporary names and put in
+// place together.
+QvResult writeOutputs(const BrawTrim& trim, IBlackmagicRawJob* job, IBlackmagicRawClip* clip,
+                      const SidecarParking* sidecar, const qvUtf8String& stagedClip) {
+    const QvResult ran = runJob(trim.index, job, trim.output.staged);
+    if (ran.isError)
+        return ran;
+    if (sidecar != nullptr) {
+        const QvResult written = writeOutputSidecar(
+            *sidecar, trim.output.sidecar, trim.output.staged->stage(trim.output.sidecar), stagedClip, clip);
+        if (written.isError)
+            return written;
+    }
+    const QvResult published = trim.output.staged->publishNew();
+    if (published.isError)
+        return kLog.error("Impossible to put the trimmed BRAW Clip in place : " + published.messageText());
+    return published;
+}
+
+QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const SidecarParking* sidecar) {
     bool attached = false;
     clip->GetSidecarFileAttached(&attached);
     uint64_t frameCount = 0;
@@ -137,10 +160,13 @@ QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const Side
     }
     if (attached)
         return QvResult::error("Sidecar should not be attached to input BRAW Clip");
-    if (qvFileSystem::doesFilepathExist(trim.output))
+    if (qvFileSystem::doesFilepathExist(trim.output.clip))
         return QvResult::error("Output Filepath already exists");
+    const qvUtf8String extension = qvFileSystem::getFilepathExtension(trim.output.clip);
+    const qvUtf8String stagedClip =
+        trim.output.staged->stage(trim.output.clip, extension.Empty() ? "" : "." + extension.Str());
     qvBSTR outputName;
-    outputName.SetFromUtf8Str(trim.output.c_str());
+    outputName.SetFromUtf8Str(stagedClip.c_str());
     const zkSdkString name(outputName);
     IBlackmagicRawJob* job = nullptr;
     const HRESULT created =
@@ -149,24 +175,27 @@ QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const Side
         return sdkError("CreateJobTrim returned result not Ok : ", created);
     if (job == nullptr)
         return QvResult::error("Job Added is nullptr");
-    const QvResult ran = runJob(trim.index, job);
-    if (ran.isError || sidecar == nullptr)
-        return ran;
-    return writeOutputSidecar(*sidecar, outputSidecar, trim.output, clip);
+    return writeOutputs(trim, job, clip, sidecar, stagedClip);
 }
 
-QvResult trimRegisteredClip(const BrawTrim& trim, const qvUtf8String& input, const SidecarParking* sidecar,
-                            const qvUtf8String& outputSidecar) {
+QvResult trimRegisteredClip(const BrawTrim& trim, const qvUtf8String& input, const SidecarParking* sidecar) {
     uint64_t id = 0;
     if (Global_Manager == nullptr || Global_Manager->AddClipIfNew(input, id, nullptr) != 0)
         return QvResult::error("Adding Clip failed");
     const std::shared_ptr<qvBRAW_Clip> clip = Global_Manager->GetClip(id);
     if (clip == nullptr || clip->m_BM == nullptr)
         return QvResult::error("Clip is nullptr");
-    const QvResult result = trimOpenClip(trim, clip->m_BM, sidecar, outputSidecar);
+    const QvResult result = trimOpenClip(trim, clip->m_BM, sidecar);
     kLog.log(QV_LOG_INFO, "Closing BRAW Clip");
     Global_Manager->CloseClip(clip);
     return result;
+}
+
+// Neither output may replace the input's sidecar or take its parked name; the output's sidecar may not
+// replace any file.
+QvResult checkOutputs(const SidecarParking& sidecar, const BrawOutput& output) {
+    const QvResult refused = sidecar.checkNotSidecar(output.clip);
+    return refused.isError ? refused : sidecar.checkOutputSidecar(output.sidecar);
 }
 
 } // namespace
@@ -175,21 +204,30 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
                   uint64_t end) {
     if (end < start)
         return QvResult::error("FrameOut is superior to FrameIn for filepath : " + input.Str());
+    if (qvFileSystem::isExistingNonRegularFile(input))
+        return QvResult::error("Input file is not a regular file : " + input.Str());
     kLog.log(QV_LOG_INFO, "Processing BRAW : ", input);
-    const SidecarPaths paths = sidecarPaths(input, output);
-    SidecarParking sidecar("Sidecar", "BRAW", paths.input, paths.parked, kLog);
-    const bool hasSidecar = sidecar.findSidecar();
+    // The sidecars are found from absolute paths: the folder of a bare name is the current one.
+    const qvUtf8String clip = qvFileSystem::getAbsolutePath(input);
+    BrawOutput written;
+    written.clip = qvFileSystem::getAbsolutePath(output);
+    written.sidecar = besideClip(written.clip, ".sidecar");
+    SidecarParking sidecar("Sidecar", "BRAW", besideClip(clip, ".sidecar"), kLog);
+    const bool hasSidecar = sidecar.sidecarExists();
     if (hasSidecar) {
-        kLog.log(QV_LOG_INFO, "  - Sidecar Must be Moved before : From ", paths.input, " to ", paths.parked);
-        const QvResult parked = sidecar.park(qvFileSystem::getParentFolder(input));
+        kLog.log(QV_LOG_INFO, "  - Sidecar Must be Moved before : From ", sidecar.sidecar(), " to ",
+                 sidecar.parked());
+        QvResult parked = checkOutputs(sidecar, written);
+        if (!parked.isError)
+            parked = sidecar.park(qvFileSystem::getParentFolder(clip));
         if (parked.isError)
             return parked;
     }
     const QvResult result =
-        trimRegisteredClip({index, output, start, end}, input, hasSidecar ? &sidecar : nullptr, paths.output);
+        trimRegisteredClip({index, written, start, end}, clip, hasSidecar ? &sidecar : nullptr);
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "  - At the end, moving back original sidecar to original location : from ",
-                 paths.parked, " to ", paths.input);
+                 sidecar.parked(), " to ", sidecar.sidecar());
         sidecar.restore();
     }
     if (g_trimProgress != nullptr)

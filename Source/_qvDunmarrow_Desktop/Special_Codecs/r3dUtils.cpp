@@ -1,6 +1,7 @@
 #include "Special_Codecs/r3dUtils.h"
 
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "Special_Codecs/R3DSDK.h"
 #include "Special_Codecs/SidecarParking.h"
@@ -23,12 +24,6 @@ qvUtf8String inFolder(const qvUtf8String& folder, const qvUtf8String& name) {
     return folder + qvUtf8Path::GetEnvSlashChar() + name;
 }
 
-qvUtf8String parkedRmdPath(const qvUtf8String& sidecar) {
-    return inFolder(qvFileSystem::getParentFolder(sidecar),
-                    qvFileSystem::getFilenameFromPath(sidecar, false)) +
-           "_tempRmd.RMD";
-}
-
 // The trimmed clip's name without its extension and its last 4 characters ("_001"), with ".RMD".
 qvUtf8String trimmedRmdPath(const qvUtf8String& trimmed) {
     const qvUtf8String name = qvFileSystem::getFilenameFromPath(trimmed, false);
@@ -42,24 +37,28 @@ void closeClip(R3DSDK::Clip& clip) {
     clip.CloseFileHandles();
 }
 
+bool isTrimmedClip(const qvUtf8String& entry) {
+    return entry.Length() >= 9 && entry.EndsWith(kTrimmedClipEnd);
+}
+
 // The one file of the folder whose path ends with "_001.R3D".
-QvResult findTrimmedClip(const qvUtf8String& folder, qvUtf8String& finalPath) {
+QvResult findTrimmedClip(const qvUtf8String& folder, qvUtf8String& trimmed) {
     kLog.log(QV_LOG_INFO, "Checking Final Folder : ");
     std::vector<qvUtf8String> entries;
     qvFileSystem::readDirectory(folder, entries, false);
     for (const qvUtf8String& entry : entries) {
         kLog.log(QV_LOG_INFO, "    - Found file in R3D Trimmed folder : ", entry);
         kLog.log(QV_LOG_INFO, "    - End of file : ", [&entry] { return entry.Right(8); });
-        if (entry.Length() < 9 || !entry.EndsWith(kTrimmedClipEnd))
+        if (!isTrimmedClip(entry))
             continue;
-        if (!finalPath.Empty()) {
+        if (!trimmed.Empty()) {
             kLog.log(QV_LOG_ERR, "    - ERROR : Many filepaths found finishing by _001.R3D !");
             return QvResult::error("Many filepaths found finishing by _001.R3D !");
         }
         kLog.log(QV_LOG_INFO, "    - First file found !");
-        finalPath = entry;
+        trimmed = entry;
     }
-    if (finalPath.Empty()) {
+    if (trimmed.Empty()) {
         kLog.log(QV_LOG_ERR, "File not found in final Trimmed R3D Folder !");
         return QvResult::error(
             "Trim Status Ok but first R3D file finishing by _001 not found in final R3D Folder");
@@ -67,24 +66,84 @@ QvResult findTrimmedClip(const qvUtf8String& folder, qvUtf8String& finalPath) {
     return QvResult::success();
 }
 
+// A trimmed clip of an earlier trim in the folder, or the empty text.
+qvUtf8String earlierTrimmedClip(const qvUtf8String& folder) {
+    std::vector<qvUtf8String> entries;
+    qvFileSystem::readDirectory(folder, entries, false);
+    for (const qvUtf8String& entry : entries) {
+        if (isTrimmedClip(entry))
+            return entry;
+    }
+    return qvUtf8String();
+}
+
 struct R3DTrim {
     uint64_t index;
+    // As the action names it: the words of a refused start tell whether it exists.
     const qvUtf8String& output;
     qvUtf8String outputFolder;
     uint64_t start;
     uint64_t last;
 };
 
-// Starts the job on the opened clip, waits for its end and finds what it wrote.
+// Every file the job wrote in its staging folder goes into the output folder under its own name, with
+// the trimmed clip's RMD when the input has one, all together and never over an existing file.
+QvResult publishTrim(const R3DTrim& trim, qvStagedFiles& staged, const qvUtf8String& staging,
+                     const SidecarParking* sidecar, qvUtf8String& finalPath) {
+    qvUtf8String stagedClip;
+    const QvResult found = findTrimmedClip(staging, stagedClip);
+    if (found.isError)
+        return found;
+    const qvUtf8String trimmed = inFolder(trim.outputFolder, qvFileSystem::getFilenameFromPath(stagedClip));
+    if (qvFileSystem::doesFilepathExist(trimmed))
+        return kLog.error("Trimmed File already exists : " + trimmed.Str());
+    const qvUtf8String earlier = earlierTrimmedClip(trim.outputFolder);
+    if (!earlier.Empty()) {
+        kLog.log(QV_LOG_ERR, "    - ERROR : Many filepaths found finishing by _001.R3D !");
+        finalPath = earlier;
+        return QvResult::error("Many filepaths found finishing by _001.R3D !");
+    }
+    std::vector<qvUtf8String> written;
+    qvFileSystem::readDirectory(staging, written, true);
+    for (const qvUtf8String& name : written)
+        staged.adopt(inFolder(trim.outputFolder, name), inFolder(staging, name));
+    if (sidecar != nullptr) {
+        const qvUtf8String trimmedSidecar = trimmedRmdPath(trimmed);
+        QvResult copied = sidecar->checkOutputSidecar(trimmedSidecar);
+        if (!copied.isError) {
+            kLog.log(QV_LOG_INFO, "RMD Trick : moving RMD from : ", sidecar->parked(), " to ",
+                     trimmedSidecar);
+            copied = sidecar->copyTo(staged.stage(trimmedSidecar));
+        }
+        if (copied.isError)
+            return copied;
+    }
+    const QvResult published = staged.publishNew();
+    if (published.isError)
+        return kLog.error("Impossible to put the trimmed R3D Clip in place : " + published.messageText());
+    finalPath = trimmed;
+    return published;
+}
+
+// Starts the job on the opened clip into a staging folder, waits for its end and puts what it wrote in
+// place.
 QvResult runJob(const R3DTrim& trim, const R3DSDK::Clip& clip, const SidecarParking* sidecar,
                 qvUtf8String& finalPath) {
+    qvStagedFiles staged;
+    const qvUtf8String staging = staged.stageFolder(trim.outputFolder);
+    if (staging.Empty()) {
+        return QvResult::error("Error Starting Trim : " +
+                               getErrorMsgFromTrimStartStatus(R3DSDK::CreateInvalidOutputPath,
+                                                              qvFileSystem::doesFilepathExist(trim.output))
+                                   .Str());
+    }
     const auto userIndex = std::make_unique<uint64_t>(trim.index);
     g_trimDone.store(false, std::memory_order_release);
     g_trimErr.store(0, std::memory_order_release);
     kLog.log(QV_LOG_INFO, "Trimming R3D with output : ", trim.outputFolder, " from ", trim.start, " to ",
              trim.last);
     const R3DSDK::CreateStatus started = R3DSDK::Clip::CreateTrimFrom(
-        clip, trim.outputFolder.c_str(), trim.start, trim.last, true, userIndex.get(), TrimCallback);
+        clip, staging.c_str(), trim.start, trim.last, true, userIndex.get(), TrimCallback);
     if (started != R3DSDK::CreateStarted) {
         return QvResult::error(
             "Error Starting Trim : " +
@@ -98,12 +157,7 @@ QvResult runJob(const R3DTrim& trim, const R3DSDK::Clip& clip, const SidecarPark
     kLog.log(status == R3DSDK::CreateDone ? QV_LOG_INFO : QV_LOG_ERR, "Trim Final Status Msg : ", word);
     if (status != R3DSDK::CreateDone)
         return QvResult::error(word.Str());
-    const QvResult found = findTrimmedClip(trim.outputFolder, finalPath);
-    if (found.isError || sidecar == nullptr)
-        return found;
-    const qvUtf8String trimmedSidecar = trimmedRmdPath(finalPath);
-    kLog.log(QV_LOG_INFO, "RMD Trick : moving RMD from : ", sidecar->parked(), " to ", trimmedSidecar);
-    return sidecar->copyTo(trimmedSidecar);
+    return publishTrim(trim, staged, staging, sidecar, finalPath);
 }
 
 // Opens the clip, checks the range and runs the job; jobRan tells whether a job was asked for.
@@ -138,19 +192,25 @@ QvResult trimClip(const R3DTrim& trim, const qvUtf8String& input, const SidecarP
 
 QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& output,
                  qvUtf8String& finalPath, uint64_t start, uint64_t end) {
-    const R3DTrim trim{index, output, qvFileSystem::getParentFolder(output), start, end - 1};
+    if (qvFileSystem::isExistingNonRegularFile(input))
+        return QvResult::error("Input file is not a regular file : " + input.Str());
+    // The RMD and the output folder are found from absolute paths: the folder of a bare name is the
+    // current one.
+    const qvUtf8String clip = qvFileSystem::getAbsolutePath(input);
+    const R3DTrim trim{index, output, qvFileSystem::getParentFolder(qvFileSystem::getAbsolutePath(output)),
+                       start, end - 1};
     if (!qvFileSystem::doesFilepathExist(trim.outputFolder))
         qvFileSystem::createDirectory(trim.outputFolder);
-    const qvUtf8String rmd = R3DSDK::ExpectedRmdPath(input.c_str());
-    SidecarParking sidecar("RMD", "R3D", rmd, parkedRmdPath(rmd), kLog);
-    const bool hasSidecar = sidecar.findSidecar();
+    const qvUtf8String rmd = R3DSDK::ExpectedRmdPath(clip.c_str());
+    SidecarParking sidecar("RMD", "R3D", rmd, kLog);
+    const bool hasSidecar = sidecar.sidecarExists();
     if (hasSidecar) {
         const QvResult parked = sidecar.park(qvFileSystem::getParentFolder(rmd));
         if (parked.isError)
             return parked;
     }
     bool jobRan = false;
-    const QvResult result = trimClip(trim, input, hasSidecar ? &sidecar : nullptr, finalPath, jobRan);
+    const QvResult result = trimClip(trim, clip, hasSidecar ? &sidecar : nullptr, finalPath, jobRan);
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "Moving file from ", sidecar.parked(), " to ", rmd);
         sidecar.restore();

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -25,12 +28,6 @@ const char* const kReservedNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "C
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
-
-// Opening a FIFO for reading would wait for a writer forever, and a folder or device is no file to read.
-bool isExistingNonRegularFile(const qvUtf8String& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
 
 struct FileCloser {
     void operator()(FILE* file) const { fclose(file); }
@@ -63,6 +60,12 @@ bool qvFileSystem::doesFilepathExist(const qvUtf8String& path) {
 
 bool qvFileSystem::isFileReadable(const qvUtf8String& path) {
     return qvUtf8Path::Access(path, qvUtf8Path::OpenRead);
+}
+
+// Opening a FIFO for reading would wait for a writer forever, and a folder or device is no file to read.
+bool qvFileSystem::isExistingNonRegularFile(const qvUtf8String& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool qvFileSystem::isFolderWritable(const qvUtf8String& folder) {
@@ -100,6 +103,18 @@ qvUtf8String qvFileSystem::getFilenameFromPath(const qvUtf8String& path, bool wi
 qvUtf8String qvFileSystem::getFilepathExtension(const qvUtf8String& path, bool toLower) {
     const qvUtf8String extension = qvUtf8Path(path).Extension();
     return toLower ? extension.ToLowerCase() : extension;
+}
+
+qvUtf8String qvFileSystem::getAbsolutePath(const qvUtf8String& path) {
+    if (path.Str().empty() || path.Str().front() == '/') {
+        return path;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> folder(getcwd(nullptr, 0), &std::free);
+    if (!folder) {
+        return path;
+    }
+    const std::string base = folder.get();
+    return base + (base.back() == '/' ? "" : "/") + path.Str();
 }
 
 bool qvFileSystem::readDirectory(const qvUtf8String& folder, std::vector<qvUtf8String>& out, bool namesOnly) {
@@ -238,6 +253,19 @@ QvResult qvFileSystem::moveFile(const qvUtf8String& from, const qvUtf8String& to
         return QvResult::success();
     }
     return QvResult::error("Impossible to move file from " + from.Str() + " to " + to.Str());
+}
+
+QvResult qvFileSystem::moveFileWithoutReplacing(const qvUtf8String& from, const qvUtf8String& to) {
+    int moved = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot rename without replacing still refuses to link over a file.
+    if (moved != 0 && errno == EINVAL && link(from.c_str(), to.c_str()) == 0) {
+        moved = unlink(from.c_str());
+    }
+    if (moved == 0) {
+        return QvResult::success();
+    }
+    return QvResult::error("Impossible to move file from " + from.Str() + " to " + to.Str() + " : " +
+                           std::strerror(errno));
 }
 
 QvResult qvFileSystem::moveFolder(const qvUtf8String& from, const qvUtf8String& to) {

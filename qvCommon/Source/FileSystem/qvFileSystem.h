@@ -17,6 +17,8 @@ public:
     static bool isFolderPath(const qvUtf8String& path);
     static bool doesFilepathExist(const qvUtf8String& path);
     static bool isFileReadable(const qvUtf8String& path);
+    // A FIFO, folder, device or socket: opening it as a file could wait forever or read nothing.
+    static bool isExistingNonRegularFile(const qvUtf8String& path);
     // Creates and removes a uniquely named probe file in the folder.
     static bool isFolderWritable(const qvUtf8String& folder);
     // A folder without entries or an empty file; raises std::filesystem::filesystem_error when the path
@@ -29,6 +31,8 @@ public:
     static qvUtf8String getParentFolder(const qvUtf8String& path);
     static qvUtf8String getFilenameFromPath(const qvUtf8String& path, bool withExtension = true);
     static qvUtf8String getFilepathExtension(const qvUtf8String& path, bool toLower = false);
+    // A relative path put after the current folder; an absolute or empty path as it is.
+    static qvUtf8String getAbsolutePath(const qvUtf8String& path);
 
     // ---- Listing and search ----
     // Clears out, then appends the folder's entries ("." and ".." skipped) as names or as full paths.
@@ -56,6 +60,8 @@ public:
     static QvResult createDirectory(const qvUtf8String& path);
     static QvResult createDirectoryRecursively(const qvUtf8String& path);
     static QvResult moveFile(const qvUtf8String& from, const qvUtf8String& to);
+    // Moves only when no file has the name to, which is never replaced.
+    static QvResult moveFileWithoutReplacing(const qvUtf8String& from, const qvUtf8String& to);
     static QvResult moveFolder(const qvUtf8String& from, const qvUtf8String& to);
     // Copies the bytes through a temporary file beside to, renamed over to once complete.
     static QvResult copyFile(const qvUtf8String& from, const qvUtf8String& to);

@@ -38,6 +38,11 @@ bool isLockedByWriter(int folderFd, const std::string& name) {
     return locked;
 }
 
+bool isLeftover(int folderFd, const std::string& name, const char* prefix) {
+    const pid_t owner = ownerOf(name, prefix);
+    return owner != 0 && !qvLeftoverFiles::isProcessRunning(owner) && !isLockedByWriter(folderFd, name);
+}
+
 std::string parentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
@@ -68,8 +73,7 @@ size_t qvLeftoverFiles::removeInFolder(const qvUtf8String& folder, const char* p
     size_t removed = 0;
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
-        const pid_t owner = ownerOf(name, prefix);
-        if (owner == 0 || isProcessRunning(owner) || isLockedByWriter(folderFd, name))
+        if (!isLeftover(folderFd, name, prefix))
             continue;
         if (unlinkat(folderFd, name.c_str(), 0) == 0) {
             QV_LOG(QV_LOG_INFO, "Removed leftover of a stopped run : " << folder << "/" << name);
@@ -80,6 +84,19 @@ size_t qvLeftoverFiles::removeInFolder(const qvUtf8String& folder, const char* p
         }
     }
     return removed;
+}
+
+std::vector<std::string> qvLeftoverFiles::findInFolder(const qvUtf8String& folder, const char* prefix) {
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    while (dir) {
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr)
+            break;
+        if (isLeftover(dirfd(dir.get()), entry->d_name, prefix))
+            names.emplace_back(entry->d_name);
+    }
+    return names;
 }
 
 size_t qvLeftoverFiles::removeBeside(const std::vector<qvUtf8String>& paths, const char* prefix) {

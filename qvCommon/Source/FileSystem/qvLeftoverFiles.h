@@ -2,6 +2,7 @@
 
 #include "String/qvUtf8String.h"
 
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     static std::string ownPrefix(const char* prefix);
     // Takes the lock that marks the open file descriptor's temporary file as being written.
     static void lockWhileWriting(int fd);
+    // The names of the leftovers of the kind in folder (files or folders), for a caller that puts them
+    // back rather than removing them.
+    static std::vector<std::string> findInFolder(const qvUtf8String& folder, const char* prefix);
     // Removes the leftovers of the kind in folder; returns how many were removed.
     static size_t removeInFolder(const qvUtf8String& folder, const char* prefix);
     // The same in the folder of each path (each folder once).

@@ -186,6 +186,8 @@ bool readDocument(const rapidjson::Document& document, ClipSpec& spec) {
         spec.bitStreamSize = document["bitStreamSize"].GetUint();
     if (document.HasMember("trimResult"))
         spec.trimResult = document["trimResult"].GetInt();
+    if (document.HasMember("trimStepMs"))
+        spec.trimStepMs = document["trimStepMs"].GetUint();
     if (document.HasMember("failures")) {
         for (const auto& member : document["failures"].GetObject())
             spec.failures[member.name.GetString()] = member.value.GetInt();
@@ -315,6 +317,7 @@ bool ClipSpec::writeTrimmed(const std::string& outputPath, uint64_t first, uint6
     }
     document.RemoveMember("failures");
     document.RemoveMember("trimResult");
+    document.RemoveMember("trimStepMs");
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);

@@ -77,6 +77,9 @@ struct ClipSpec {
     std::vector<uint32_t> bitStreamSizes;
     uint32_t bitStreamSize = 4096;
     HRESULT trimResult = S_OK;
+    // How long a trim job waits before each progress step and before its completion, so that a test can
+    // stop the program while it trims.
+    uint32_t trimStepMs = 0;
     std::map<std::string, HRESULT> failures;
     bool sidecarAttached = false;
 

@@ -9,6 +9,8 @@ Engine::Engine() : m_thread([this] { loop(); }) {}
 Engine::~Engine() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.insert(m_queue.end(), m_held.begin(), m_held.end());
+        m_held.clear();
         m_stop = true;
     }
     m_workAvailable.notify_all();
@@ -19,7 +21,7 @@ void Engine::submit(Job* job) {
     job->AddRef();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(job);
+        (job->flushFailure() == S_OK ? m_queue : m_held).push_back(job);
     }
     m_workAvailable.notify_one();
 }
@@ -28,6 +30,8 @@ HRESULT Engine::flush() {
     if (std::this_thread::get_id() == m_thread.get_id())
         return E_FAIL;
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_held.empty())
+        return m_held.front()->flushFailure();
     m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
     return S_OK;
 }

@@ -24,9 +24,11 @@ public:
     void setCallback(IBlackmagicRawCallback* callback) { m_callback = callback; }
     IBlackmagicRawCallback* callback() const { return m_callback; }
 
-    // Takes a reference of the job until it has run.
+    // Takes a reference of the job until it has run. A job that fails flushes is held back: it runs
+    // only when the engine stops, so that its callbacks come after the failed flush has returned.
     void submit(Job* job);
-    // Returns once every submitted job and its callbacks have returned; fails on the worker itself.
+    // Returns once every submitted job and its callbacks have returned; fails on the worker itself, and
+    // at once with the failure of a job held back.
     HRESULT flush();
 
 private:
@@ -37,6 +39,7 @@ private:
     std::condition_variable m_workAvailable;
     std::condition_variable m_idle;
     std::deque<Job*> m_queue;
+    std::deque<Job*> m_held;
     bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;

@@ -4,7 +4,9 @@
 #include "StandinMetadata.h"
 #include "StandinPattern.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace braw_standin {
 
@@ -55,6 +57,10 @@ HRESULT Job::failure(const std::string& call) const {
             return injected;
     }
     return S_OK;
+}
+
+HRESULT Job::flushFailure() const {
+    return m_spec != nullptr ? m_spec->failure(m_name + ".FlushJobs") : S_OK;
 }
 
 HRESULT Job::Submit() {
@@ -112,13 +118,16 @@ TrimJob::TrimJob(std::weak_ptr<Engine> engine, std::shared_ptr<const ClipSpec> s
       m_count(count) {}
 
 void TrimJob::run(IBlackmagicRawCallback* callback) {
+    const std::chrono::milliseconds step(m_spec->trimStepMs);
     for (float progress : kTrimProgressSteps) {
+        std::this_thread::sleep_for(step);
         if (callback != nullptr)
             callback->TrimProgress(this, progress);
     }
     HRESULT result = m_spec->trimResult;
     if (result == S_OK && !m_spec->writeTrimmed(m_outputPath, m_first, m_count))
         result = E_FAIL;
+    std::this_thread::sleep_for(step);
     if (callback != nullptr)
         callback->TrimComplete(this, result);
 }

@@ -34,6 +34,8 @@ public:
 
     // Runs on the worker thread.
     virtual void run(IBlackmagicRawCallback* callback) = 0;
+    // The code a flush fails with while the job waits ("<job name>.FlushJobs" of its clip), else S_OK.
+    HRESULT flushFailure() const;
 
 protected:
     // The injected result of "<job name>.<call>", else of "<call>".

@@ -63,6 +63,8 @@ bool readDocument(const rapidjson::Document& document, ClipSpec& spec) {
         spec.createStatus = document["createStatus"].GetInt();
     if (document.HasMember("finalStatus"))
         spec.finalStatus = document["finalStatus"].GetInt();
+    if (document.HasMember("trimFrameMs"))
+        spec.trimFrameMs = document["trimFrameMs"].GetUint();
     return spec.rateDenominator != 0;
 }
 
@@ -127,6 +129,7 @@ bool ClipSpec::writeTrimmed(const std::string& outputPath, uint64_t first, uint6
     document.RemoveMember("rmdSidecarPresent");
     document.RemoveMember("createStatus");
     document.RemoveMember("finalStatus");
+    document.RemoveMember("trimFrameMs");
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);

@@ -32,6 +32,9 @@ struct ClipSpec {
     std::optional<bool> rmdSidecarPresent;
     int createStatus = 0;
     int finalStatus = 2;
+    // How long a trim waits before each frame and before its last call, so that a test can stop the
+    // program while it trims.
+    uint32_t trimFrameMs = 0;
 
     // Empty when the file is missing (status 1) or is not a stand-in clip (status 2).
     static std::optional<ClipSpec> load(const std::string& path, int& loadStatus);

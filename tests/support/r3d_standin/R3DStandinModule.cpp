@@ -6,6 +6,7 @@
 
 #include "Special_Codecs/R3DModuleAPI.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -78,7 +79,9 @@ bool rmdSidecarPresent(R3DModuleClip* clip) {
 
 void runTrim(const ClipSpec& spec, std::string output, uint64_t first, uint64_t last, void* userData,
              R3DModuleTrimCallback callback) {
+    const std::chrono::milliseconds step(spec.trimFrameMs);
     for (uint64_t frame = first; frame <= last; ++frame) {
+        std::this_thread::sleep_for(step);
         if (!callback(1, userData, frame, 0))
             return;
     }
@@ -86,7 +89,9 @@ void runTrim(const ClipSpec& spec, std::string output, uint64_t first, uint64_t 
         callback(spec.finalStatus, userData, last, 0);
         return;
     }
-    callback(spec.writeTrimmed(output, first, last) ? 2 : 8, userData, last, 0);
+    const bool written = spec.writeTrimmed(output, first, last);
+    std::this_thread::sleep_for(step);
+    callback(written ? 2 : 8, userData, last, 0);
 }
 
 int createTrimFrom(R3DModuleClip* clip, const char* destinationFolder, uint64_t firstFrame,

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,22 +65,97 @@ protected:
 
     std::string path(const std::string& name) const { return dir.file(name); }
 
-    dmtest::ProcessOutput run(const std::vector<std::string>& args) const {
+    dmtest::ProcessOutput run(const std::vector<std::string>& args, const std::string& folder = "") const {
         std::vector<std::string> all = {"-tessivane_trim"};
         all.insert(all.end(), args.begin(), args.end());
-        return dmtest::runProcess(DM_DESKTOP_EXE, all, home.path());
+        return dmtest::runProcess(DM_DESKTOP_EXE, all, home.path(), folder);
     }
 
-    dmtest::ProcessOutput runActions(const std::vector<std::string>& actions) const {
+    void writeActions(const std::vector<std::string>& actions) const {
         std::string content = "[";
         for (size_t i = 0; i < actions.size(); ++i)
             content += (i == 0 ? "" : ",\n") + actions[i];
         dmtest::writeFile(path("actions.json"), content + "]");
-        return run({path("actions.json"), path("result.json")});
+    }
+
+    dmtest::ProcessOutput runActions(const std::vector<std::string>& actions,
+                                     const std::string& folder = "") const {
+        writeActions(actions);
+        return run({path("actions.json"), path("result.json")}, folder);
     }
 
     std::string result() const { return dmtest::readFile(path("result.json")); }
+
+    // Stand-in clips named in a layout by what they are rather than by their bytes; slow ones take a
+    // few tenths of a second to trim, so that a run can be killed while it trims.
+    static inline const std::string kBrawClipFile = "<BRAW clip>";
+    static inline const std::string kSlowBrawClipFile = "<slow BRAW clip>";
+    static inline const std::string kR3DClipFile = "<R3D clip>";
+    static inline const std::string kSlowR3DClipFile = "<slow R3D clip>";
+    static inline const std::string kTrimmedClip = "<clip of 10 frames>";
+
+    static std::string clipBytes(const std::string& kind) {
+        const dmtest::TempDir scratch;
+        const std::string file = scratch.file("clip");
+        if (kind == kBrawClipFile)
+            return dmtest::readFile(dmtest::BrawClipFile().write(file));
+        if (kind == kSlowBrawClipFile)
+            return dmtest::readFile(dmtest::BrawClipFile().set("/trimStepMs", "60").write(file));
+        if (kind == kR3DClipFile)
+            return dmtest::readFile(dmtest::R3DClipFile().write(file));
+        if (kind == kSlowR3DClipFile)
+            return dmtest::readFile(dmtest::R3DClipFile().set("/trimFrameMs", "30").write(file));
+        return kind;
+    }
+
+    // Empties folder and writes each file of the layout below it.
+    static void writeLayout(const std::string& folder, const std::map<std::string, std::string>& layout) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [name, content] : layout) {
+            fs::create_directories(fs::path(folder + "/" + name).parent_path());
+            dmtest::writeFile(folder + "/" + name, clipBytes(content));
+        }
+    }
+
+    // Every file below folder, a stand-in clip or a trimmed clip by what it is.
+    static std::map<std::string, std::string> layoutOf(const std::string& folder) {
+        std::map<std::string, std::string> layout = dmtest::folderFiles(folder);
+        for (auto& [name, content] : layout) {
+            for (const std::string& kind :
+                 {kBrawClipFile, kSlowBrawClipFile, kR3DClipFile, kSlowR3DClipFile}) {
+                if (content == clipBytes(kind))
+                    content = kind;
+            }
+            if (content.find("\"frameCount\": 10,") != std::string::npos)
+                content = kTrimmedClip;
+        }
+        return layout;
+    }
+
+    // Starts the trim of actions.json and kills it as soon as moment() is true.
+    bool killTrimWhen(const std::function<bool()>& moment) const {
+        return dmtest::killWhen(DM_DESKTOP_EXE,
+                                {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path(),
+                                moment);
+    }
 };
+
+using TrimLayout = std::map<std::string, std::string>;
+
+// True once a file below folder holds a whole trimmed clip, under whatever name.
+bool holdsTrimmedClip(const std::string& folder) {
+    try {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file() &&
+                dmtest::readFile(entry.path().string()).find("\"frameCount\": 10,") != std::string::npos)
+                return true;
+        }
+    } catch (const std::exception&) {
+        // A file renamed while it was looked at: the next look sees it.
+    }
+    return false;
+}
 
 } // namespace
 
@@ -222,13 +301,16 @@ TEST_F(TrimCommand, EmptyListsAndUnknownFormatsStartNoSdk) {
                     resultObject(path("in/noextension"), path("out/x"), false, "Unknown format", "")}));
 }
 
+// Found before any clip is trimmed: no trimmed clip is left without a result that names it.
 TEST_F(TrimCommand, AResultThatCannotBeWrittenIsAFailure) {
     const std::string input = dmtest::BrawClipFile().write(path("in/clip.braw"));
     dmtest::writeFile(path("actions.json"), "[" + action(input, path("out/clip.braw"), 0, 10) + "]");
-    const dmtest::ProcessOutput output = run({path("actions.json"), path("missing/result.json")});
-    EXPECT_EQ(output.exitCode, 253);
-    EXPECT_EQ(output.err, "Error while writing Json Output : Error Writing");
-    EXPECT_TRUE(fs::exists(path("out/clip.braw")));
+    fs::create_directories(path("folder.json"));
+    for (const std::string& result : {path("missing/result.json"), path("folder.json")}) {
+        expectOutput(run({path("actions.json"), result}), 253, "",
+                     "Error while writing Json Output : Error Writing", result);
+        EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{}) << result;
+    }
 }
 
 TEST_F(TrimCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) {
@@ -309,4 +391,205 @@ TEST_F(TrimCommand, InvalidUtf8OfAPathIsRepairedInTheResult) {
     EXPECT_EQ(result(),
               resultFile({resultObject(path("in/cl\xEF\xBF\xBDip.MOV"), path("out/cl\xEF\xBF\xBDip.MOV"),
                                        false, "Unknown format", "")}));
+}
+
+// A trim never replaces or takes over a file that is not its output, and never changes the input's
+// sidecar: each row is a folder layout before, an action (from a clip folder "c" when its paths are
+// relative), and the layout after; an action that cannot keep to that fails and changes nothing.
+TEST_F(TrimCommand, SidecarsAreNeverReplacedOrTakenOver) {
+    const std::string w = path("w");
+    const std::string start = "TC 01:00:00:00\n";
+    const std::string moved = "TC 01:00:00:10\n";
+    const std::string other = "TC 02:00:00:00\n";
+    const std::string rmd = "<rmd of A001_C001/>";
+    const std::string otherRmd = "<rmd of another clip/>";
+    const std::string r3d = "A001_C001_0101XY_001.R3D";
+    const std::string r3dRmd = "A001_C001_0101XY.RMD";
+    const TrimLayout braw = {{"c/clip.braw", kBrawClipFile}, {"c/clip.sidecar", start}};
+    const TrimLayout red = {{"c/" + r3d, kR3DClipFile}, {"c/" + r3dRmd, rmd}};
+    const auto with = [](TrimLayout layout, const TrimLayout& more) {
+        layout.insert(more.begin(), more.end());
+        return layout;
+    };
+    const struct {
+        std::string label;
+        TrimLayout before;
+        std::string folder;
+        std::string input;
+        std::string output;
+        TrimLayout after;
+        std::string details;
+        std::string finalPath;
+    } cases[] = {
+        {"output under the name sidecars were parked under", braw, "", w + "/c/clip.braw",
+         w + "/c/clip_tempRenamed.braw",
+         with(braw, {{"c/clip_tempRenamed.braw", kTrimmedClip}, {"c/clip_tempRenamed.sidecar", moved}}), "",
+         w + "/c/clip_tempRenamed.braw"},
+        {"a neighbour under the name sidecars were parked under",
+         with(braw, {{"c/clip_tempRenamed.braw", kBrawClipFile}, {"c/clip_tempRenamed.sidecar", other}}), "",
+         w + "/c/clip.braw", w + "/out/t.braw",
+         with(braw, {{"c/clip_tempRenamed.braw", kBrawClipFile},
+                     {"c/clip_tempRenamed.sidecar", other},
+                     {"out/t.braw", kTrimmedClip},
+                     {"out/t.sidecar", moved}}),
+         "", w + "/out/t.braw"},
+        {"no sidecar, beside a neighbour's parked-looking one",
+         {{"c/clip.braw", kBrawClipFile}, {"c/clip_tempRenamed.sidecar", other}},
+         "",
+         w + "/c/clip.braw",
+         w + "/out/t.braw",
+         {{"c/clip.braw", kBrawClipFile},
+          {"c/clip_tempRenamed.sidecar", other},
+          {"out/t.braw", kTrimmedClip}},
+         "",
+         w + "/out/t.braw"},
+        {"the output's sidecar would be the input's", braw, "", w + "/c/clip.braw", w + "/c/clip.BRAW", braw,
+         "Output would replace the input's Sidecar File : " + w + "/c/clip.sidecar", w + "/c/clip.BRAW"},
+        {"the output would be the input's sidecar", braw, "", w + "/c/clip.braw", w + "/c/clip.sidecar", braw,
+         "Output would replace the input's Sidecar File : " + w + "/c/clip.sidecar", w + "/c/clip.sidecar"},
+        {"the output's sidecar exists", with(braw, {{"out/t.sidecar", other}}), "", w + "/c/clip.braw",
+         w + "/out/t.braw", with(braw, {{"out/t.sidecar", other}}),
+         "Output Sidecar File already exists : " + w + "/out/t.sidecar", w + "/out/t.braw"},
+        {"relative paths count from the current folder", braw, "c", "clip.braw", "t.braw",
+         with(braw, {{"c/t.braw", kTrimmedClip}, {"c/t.sidecar", moved}}), "", "t.braw"},
+        {"an RMD beside under the name RMDs were parked under",
+         with(red, {{"c/A001_C001_0101XY_tempRmd.RMD", otherRmd}}), "", w + "/c/" + r3d, w + "/out/x.R3D",
+         with(red, {{"c/A001_C001_0101XY_tempRmd.RMD", otherRmd},
+                    {"out/" + r3d, kTrimmedClip},
+                    {"out/" + r3dRmd, rmd}}),
+         "", w + "/out/" + r3d},
+        {"no RMD, beside a parked-looking one",
+         {{"c/" + r3d, kR3DClipFile}, {"c/A001_C001_0101XY_tempRmd.RMD", otherRmd}},
+         "",
+         w + "/c/" + r3d,
+         w + "/out/x.R3D",
+         {{"c/" + r3d, kR3DClipFile},
+          {"c/A001_C001_0101XY_tempRmd.RMD", otherRmd},
+          {"out/" + r3d, kTrimmedClip}},
+         "",
+         w + "/out/" + r3d},
+        {"the trimmed clip's RMD exists", with(red, {{"out/" + r3dRmd, otherRmd}}), "", w + "/c/" + r3d,
+         w + "/out/x.R3D", with(red, {{"out/" + r3dRmd, otherRmd}}),
+         "Output RMD File already exists : " + w + "/out/" + r3dRmd, ""},
+        {"the trimmed clip's RMD would be the input's",
+         {{"c/A001_C001_0101XY_002.R3D", kR3DClipFile}, {"c/" + r3dRmd, rmd}},
+         "",
+         w + "/c/A001_C001_0101XY_002.R3D",
+         w + "/c/x.R3D",
+         {{"c/A001_C001_0101XY_002.R3D", kR3DClipFile}, {"c/" + r3dRmd, rmd}},
+         "Output would replace the input's RMD File : " + w + "/c/" + r3dRmd,
+         ""},
+        {"a relative R3D clip", red, "c", r3d, w + "/out/x.R3D",
+         with(red, {{"out/" + r3d, kTrimmedClip}, {"out/" + r3dRmd, rmd}}), "", w + "/out/" + r3d},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w, c.before);
+        fs::create_directories(w + "/out");
+        const dmtest::ProcessOutput output =
+            runActions({action(c.input, c.output, 10, 20)}, c.folder.empty() ? "" : w + "/" + c.folder);
+        EXPECT_EQ(output.exitCode, 0) << c.label;
+        EXPECT_EQ(output.err, "") << c.label;
+        EXPECT_EQ(layoutOf(w), c.after) << c.label;
+        EXPECT_EQ(result(),
+                  resultFile({resultObject(c.input, c.output, c.details.empty(), c.details, c.finalPath)}))
+            << c.label;
+    }
+}
+
+TEST_F(TrimCommand, AFifoGivenAsAClipIsRefusedAtOnce) {
+    dmtest::WatchedFifo braw(path("in/clip.braw"), std::chrono::seconds(5));
+    dmtest::WatchedFifo red(path("in/" + kR3DClip), std::chrono::seconds(5));
+    expectOutput(runActions({action(braw.path(), path("out/a.braw"), 0, 5),
+                             action(red.path(), path("out/b.R3D"), 0, 5)}),
+                 0, "", "", "FIFO clips");
+    EXPECT_FALSE(braw.released()) << "the command blocked on the BRAW FIFO";
+    EXPECT_FALSE(red.released()) << "the command blocked on the R3D FIFO";
+    EXPECT_EQ(result(), resultFile({resultObject(braw.path(), path("out/a.braw"), false,
+                                                 "Input file is not a regular file : " + braw.path(),
+                                                 path("out/a.braw")),
+                                    resultObject(red.path(), path("out/b.R3D"), false,
+                                                 "Input file is not a regular file : " + red.path(), "")}));
+    EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{});
+}
+
+// Killed once the trimmed clip is written, a run leaves nothing under an output name, or the whole set
+// of clip and sidecar; the same command then trims, and the inputs never change.
+TEST_F(TrimCommand, AKilledTrimLeavesNoClipWithoutItsSidecarAndTheSameCommandTrims) {
+    const struct {
+        std::string label;
+        TrimLayout in;
+        std::string input;
+        std::string output;
+        TrimLayout out;
+    } cases[] = {
+        {"BRAW",
+         {{"clip.braw", kSlowBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}},
+         "clip.braw",
+         "t.braw",
+         {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}},
+        {"R3D",
+         {{kR3DClip, kSlowR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}},
+         kR3DClip,
+         "x.R3D",
+         {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}},
+    };
+    for (const auto& c : cases) {
+        writeLayout(path("in"), c.in);
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(path("in"));
+        writeActions({action(path("in/" + c.input), path("out/" + c.output), 10, 20)});
+        ASSERT_TRUE(killTrimWhen([this] { return holdsTrimmedClip(path("out")); })) << c.label;
+        TrimLayout published = layoutOf(path("out"));
+        std::erase_if(published, [](const auto& file) { return file.first.front() == '.'; });
+        EXPECT_TRUE(published.empty() || published == c.out) << c.label;
+
+        const dmtest::ProcessOutput again = run({path("actions.json"), path("result.json")});
+        EXPECT_EQ(again.exitCode, 0) << c.label;
+        EXPECT_EQ(again.err, "") << c.label;
+        EXPECT_NE(result().find("\"success\": true"), std::string::npos) << c.label << result();
+        EXPECT_EQ(layoutOf(path("out")), c.out) << c.label;
+        EXPECT_EQ(layoutOf(path("in")), inputs) << c.label;
+    }
+}
+
+// A sidecar that a killed trim left parked is put back by the next command that touches a clip of its
+// folder, before anything else; when a new sidecar has taken its name it stays parked, said on standard
+// error, and is never replaced.
+TEST_F(TrimCommand, ASidecarLeftParkedByAKilledTrimIsNeverLostAndGoesBackFirst) {
+    enum class Next { TrimWithANewSidecar, ShowMetadata, TrimAnotherClip };
+    for (const Next next : {Next::TrimWithANewSidecar, Next::ShowMetadata, Next::TrimAnotherClip}) {
+        const std::string label = std::to_string(static_cast<int>(next));
+        writeLayout(path("in"), {{"clip.braw", kSlowBrawClipFile},
+                                 {"clip.sidecar", "TC 01:00:00:00\n"},
+                                 {"other.braw", kBrawClipFile}});
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(path("in"));
+        writeActions({action(path("in/clip.braw"), path("out/t.braw"), 10, 20)});
+        ASSERT_TRUE(killTrimWhen([this] { return !fs::exists(path("in/clip.sidecar")); })) << label;
+
+        dmtest::ProcessOutput output;
+        if (next == Next::TrimWithANewSidecar) {
+            dmtest::writeFile(path("in/clip.sidecar"), "made after the kill\n");
+            output = run({path("actions.json"), path("result.json")});
+        } else if (next == Next::ShowMetadata) {
+            dmtest::writeFile(path("list.txt"), path("in/clip.braw") + "\n");
+            output = dmtest::runProcess(
+                DM_DESKTOP_EXE, {"-show_metadata", path("list.txt"), path("infos.json")}, home.path());
+        } else {
+            output = runActions({action(path("in/other.braw"), path("out/o.braw"), 0, 10)});
+        }
+        EXPECT_EQ(output.exitCode, 0) << label;
+        if (next != Next::TrimWithANewSidecar) {
+            EXPECT_EQ(output.err, "") << label;
+            EXPECT_EQ(layoutOf(path("in")), inputs) << label;
+            continue;
+        }
+        EXPECT_NE(output.err.find("File left parked by an interrupted run cannot go back"), std::string::npos)
+            << output.err;
+        TrimLayout left = layoutOf(path("in"));
+        EXPECT_EQ(left["clip.sidecar"], "made after the kill\n");
+        EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                                [](const auto& file) { return file.second == "TC 01:00:00:00\n"; }),
+                  1);
+    }
 }

@@ -66,7 +66,14 @@ protected:
 
     void expectSidecarBack(const std::string& label) const {
         EXPECT_EQ(dmtest::readFile(in("clip.sidecar")), kSidecar) << label;
-        EXPECT_FALSE(fs::exists(in("clip_tempRenamed.sidecar"))) << label;
+        EXPECT_THAT(dmtest::folderEntries(dir.file("in")),
+                    testing::Each(testing::Not(testing::StartsWith("."))))
+            << label;
+    }
+
+    // The output folder holds these files and nothing under a temporary name.
+    void expectOutputs(const std::vector<std::string>& names, const std::string& label) const {
+        EXPECT_EQ(dmtest::folderEntries(dir.file("out")), names) << label;
     }
 };
 
@@ -78,6 +85,7 @@ TEST_F(TrimBRAW, TrimsAndMovesTheSidecarTimecodeToTheNewFirstFrame) {
     const QvResult result = trimBRAW(0, input, out("trimmed.braw"), 10, 20);
     ASSERT_FALSE(result.isError) << result.messageText();
     expectSidecarBack("trim");
+    expectOutputs({"trimmed.braw", "trimmed.sidecar"}, "trim");
     // Every line rewritten and ended with a line feed, every occurrence replaced.
     EXPECT_EQ(dmtest::readFile(out("trimmed.sidecar")),
               "{\n  \"timecode\": \"01:00:00:10\",\n  \"note\": \"01:00:00:10 and 01:00:00:10\"\n}\n");
@@ -144,7 +152,8 @@ TEST_F(TrimBRAW, FailuresAfterOpeningKeepTheSidecarAndCompleteTheAction) {
         const std::string input = writeClip(c.clip);
         EXPECT_EQ(trimBRAW(0, input, out("trimmed.braw"), c.start, c.end).messageText(), c.message);
         expectSidecarBack(c.message);
-        EXPECT_FALSE(fs::exists(out("trimmed.sidecar"))) << c.message;
+        expectOutputs(c.outputExists ? std::vector<std::string>{"trimmed.braw"} : std::vector<std::string>{},
+                      c.message);
         EXPECT_TRUE(progressLines.str().ends_with(line(0, "100"))) << c.message;
     }
 }
@@ -186,11 +195,19 @@ TEST_F(TrimBRAW, TheSameInputTwiceIsOpenedAgain) {
     expectSidecarBack("gone");
 }
 
-TEST_F(TrimBRAW, ASidecarLeftParkedIsPutBackFirst) {
+// A flush that fails returns before the job has run; the SDK then completes the job late, when the codec
+// is released. The record must still be there, and the action, already reported, shows no more progress.
+TEST_F(TrimBRAW, AJobThatCompletesAfterAFailedFlushFindsItsRecord) {
+    dmtest::LogCapture log(QV_LOG_INFO);
     startRun(1);
-    const std::string input = dmtest::BrawClipFile().write(in("clip.braw"));
-    dmtest::writeFile(in("clip_tempRenamed.sidecar"), kSidecar);
-    ASSERT_FALSE(trimBRAW(0, input, out("trimmed.braw"), 0, 10).isError);
-    expectSidecarBack("parked");
-    EXPECT_EQ(dmtest::readFile(out("trimmed.sidecar")), kSidecar);
+    const std::string input = writeClip(dmtest::BrawClipFile().fail("TrimJob.FlushJobs", E_FAIL));
+    EXPECT_EQ(trimBRAW(0, input, out("trimmed.braw"), 0, 10).messageText(),
+              "Error - Final Result Code is : 1 - 1");
+    EXPECT_EQ(progressLines.str(), line(0, "100"));
+    Desktop_Utils::releaseBM();
+    EXPECT_EQ(progressLines.str(), line(0, "100"));
+    EXPECT_THAT(log.messages(), testing::Contains("Callback TrimComplete called"));
+    expectSidecarBack("late");
+    // What the late job wrote went with its record.
+    expectOutputs({}, "late");
 }

@@ -20,7 +20,6 @@ namespace {
 
 const std::string kClip = "A001_C001_0101XY_001.R3D";
 const std::string kRmd = "A001_C001_0101XY.RMD";
-const std::string kParkedRmd = "A001_C001_0101XY_tempRmd.RMD";
 
 std::string line(const std::string& progress) {
     return "<<{\"currentFileIndex\": 0,\"progress\": " + progress + "}>>\n";
@@ -63,7 +62,7 @@ protected:
 
     void expectRmdBack(const std::string& label) const {
         EXPECT_EQ(dmtest::readFile(in(kRmd)), "rmd of the clip") << label;
-        EXPECT_FALSE(fs::exists(in(kParkedRmd))) << label;
+        EXPECT_EQ(dmtest::folderEntries(dir.file("in")), (std::vector<std::string>{kRmd, kClip})) << label;
     }
 };
 
@@ -149,6 +148,10 @@ TEST_F(TrimR3D, RefusedAndFailedJobsGiveTheirWordsAndStillComplete) {
         EXPECT_EQ(result.messageText(), c.message);
         EXPECT_EQ(finalPath, "") << c.message;
         expectRmdBack(c.message);
+        // Nothing of the job is left in the output folder.
+        EXPECT_EQ(dmtest::folderEntries(dir.file("out")),
+                  c.outputExists ? std::vector<std::string>{kClip} : std::vector<std::string>{})
+            << c.message;
         const std::string lines = progressLines.str();
         EXPECT_TRUE(lines.ends_with(line("100"))) << c.message << "\n" << lines;
     }
@@ -174,16 +177,9 @@ TEST_F(TrimR3D, ClipsThatCannotBeTrimmedKeepTheirRmd) {
     EXPECT_EQ(progressLines.str(), "");
 }
 
-TEST_F(TrimR3D, ClipsWithoutRmdAndRmdsLeftParked) {
+TEST_F(TrimR3D, ClipsWithoutRmdGetNone) {
     const std::string input = writeClip();
     ASSERT_FALSE(trim(input, 0, 2).isError);
-    EXPECT_FALSE(fs::exists(out(kRmd)));
+    EXPECT_EQ(dmtest::folderEntries(dir.file("out")), std::vector<std::string>{kClip});
     EXPECT_FALSE(fs::exists(in(kRmd)));
-
-    // An interrupted run left the RMD parked: it is put back before anything else.
-    fs::remove_all(dir.file("out"));
-    dmtest::writeFile(in(kParkedRmd), "rmd of the clip");
-    ASSERT_FALSE(trim(input, 0, 2).isError);
-    expectRmdBack("parked");
-    EXPECT_EQ(dmtest::readFile(out(kRmd)), "rmd of the clip");
 }

@@ -256,6 +256,28 @@ TEST_F(qvFileSystemTest, MovesFilesAndFolders) {
     EXPECT_TRUE(fs::is_directory(dir.file("f3")));
 }
 
+TEST_F(qvFileSystemTest, MovesWithoutReplacingOnlyToAFreeName) {
+    writeFile(dir.file("a"), "a");
+    writeFile(dir.file("b"), "b");
+    EXPECT_EQ(qvFileSystem::moveFileWithoutReplacing(dir.file("a"), dir.file("b")).messageText(),
+              "Impossible to move file from " + dir.file("a") + " to " + dir.file("b") + " : File exists");
+    EXPECT_EQ(readFile(dir.file("a")), "a");
+    EXPECT_EQ(readFile(dir.file("b")), "b");
+    ASSERT_FALSE(qvFileSystem::moveFileWithoutReplacing(dir.file("a"), dir.file("c")).isError);
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(readFile(dir.file("c")), "a");
+}
+
+TEST_F(qvFileSystemTest, RelativePathsCountFromTheCurrentFolder) {
+    const fs::path current = fs::current_path();
+    fs::current_path(dir.path());
+    EXPECT_EQ(qvFileSystem::getAbsolutePath("clip.braw"), dir.file("clip.braw"));
+    EXPECT_EQ(qvFileSystem::getAbsolutePath("../x/clip.braw"), dir.file("../x/clip.braw"));
+    fs::current_path(current);
+    EXPECT_EQ(qvFileSystem::getAbsolutePath("/a/clip.braw"), "/a/clip.braw");
+    EXPECT_EQ(qvFileSystem::getAbsolutePath(""), "");
+}
+
 TEST_F(qvFileSystemTest, AnswersTestsAndSizes) {
     writeFile(dir.file("empty"), "");
     writeFile(dir.file("five"), "12345");
@@ -265,6 +287,9 @@ TEST_F(qvFileSystemTest, AnswersTestsAndSizes) {
     EXPECT_EQ(qvFileSystem::getFileSize(dir.file("missing")), -1);
     EXPECT_EQ(qvFileSystem::getFileSize(dir.file("empty")), 0);
     EXPECT_EQ(qvFileSystem::getFileSize(dir.file("five")), 5);
+    EXPECT_FALSE(qvFileSystem::isExistingNonRegularFile(dir.file("five")));
+    EXPECT_FALSE(qvFileSystem::isExistingNonRegularFile(dir.file("missing")));
+    EXPECT_TRUE(qvFileSystem::isExistingNonRegularFile(dir.file("sub")));
     EXPECT_TRUE(qvFileSystem::isFolderPath(dir.file("sub")));
     EXPECT_FALSE(qvFileSystem::isFolderPath(dir.file("five")));
     EXPECT_FALSE(qvFileSystem::doesFilepathExist(dir.file("dangling")));

@@ -60,6 +60,21 @@ TEST(qvLeftoverFiles, RemovesOnlyTheFilesOfEndedRunsOfTheKind) {
     EXPECT_EQ(qvLeftoverFiles::removeInFolder(dir.file("missing"), qvLeftoverFiles::kWritePrefix), 0u);
 }
 
+// Leftovers to put back rather than remove: files and folders alike, by name.
+TEST(qvLeftoverFiles, FindsTheLeftoversOfEndedRuns) {
+    dmtest::TempDir dir;
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    writeFile(dir.file(".dmpark-" + dead + "-clip.sidecar"), "parked");
+    writeFile(dir.file(".dmpark-" + std::to_string(getpid()) + "-other.sidecar"), "parked now");
+    writeFile(dir.file("clip_tempRenamed.sidecar"), "not named by a run");
+    ASSERT_EQ(mkdir(dir.file(".dmpark-" + dead + "-folder").c_str(), 0755), 0);
+    std::vector<std::string> found = qvLeftoverFiles::findInFolder(dir.path(), ".dmpark-");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found,
+              (std::vector<std::string>{".dmpark-" + dead + "-clip.sidecar", ".dmpark-" + dead + "-folder"}));
+    EXPECT_EQ(qvLeftoverFiles::findInFolder(dir.file("missing"), ".dmpark-"), std::vector<std::string>{});
+}
+
 TEST(qvLeftoverFiles, RemovesBesideEachPathOnce) {
     dmtest::TempDir dir;
     ASSERT_EQ(mkdir(dir.file("a").c_str(), 0755), 0);

@@ -1,6 +1,7 @@
 #include "FileSystem/qvStagedFiles.h"
 
 #include "support/FileContent.h"
+#include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,4 +86,69 @@ TEST_F(qvStagedFilesTest, AFailedPublishLeavesNoMixOfTwoRuns) {
             EXPECT_EQ(readFile(dir.file("c")), "old c");
         }
     }
+}
+
+// Put in place as new files: all of them, or, when a target exists, none and nothing moved.
+TEST_F(qvStagedFilesTest, NewFilesGoInPlaceOnlyWhereNoFileIs) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        if (taken)
+            writeFile(dir.file("b"), "earlier b");
+        qvStagedFiles staged;
+        for (const char* name : {"a", "b"})
+            writeFile(staged.stage(dir.file(name), ".braw").Str(), std::string("new ") + name);
+        const QvResult published = staged.publishNew();
+        if (!taken) {
+            ASSERT_FALSE(published.isError) << published.messageText();
+            EXPECT_EQ(readFile(dir.file("a")), "new a");
+            EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"a", "b"}));
+            continue;
+        }
+        EXPECT_EQ(published.messageText(), "Impossible to write " + dir.file("b") + " : File exists");
+        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"b"});
+        EXPECT_EQ(readFile(dir.file("b")), "earlier b");
+    }
+}
+
+// A writer that names its own files writes them in a staging folder; they are put in place under
+// their names, and the folder goes.
+TEST_F(qvStagedFilesTest, FilesOfAStagingFolderAreAdopted) {
+    std::filesystem::create_directories(dir.file("out"));
+    qvStagedFiles staged;
+    const qvUtf8String folder = staged.stageFolder(dir.file("out"));
+    ASSERT_FALSE(folder.Empty());
+    writeFile(folder.Str() + "/A_001.R3D", "clip");
+    staged.adopt(dir.file("out/A_001.R3D"), folder.Str() + "/A_001.R3D");
+    writeFile(staged.stage(dir.file("out/A.RMD")).Str(), "rmd");
+    ASSERT_FALSE(staged.publishNew().isError);
+    EXPECT_EQ(folderEntries(dir.file("out")), (std::vector<std::string>{"A.RMD", "A_001.R3D"}));
+    EXPECT_EQ(staged.stageFolder(dir.file("missing")), "");
+}
+
+// What a killed run left: a journal naming a set put half in place, and a staging folder. Only files
+// still the ones that run put in place are taken out; a file made since under such a name stays.
+TEST_F(qvStagedFilesTest, SetsOfStoppedRunsAreTakenOut) {
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    writeFile(dir.file("t.braw"), "published by the stopped run");
+    writeFile(dir.file("t.sidecar"), "made since");
+    writeFile(dir.file("kept"), "kept");
+    struct stat published {};
+    ASSERT_EQ(stat(dir.file("t.braw").c_str(), &published), 0);
+    const auto entry = [](const struct stat& file, const std::string& target) {
+        return std::to_string(file.st_dev) + " " + std::to_string(file.st_ino) + " " +
+               std::to_string(target.size()) + "\n" + target + "\n";
+    };
+    writeFile(dir.file(".qvpublish-" + dead + "-0"),
+              entry(published, dir.file("t.braw")) + entry(published, dir.file("t.sidecar")));
+    writeFile(dir.file(".qvpublish-" + dead + "-1"), "damaged");
+    std::filesystem::create_directories(dir.file(".qvstage-" + dead + "-2/sub"));
+    writeFile(dir.file(".qvstage-" + dead + "-2/sub/A_001.R3D"), "partial");
+    const std::string own = ".qvstage-" + std::to_string(getpid()) + "-3";
+    std::filesystem::create_directories(dir.file(own));
+
+    qvStagedFiles::removeLeftoversBeside({dir.file("t.braw"), dir.file("other")});
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{own, "kept", "t.sidecar"}));
+    EXPECT_EQ(readFile(dir.file("t.sidecar")), "made since");
 }
