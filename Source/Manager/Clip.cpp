@@ -153,7 +153,7 @@ QvResult qvBRAW_Clip::readResolutions(bool sizeFailed) {
             return failure("Scale from Resolution does not return the same Resolution ! SecurityRes : " +
                            securityRes.toString());
         }
-        if (scale == blackmagicRawResolutionScaleFull && sizeFailed) {
+        if (scale == kBrawFullResolution && sizeFailed) {
             clipLog("openAndInit")
                 .log(QV_LOG_WARN,
                      "Getting Width or Height failed, so we get them using Resolution with Scale Full !");
@@ -227,7 +227,7 @@ QvResult qvBRAW_Clip::replaceClipByDesqueezedClipIfRectPixel(IBlackmagicRaw* cod
     if (m_BM == nullptr || m_BMGeometry == nullptr)
         return failure("Impossible to Clone Clip with Geometry - " +
                        qvUtils::getHRESULTerrorMessage(E_POINTER));
-    m_BMGeometry->SetDesqueezeMode(desqueeze);
+    m_BMGeometry->SetDesqueeze(desqueeze);
     IBlackmagicRawClip* clone = nullptr;
     const HRESULT result = m_BM->CloneWithGeometry(m_BMGeometry, &clone);
     if (result < 0 || clone == nullptr) {

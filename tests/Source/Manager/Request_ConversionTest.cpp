@@ -89,8 +89,8 @@ private:
         m_request.m_rect = c.rect;
         m_request.m_downscaleX = c.downscaleX;
         m_request.m_downscaleY = 1.0f;
-        m_request.m_bufferManager = new zkBufferManager(
-            nullptr, nullptr, nullptr, blackmagicRawResourceTypeBufferCPU, false, nullptr, nullptr);
+        m_request.m_bufferManager =
+            new zkBufferManager(nullptr, nullptr, nullptr, brawBufferKind::kCpu, false, nullptr, nullptr);
         m_request.m_bufferManager->m_processedBuffer = m_source.data();
         // A negative stride names the first row at the highest address.
         uint8_t* first = m_destination.data();
