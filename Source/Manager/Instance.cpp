@@ -75,7 +75,8 @@ bool qvBRAW_Instance::tryToInitBM(const qvUtf8String& folder) {
     if (!folder.Empty())
         m_frameworkFolder.SetFromUtf8Str(folder.c_str());
     m_bmInit = true;
-    m_factory = CreateBlackmagicRawFactoryInstanceFromPath(m_frameworkFolder);
+    m_factory =
+        libraryHasExpectedSize() ? CreateBlackmagicRawFactoryInstanceFromPath(m_frameworkFolder) : nullptr;
     if (m_factory != nullptr) {
         QvLogSite(__FILE__, "tryToInitBM")
             .log(QV_LOG_INFO, "Succeeded in creating IBlackmagicRawFactory with this path ",
@@ -86,6 +87,20 @@ bool qvBRAW_Instance::tryToInitBM(const qvUtf8String& folder) {
     QvLogSite(__FILE__, "tryToInitBM")
         .log(QV_LOG_ERR, "Failed to create IBlackmagicRawFactory with this path ",
              m_frameworkFolder.ToString());
+    return false;
+}
+
+// A library of another size is not the one the program was built for, and a cut one would make the loader
+// fault: it is never loaded.
+bool qvBRAW_Instance::libraryHasExpectedSize() {
+    const int64_t size =
+        qvFileSystem::getFileSize(m_frameworkFolder.ToString() + kBlackmagicRawLibraryInFolder);
+    if (size == kExpectedLibrarySize)
+        return true;
+    if (size != -1) {
+        m_libraryOfAnotherSize = true;
+        QvLogSite(__FILE__, "tryToInitBM").log(QV_LOG_ERR, "Library of another size not loaded : ", size);
+    }
     return false;
 }
 

@@ -57,6 +57,13 @@ int qvBRAW_Manager::failInit(const char* errorText, const qvUtf8String& logLine)
     return 1;
 }
 
+int qvBRAW_Manager::failWrongVersion() {
+    return failInit(
+        "Blackmagic RAW library has not the good version  - Please Reinstall our Software from our "
+        "website",
+        "qvBRAW_Manager init - BlackmagicRawAPI seems to be an old version.");
+}
+
 int qvBRAW_Manager::init(qvBRAW_Instance* instance) {
     if (instance == nullptr) {
         managerLog("init").log(QV_LOG_ERR, "qvBRAW_Manager init - Instance is nullptr !");
@@ -74,6 +81,9 @@ int qvBRAW_Manager::init(qvBRAW_Instance* instance) {
     }
     m_errorInfo = QvResult::success();
     if (!instance->m_bmInit) {
+        // A library of another size was found but never loaded: it is the wrong version all the same.
+        if (instance->m_libraryOfAnotherSize)
+            return failWrongVersion();
         return failInit(
             "Blackmagic RAW library hasn't been found - Please Reinstall our Software from our website",
             "qvBRAW_Manager init - Instance BMInit was false");
@@ -81,11 +91,8 @@ int qvBRAW_Manager::init(qvBRAW_Instance* instance) {
     if (instance->m_factory == nullptr)
         return failInit("Manager Init : Factory is nullptr",
                         "qvBRAW_Manager init - Instance Factory was nullptr");
-    if (!instance->isTheDllLastVersion()) {
-        return failInit("Blackmagic RAW library has not the good version  - Please Reinstall our Software "
-                        "from our website",
-                        "qvBRAW_Manager init - BlackmagicRawAPI seems to be an old version.");
-    }
+    if (!instance->isTheDllLastVersion())
+        return failWrongVersion();
     return initFromFramework(false, instance->m_anyPipeline, brawPipeline::kCpu, nullptr, nullptr);
 }
 

@@ -49,4 +49,21 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     return names;
 }
 
+std::map<std::string, std::string> folderTree(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            tree[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_directory())
+            tree[name] = "<folder>";
+        else if (entry.is_regular_file())
+            tree[name] = readFile(entry.path().string());
+        else
+            tree[name] = "<other>";
+    }
+    return tree;
+}
+
 } // namespace dmtest

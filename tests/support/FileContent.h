@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ bool exists(const std::string& path);
 std::vector<std::string> linesOf(const std::string& text);
 // The names in a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& folder);
+// Every entry under a folder, by its path relative to the folder, links not followed: a file's content,
+// "<folder>" for a folder, "<link to TARGET>" for a link, "<other>" for anything else (a FIFO, a socket).
+std::map<std::string, std::string> folderTree(const std::string& folder);
 // Replaces the file's content; throws, naming the path, when it cannot be written.
 void writeFile(const std::string& path, const std::string& content);
 

@@ -1,5 +1,6 @@
 #include "Special_Codecs/R3DSDK.h"
 
+#include "Platform/qvModuleProbe.h"
 #include "Special_Codecs/R3DModuleAPI.h"
 
 #include <dlfcn.h>
@@ -26,9 +27,13 @@ std::string takeText(const R3DModuleFunctions* module, char* text) {
 InitializeStatus InitializeSdk(const char* libraryFolder, unsigned int optionalComponents) {
     FinalizeSdk();
     const std::string path = std::string(libraryFolder != nullptr ? libraryFolder : "") + kR3DLibraryName;
+    if (access(path.c_str(), F_OK) != 0)
+        return InitializeLibraryNotFound;
+    if (!qvModuleProbe::loadsSafely(path))
+        return InitializeLibraryInvalid;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
-        return access(path.c_str(), F_OK) == 0 ? InitializeLibraryInvalid : InitializeLibraryNotFound;
+        return InitializeLibraryInvalid;
     const auto entry = reinterpret_cast<R3DModuleEntryFunction>(dlsym(library, kR3DModuleEntrySymbol));
     const R3DModuleFunctions* module = entry != nullptr ? entry() : nullptr;
     if (module == nullptr || module->version != kR3DModuleVersion) {

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using Library = dmtest::BrawStandinInstall::Library;
@@ -60,9 +62,23 @@ TEST_F(InstanceTest, WithoutAnyLibraryBothAttemptsFail) {
                                    install.processUtils("DunmarrowPanel")));
 }
 
-TEST_F(InstanceTest, TheVersionCheckWantsTheExactSizeAndFallsBackToThePanelFolders) {
+TEST_F(InstanceTest, ALibraryOfAnotherSizeIsNeverLoadedAndTheNextFolderIsTried) {
     dmtest::BrawStandinInstall install(Library::OneByteLonger);
+    EXPECT_EQ(instance.init(), 1);
+    EXPECT_TRUE(instance.m_libraryOfAnotherSize);
+    EXPECT_THAT(log.messages(), Contains("Library of another size not loaded : 3506417"));
+    install.installUnder("DunmarrowPanel", Library::Honest);
+    EXPECT_EQ(instance.init(), 0);
+    EXPECT_EQ(instance.m_frameworkFolder.ToString(), install.processUtils("DunmarrowPanel"));
+}
+
+TEST_F(InstanceTest, TheVersionCheckWantsTheExactSizeAndFallsBackToThePanelFolders) {
+    dmtest::BrawStandinInstall install;
     ASSERT_EQ(instance.init(), 0);
+    // The library grows by a byte after it was loaded.
+    std::ofstream(install.processUtils() + "BlackmagicRawAPI.framework/Versions/A/BlackmagicRawAPI",
+                  std::ios::binary | std::ios::app)
+        .put('\0');
     EXPECT_FALSE(instance.isTheDllLastVersion());
     EXPECT_THAT(log.messages(), Contains("Dll Filesize : 3506417"));
 
