@@ -4,6 +4,7 @@
 #include "Special_Codecs/R3DModuleAPI.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace R3DSDK {
@@ -61,6 +62,12 @@ std::string ExpectedRmdPath(const char* clipPath) {
 Clip::Clip(const char* utf8Path) : m_module(g_module) {
     if (m_module == nullptr || utf8Path == nullptr)
         return;
+    // The SDK would wait on a FIFO for a writer; a folder or a device is no clip either.
+    struct stat info {};
+    if (::stat(utf8Path, &info) == 0 && !S_ISREG(info.st_mode)) {
+        m_status = LoadNotAClip;
+        return;
+    }
     int status = LoadNotAClip;
     m_clip = m_module->openClip(utf8Path, &status);
     m_status = m_clip != nullptr ? LoadOk : static_cast<LoadStatus>(status != LoadOk ? status : LoadNotAClip);

@@ -17,7 +17,10 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -231,4 +234,36 @@ TEST_F(GetInfosCommand, AFifoGivenAsTheListIsRefused) {
     EXPECT_FALSE(fifo.released()) << "the command blocked on the FIFO";
     expectOutput(output, 255, "", "Impossible to open Txt Input", "FIFO");
     EXPECT_FALSE(fs::exists(path("infos.json")));
+}
+
+TEST_F(GetInfosCommand, ClipsThatAreNoRegularFileAreRefusedAtOnce) {
+    fs::create_directories(path("clips"));
+    const struct {
+        std::string clip;
+        const char* kind;
+        std::string error;
+    } cases[] = {
+        {path("clips/clip.braw"), "FIFO", "Adding Clip failed"},
+        {path("clips/" + std::string("A001_C001_0101XY_001.R3D")), "FIFO",
+         "Error while loading Clip. Status : 2"},
+        {path("clips/folder.braw"), "folder", "Adding Clip failed"},
+        {path("clips/null.R3D"), "link to /dev/null", "Error while loading Clip. Status : 2"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.kind) + " " + c.clip;
+        std::optional<dmtest::WatchedFifo> fifo;
+        if (std::string(c.kind) == "FIFO")
+            fifo.emplace(c.clip, std::chrono::seconds(5));
+        else if (std::string(c.kind) == "folder")
+            fs::create_directory(c.clip);
+        else
+            fs::create_symlink("/dev/null", c.clip);
+        const std::map<std::string, std::string> before = dmtest::folderTree(path("clips"));
+        expectOutput(runList(c.clip + "\n"), 0, fileProgressLine(0, "0") + kLastLine, "", label);
+        EXPECT_EQ(dmtest::readFile(path("infos.json")), pretty("{" + failed(c.clip, c.error) + "}")) << label;
+        EXPECT_TRUE(!fifo || !fifo->released()) << label << ": the command blocked on the FIFO";
+        EXPECT_EQ(dmtest::folderTree(path("clips")), before) << label;
+        fifo.reset();
+        fs::remove(c.clip);
+    }
 }
