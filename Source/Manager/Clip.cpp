@@ -33,7 +33,7 @@ uint32_t desqueezeFromAnamorphic(const qvUtf8String& value) {
 qvBRAW_Clip::qvBRAW_Clip(uint64_t id, const qvUtf8String& filePath)
     : m_id(id), m_filePath(filePath), m_bmClipMutex("") {
     if (!filePath.Empty())
-        m_filePathBSTR.SetFromUtf8Str(filePath.c_str());
+        m_filePathBSTR.SetFromPathBytes(filePath.c_str());
 }
 
 qvBRAW_Clip::~qvBRAW_Clip() {

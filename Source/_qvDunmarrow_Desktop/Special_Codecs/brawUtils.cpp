@@ -140,7 +140,7 @@ QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const Side
     if (qvFileSystem::doesFilepathExist(trim.output))
         return QvResult::error("Output Filepath already exists");
     qvBSTR outputName;
-    outputName.SetFromUtf8Str(trim.output.c_str());
+    outputName.SetFromPathBytes(trim.output.c_str());
     const zkSdkString name(outputName);
     IBlackmagicRawJob* job = nullptr;
     const HRESULT created =

@@ -267,3 +267,20 @@ TEST_F(GetInfosCommand, ClipsThatAreNoRegularFileAreRefusedAtOnce) {
         fs::remove(c.clip);
     }
 }
+
+TEST_F(GetInfosCommand, ClipsWhosePathIsNotUtf8AreDescribedLikeAnyOther) {
+    // "café" in Latin-1: a path is bytes, not always UTF-8; the document shows such a byte as U+FFFD.
+    const std::string folder = path("caf\xE9");
+    const std::string shown = path("caf\xEF\xBF\xBD");
+    fs::create_directories(folder);
+    const std::string braw = dmtest::BrawClipFile().write(folder + "/clip.braw");
+    const std::string r3d = dmtest::R3DClipFile().write(folder + "/A001_C001_0101XY_001.R3D");
+    const std::map<std::string, std::string> before = dmtest::folderTree(folder);
+    expectOutput(runList(braw + "\n" + r3d + "\n"), 0,
+                 fileProgressLine(0, "0") + fileProgressLine(1, "0.5") + kLastLine, "", "not UTF-8");
+    EXPECT_EQ(dmtest::readFile(path("infos.json")),
+              pretty("{" +
+                     member(shown + "/clip.braw", brawClip("01:00:00:00", "25.0", R"({"num":25,"den":1})")) +
+                     "," + member(shown + "/A001_C001_0101XY_001.R3D", r3dClip()) + "}"));
+    EXPECT_EQ(dmtest::folderTree(folder), before);
+}
