@@ -13,6 +13,8 @@ namespace dmtest {
 class DamagedModule {
 public:
     enum class Damage { Truncated, ZeroPadded, Fifo, DeviceLink };
+    static constexpr Damage kEveryDamage[] = {Damage::Truncated, Damage::ZeroPadded, Damage::Fifo,
+                                              Damage::DeviceLink};
 
     DamagedModule(const std::string& path, Damage damage);
     DamagedModule(const DamagedModule&) = delete;

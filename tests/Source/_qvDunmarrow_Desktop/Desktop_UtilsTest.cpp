@@ -97,8 +97,7 @@ TEST(Desktop_Utils, ABrokenSdkModuleStopsBothCommandsUntouchedAndTheNextFolderIs
     for (const SdkUnderTest& sdk : sdks) {
         dmtest::writeFile(sdk.neighbour, "sidecar of the clip");
         const std::string module = panel.processUtils() + sdk.moduleInFolder;
-        for (const Damage damage :
-             {Damage::Truncated, Damage::ZeroPadded, Damage::Fifo, Damage::DeviceLink}) {
+        for (const Damage damage : dmtest::DamagedModule::kEveryDamage) {
             const std::string label = std::string(sdk.name) + " " + dmtest::DamagedModule::name(damage);
             const std::map<std::string, std::string> mediaBefore = dmtest::folderTree(media.path());
             {

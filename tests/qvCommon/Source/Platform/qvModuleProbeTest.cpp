@@ -29,7 +29,7 @@ TEST(qvModuleProbeTest, OnlyARegularFileThatLoadsInAChildIsSafe) {
     const std::string copy = dir.file("library.so");
     std::filesystem::copy_file(library, copy);
     EXPECT_TRUE(qvModuleProbe::loadsSafely(copy));
-    for (const Damage damage : {Damage::Truncated, Damage::ZeroPadded, Damage::Fifo, Damage::DeviceLink}) {
+    for (const Damage damage : dmtest::DamagedModule::kEveryDamage) {
         std::filesystem::remove(copy);
         std::filesystem::copy_file(library, copy);
         dmtest::DamagedModule damaged(copy, damage);
