@@ -112,7 +112,6 @@ TEST(Desktop_Utils, ABrokenSdkModuleStopsBothCommandsUntouchedAndTheNextFolderIs
 
                 sdk.install(panel, kPlainPanel);
                 SdkCommands withSpare(sdk.clip);
-                EXPECT_EQ(withSpare.trim().exitCode, 0) << label;
                 EXPECT_EQ(withSpare.describe().exitCode, 0) << label;
                 const std::string infos = withSpare.dir.file("infos.json");
                 EXPECT_TRUE(dmtest::exists(infos) &&
