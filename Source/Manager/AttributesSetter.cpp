@@ -7,34 +7,34 @@
 namespace {
 
 void toVariant(const uint16_t& value, Variant& variant) {
-    variant.vt = blackmagicRawVariantTypeU16;
-    variant.uiVal = value;
+    variant.type = BlackmagicRawVariantType::U16;
+    variant.u16 = value;
 }
 
 void toVariant(const bool& value, Variant& variant) {
-    variant.vt = blackmagicRawVariantTypeU16;
-    variant.uiVal = value ? 1 : 0;
+    variant.type = BlackmagicRawVariantType::U16;
+    variant.u16 = value ? 1 : 0;
 }
 
 void toVariant(const int16_t& value, Variant& variant) {
-    variant.vt = blackmagicRawVariantTypeS16;
-    variant.iVal = value;
+    variant.type = BlackmagicRawVariantType::S16;
+    variant.s16 = value;
 }
 
 void toVariant(const uint32_t& value, Variant& variant) {
-    variant.vt = blackmagicRawVariantTypeU32;
-    variant.uintVal = value;
+    variant.type = BlackmagicRawVariantType::U32;
+    variant.u32 = value;
 }
 
 void toVariant(const float& value, Variant& variant) {
-    variant.vt = blackmagicRawVariantTypeFloat32;
-    variant.fltVal = value;
+    variant.type = BlackmagicRawVariantType::Float32;
+    variant.f32 = value;
 }
 
 // The Variant takes the string; its VariantClear releases it.
 void toVariant(const qvBSTR& value, Variant& variant) {
-    variant.vt = blackmagicRawVariantTypeString;
-    variant.bstrVal = BrawStringCreate(value.ToString().c_str());
+    variant.type = BlackmagicRawVariantType::String;
+    variant.string = BrawStringCreate(value.ToString().c_str());
 }
 
 template <size_t N>
@@ -121,7 +121,7 @@ HRESULT AttributesSetter::checkAttributeReadOnly(IBlackmagicRawClipProcessingAtt
         if (last < 0)
             last = clipAttributes->GetClipAttributeList(clipAttributeId, nullptr, &count, &isReadOnly);
     } else if (frameAttributes != nullptr) {
-        if (frameAttributeId == blackmagicRawFrameProcessingAttributeISO) {
+        if (frameAttributeId == brawFrameAttribute::kIso) {
             last = frameAttributes->GetISOList(nullptr, &count, &isReadOnly);
         } else {
             last = frameAttributes->GetFrameAttributeRange(frameAttributeId, &minimum, &maximum, &isReadOnly);
@@ -146,7 +146,7 @@ HRESULT AttributesSetter::checkAttributeReadOnly(IBlackmagicRawClipProcessingAtt
 QvResult
 AttributesSetter::fillClipProcessingAttributesFromPrefs(IBlackmagicRawClipProcessingAttributes* attributes,
                                                         const zkClipAttributes& prefs) {
-    const uint32_t filler = blackmagicRawFrameProcessingAttributeISO;
+    const uint32_t filler = brawFrameAttribute::kIso;
     QvResult result;
     const auto set = [&](const auto& value, uint32_t id, const char* name) {
         setAttribute(value, id, filler, name, attributes, nullptr, result);
@@ -154,22 +154,22 @@ AttributesSetter::fillClipProcessingAttributesFromPrefs(IBlackmagicRawClipProces
     };
     const zkGammaControlsValues& curve = prefs.gammaControls;
     const bool custom = prefs.hasCustomGamma();
-    if (!set(prefs.colorScience, BrawFourCC("csgn"), "ColorScience") ||
-        !set(textValue(prefs.gamut), BrawFourCC("gamt"), "Gamut") ||
-        !set(prefs.gamutCompressionEnabled, BrawFourCC("gace"), "Gamut Compression") ||
-        !set(textValue(prefs.gamma), BrawFourCC("gama"), "Gamma"))
+    if (!set(prefs.colorScience, brawClipAttribute::kColorScience, "ColorScience") ||
+        !set(textValue(prefs.gamut), brawClipAttribute::kGamut, "Gamut") ||
+        !set(prefs.gamutCompressionEnabled, brawClipAttribute::kGamutCompression, "Gamut Compression") ||
+        !set(textValue(prefs.gamma), brawClipAttribute::kGamma, "Gamma"))
         return result;
-    if (custom && (!set(curve.contrast, BrawFourCC("tcon"), "Contrast") ||
-                   !set(curve.saturation, BrawFourCC("tsat"), "Saturation") ||
-                   !set(curve.midpoint, BrawFourCC("tmid"), "Midpoint") ||
-                   !set(curve.highlight, BrawFourCC("thih"), "Highlights") ||
-                   !set(curve.shadow, BrawFourCC("tsha"), "Shadows") ||
-                   !set(curve.whiteLvl, BrawFourCC("twit"), "WhiteLvl") ||
-                   !set(curve.blackLvl, BrawFourCC("tblk"), "BlackLvl") ||
-                   !set(curve.useVideoBlackLvl, BrawFourCC("tvbl"), "Video BlackLvl")))
+    if (custom && (!set(curve.contrast, brawClipAttribute::kContrast, "Contrast") ||
+                   !set(curve.saturation, brawClipAttribute::kSaturation, "Saturation") ||
+                   !set(curve.midpoint, brawClipAttribute::kMidpoint, "Midpoint") ||
+                   !set(curve.highlight, brawClipAttribute::kHighlights, "Highlights") ||
+                   !set(curve.shadow, brawClipAttribute::kShadows, "Shadows") ||
+                   !set(curve.whiteLvl, brawClipAttribute::kWhiteLevel, "WhiteLvl") ||
+                   !set(curve.blackLvl, brawClipAttribute::kBlackLevel, "BlackLvl") ||
+                   !set(curve.useVideoBlackLvl, brawClipAttribute::kVideoBlackLevel, "Video BlackLvl")))
         return result;
-    if (!set(prefs.highlightRecovery, BrawFourCC("hlry"), "Highlight Recovery") ||
-        !set(textValue(prefs.lut), BrawFourCC("lutm"), "LutMode"))
+    if (!set(prefs.highlightRecovery, brawClipAttribute::kHighlightRecovery, "Highlight Recovery") ||
+        !set(textValue(prefs.lut), brawClipAttribute::kLutMode, "LutMode"))
         return result;
     return QvResult::success();
 }
@@ -177,15 +177,16 @@ AttributesSetter::fillClipProcessingAttributesFromPrefs(IBlackmagicRawClipProces
 QvResult
 AttributesSetter::fillFrameProcessingAttributesFromPrefs(IBlackmagicRawFrameProcessingAttributes* attributes,
                                                          const zkFrameAttributes& prefs) {
-    const uint32_t filler = blackmagicRawClipProcessingAttributeColorScienceGen;
+    const uint32_t filler = brawClipAttribute::kColorScience;
     QvResult result;
     const auto set = [&](const auto& value, uint32_t id, const char* name) {
         setAttribute(value, filler, id, name, nullptr, attributes, result);
         return !result.isError;
     };
-    if (!set(prefs.iso, BrawFourCC("fiso"), "ISO") ||
-        !set(prefs.colorTemp, BrawFourCC("wbkv"), "Color Temp") ||
-        !set(prefs.tint, BrawFourCC("wbtn"), "Tint") || !set(prefs.exposure, BrawFourCC("expo"), "Exposure"))
+    if (!set(prefs.iso, brawFrameAttribute::kIso, "ISO") ||
+        !set(prefs.colorTemp, brawFrameAttribute::kColorTemp, "Color Temp") ||
+        !set(prefs.tint, brawFrameAttribute::kTint, "Tint") ||
+        !set(prefs.exposure, brawFrameAttribute::kExposure, "Exposure"))
         return result;
     return QvResult::success();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The Blackmagic RAW SDK as this program calls it: reference-counted interfaces with 16-byte
-// interface ids, HRESULT codes, the Variant with its arrays, four-character codes and a string
-// handle. A module that implements it exports one C entry point (kBrawCreateFactorySymbol) which
-// hands out a new factory. Only standard C++ is used here, so a module can be built from it alone.
+// The Blackmagic RAW SDK as this program calls it, in the program's own words: reference-counted
+// interfaces asked for by a 16-byte interface id, signed result codes (negative fails), values carried
+// in a tagged Variant, four-character codes and a string handle. Only the calls and values the program
+// uses are declared. A module that implements it exports one C entry point (kBrawCreateFactorySymbol)
+// which hands out a new factory. Only standard C++ is used here, so a module can be built from it alone.
 
 #include <cstdint>
 #include <cstring>
@@ -11,14 +12,9 @@
 #include <string>
 
 using HRESULT = int32_t;
-using ULONG = uint32_t;
 
 inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80000001u);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x80000002u);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80000003u);
-inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80000004u);
 inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80000005u);
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80000008u);
 
@@ -28,76 +24,102 @@ constexpr uint32_t BrawFourCC(const char (&code)[5]) {
            (uint32_t{static_cast<uint8_t>(code[2])} << 8) | uint32_t{static_cast<uint8_t>(code[3])};
 }
 
-// Pipelines, instruction sets, interops and resource types.
-inline constexpr uint32_t blackmagicRawPipelineCPU = BrawFourCC("cpub");
-inline constexpr uint32_t blackmagicRawPipelineCUDA = BrawFourCC("cuda");
-inline constexpr uint32_t blackmagicRawPipelineMetal = BrawFourCC("metl");
-inline constexpr uint32_t blackmagicRawPipelineOpenCL = BrawFourCC("opcl");
-inline constexpr uint32_t blackmagicRawInstructionSetSSE41 = BrawFourCC("se41");
-inline constexpr uint32_t blackmagicRawInstructionSetAVX = BrawFourCC("avx_");
-inline constexpr uint32_t blackmagicRawInstructionSetAVX2 = BrawFourCC("avx2");
-inline constexpr uint32_t blackmagicRawInteropNone = BrawFourCC("none");
-inline constexpr uint32_t blackmagicRawInteropOpenGL = BrawFourCC("opgl");
-inline constexpr uint32_t blackmagicRawResourceTypeBufferCPU = BrawFourCC("cpub");
-inline constexpr uint32_t blackmagicRawResourceTypeBufferCUDA = BrawFourCC("cudb");
-inline constexpr uint32_t blackmagicRawResourceTypeBufferMetal = BrawFourCC("metb");
-inline constexpr uint32_t blackmagicRawResourceTypeBufferOpenCL = BrawFourCC("oclb");
-inline constexpr uint32_t blackmagicRawResourceUsageReadCPUWriteCPU = BrawFourCC("rcwc");
-inline constexpr uint32_t blackmagicRawResourceUsageReadGPUWriteCPU = BrawFourCC("rgwc");
-inline constexpr uint32_t blackmagicRawResourceUsageReadGPUWriteGPU = BrawFourCC("rgwg");
+// Where decoding runs.
+namespace brawPipeline {
+inline constexpr uint32_t kCpu = BrawFourCC("cpub");
+inline constexpr uint32_t kCuda = BrawFourCC("cuda");
+inline constexpr uint32_t kMetal = BrawFourCC("metl");
+inline constexpr uint32_t kOpenCL = BrawFourCC("opcl");
+} // namespace brawPipeline
 
-// Resource formats of a processed image.
-inline constexpr uint32_t blackmagicRawResourceFormatRGBAU8 = BrawFourCC("rgba");
-inline constexpr uint32_t blackmagicRawResourceFormatBGRAU8 = BrawFourCC("bgra");
-inline constexpr uint32_t blackmagicRawResourceFormatRGBU16 = BrawFourCC("16il");
-inline constexpr uint32_t blackmagicRawResourceFormatRGBAU16 = BrawFourCC("16al");
-inline constexpr uint32_t blackmagicRawResourceFormatBGRAU16 = BrawFourCC("16la");
-inline constexpr uint32_t blackmagicRawResourceFormatRGBU16Planar = BrawFourCC("16pl");
-inline constexpr uint32_t blackmagicRawResourceFormatRGBF32 = BrawFourCC("f32s");
-inline constexpr uint32_t blackmagicRawResourceFormatRGBF32Planar = BrawFourCC("f32p");
-inline constexpr uint32_t blackmagicRawResourceFormatBGRAF32 = BrawFourCC("f32a");
+// The instruction set of a pipeline's device.
+namespace brawInstructionSet {
+inline constexpr uint32_t kSse41 = BrawFourCC("se41");
+inline constexpr uint32_t kAvx = BrawFourCC("avx_");
+inline constexpr uint32_t kAvx2 = BrawFourCC("avx2");
+} // namespace brawInstructionSet
 
-// Resolution scales.
-inline constexpr uint32_t blackmagicRawResolutionScaleFull = BrawFourCC("full");
-inline constexpr uint32_t blackmagicRawResolutionScaleHalf = BrawFourCC("half");
-inline constexpr uint32_t blackmagicRawResolutionScaleQuarter = BrawFourCC("qrtr");
-inline constexpr uint32_t blackmagicRawResolutionScaleEighth = BrawFourCC("eith");
+// Which graphics interface a device shares its buffers with.
+namespace brawInterop {
+inline constexpr uint32_t kNone = BrawFourCC("none");
+inline constexpr uint32_t kOpenGL = BrawFourCC("opgl");
+} // namespace brawInterop
 
-// Clip geometry modes.
-inline constexpr uint32_t blackmagicRawGeometryDisabled = BrawFourCC("dsbl");
-inline constexpr uint32_t blackmagicRawGeometryFromMetadata = BrawFourCC("meta");
-inline constexpr uint32_t blackmagicRawGeometryFlipVertical = BrawFourCC("flpy");
+// The kind of memory a buffer lives in, one per pipeline.
+namespace brawBufferKind {
+inline constexpr uint32_t kCpu = BrawFourCC("cpub");
+inline constexpr uint32_t kCuda = BrawFourCC("cudb");
+inline constexpr uint32_t kMetal = BrawFourCC("metb");
+inline constexpr uint32_t kOpenCL = BrawFourCC("oclb");
+} // namespace brawBufferKind
 
-// Clip processing attributes.
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeColorScienceGen = BrawFourCC("csgn");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeGamut = BrawFourCC("gamt");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeGamutCompressionEnable = BrawFourCC("gace");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeGamma = BrawFourCC("gama");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeToneCurveContrast = BrawFourCC("tcon");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeToneCurveSaturation = BrawFourCC("tsat");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeToneCurveMidpoint = BrawFourCC("tmid");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeToneCurveHighlights = BrawFourCC("thih");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeToneCurveShadows = BrawFourCC("tsha");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeToneCurveWhiteLevel = BrawFourCC("twit");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeToneCurveBlackLevel = BrawFourCC("tblk");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeToneCurveVideoBlackLevel = BrawFourCC("tvbl");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeHighlightRecovery = BrawFourCC("hlry");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributePost3DLUTMode = BrawFourCC("lutm");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeEmbeddedPost3DLUTName = BrawFourCC("emln");
-inline constexpr uint32_t blackmagicRawClipProcessingAttributeSidecarPost3DLUTName = BrawFourCC("scln");
+// What a buffer is made for: a buffer in CPU memory, the GPU copy of a decoded image, and a GPU
+// buffer the process job works in or writes to.
+namespace brawBufferUse {
+inline constexpr uint32_t kCpuBuffer = BrawFourCC("rcwc");
+inline constexpr uint32_t kDecodedOnGpu = BrawFourCC("rgwc");
+inline constexpr uint32_t kGpuWork = BrawFourCC("rgwg");
+} // namespace brawBufferUse
 
-// Frame processing attributes.
-inline constexpr uint32_t blackmagicRawFrameProcessingAttributeISO = BrawFourCC("fiso");
-inline constexpr uint32_t blackmagicRawFrameProcessingAttributeWhiteBalanceKelvin = BrawFourCC("wbkv");
-inline constexpr uint32_t blackmagicRawFrameProcessingAttributeWhiteBalanceTint = BrawFourCC("wbtn");
-inline constexpr uint32_t blackmagicRawFrameProcessingAttributeExposure = BrawFourCC("expo");
+// The layout of a processed image: channel order, bits per channel (Float is float32), and Planes when
+// each channel is a plane of its own.
+namespace brawImageFormat {
+inline constexpr uint32_t kRgba8 = BrawFourCC("rgba");
+inline constexpr uint32_t kBgra8 = BrawFourCC("bgra");
+inline constexpr uint32_t kRgba16 = BrawFourCC("16al");
+inline constexpr uint32_t kBgra16 = BrawFourCC("16la");
+inline constexpr uint32_t kRgb16 = BrawFourCC("16il");
+inline constexpr uint32_t kRgb16Planes = BrawFourCC("16pl");
+inline constexpr uint32_t kRgbFloat = BrawFourCC("f32s");
+inline constexpr uint32_t kRgbFloatPlanes = BrawFourCC("f32p");
+inline constexpr uint32_t kBgraFloat = BrawFourCC("f32a");
+} // namespace brawImageFormat
+
+// The resolution scale of a clip's full resolution; the other scales are the SDK's own.
+inline constexpr uint32_t kBrawFullResolution = BrawFourCC("full");
+
+// The modes a clip geometry is given: off, following the clip's metadata, flipped vertically.
+namespace brawGeometryMode {
+inline constexpr uint32_t kOff = BrawFourCC("dsbl");
+inline constexpr uint32_t kFromMetadata = BrawFourCC("meta");
+inline constexpr uint32_t kFlipVertical = BrawFourCC("flpy");
+} // namespace brawGeometryMode
+
+// The settings the SDK applies to a whole clip: colour science generation, gamut and its compression,
+// gamma with its tone curve (contrast to video black level), highlight recovery, 3D LUT mode, and the
+// names of the clip's embedded and sidecar 3D LUTs.
+namespace brawClipAttribute {
+inline constexpr uint32_t kColorScience = BrawFourCC("csgn");
+inline constexpr uint32_t kGamut = BrawFourCC("gamt");
+inline constexpr uint32_t kGamutCompression = BrawFourCC("gace");
+inline constexpr uint32_t kGamma = BrawFourCC("gama");
+inline constexpr uint32_t kContrast = BrawFourCC("tcon");
+inline constexpr uint32_t kSaturation = BrawFourCC("tsat");
+inline constexpr uint32_t kMidpoint = BrawFourCC("tmid");
+inline constexpr uint32_t kHighlights = BrawFourCC("thih");
+inline constexpr uint32_t kShadows = BrawFourCC("tsha");
+inline constexpr uint32_t kWhiteLevel = BrawFourCC("twit");
+inline constexpr uint32_t kBlackLevel = BrawFourCC("tblk");
+inline constexpr uint32_t kVideoBlackLevel = BrawFourCC("tvbl");
+inline constexpr uint32_t kHighlightRecovery = BrawFourCC("hlry");
+inline constexpr uint32_t kLutMode = BrawFourCC("lutm");
+inline constexpr uint32_t kEmbeddedLut = BrawFourCC("emln");
+inline constexpr uint32_t kSidecarLut = BrawFourCC("scln");
+} // namespace brawClipAttribute
+
+// The settings the SDK applies to each frame: ISO, white balance in kelvin and its tint, exposure.
+namespace brawFrameAttribute {
+inline constexpr uint32_t kIso = BrawFourCC("fiso");
+inline constexpr uint32_t kColorTemp = BrawFourCC("wbkv");
+inline constexpr uint32_t kTint = BrawFourCC("wbtn");
+inline constexpr uint32_t kExposure = BrawFourCC("expo");
+} // namespace brawFrameAttribute
 
 // ---- Interface ids ----------------------------------------------------------------------------------
 
 struct BrawIID {
     uint8_t bytes[16];
 };
-using REFIID = BrawIID;
 
 constexpr bool operator==(const BrawIID& a, const BrawIID& b) {
     for (int i = 0; i < 16; ++i) {
@@ -111,37 +133,23 @@ constexpr BrawIID MakeBrawIID(uint8_t index) {
     return BrawIID{{'D', 'u', 'n', 'm', 'a', 'r', 'r', 'o', 'w', '.', 'B', 'R', 'A', 'W', 0, index}};
 }
 
-inline constexpr BrawIID IID_IUnknown = MakeBrawIID(0);
-inline constexpr BrawIID IID_IBlackmagicRawFactory = MakeBrawIID(1);
-inline constexpr BrawIID IID_IBlackmagicRaw = MakeBrawIID(2);
+// The interfaces the program asks objects for.
 inline constexpr BrawIID IID_IBlackmagicRawConfiguration = MakeBrawIID(3);
 inline constexpr BrawIID IID_IBlackmagicRawConfigurationEx = MakeBrawIID(4);
-inline constexpr BrawIID IID_IBlackmagicRawResourceManager = MakeBrawIID(5);
 inline constexpr BrawIID IID_IBlackmagicRawManualDecoderFlow1 = MakeBrawIID(6);
 inline constexpr BrawIID IID_IBlackmagicRawManualDecoderFlow2 = MakeBrawIID(7);
 inline constexpr BrawIID IID_IBlackmagicRawToneCurve = MakeBrawIID(8);
-inline constexpr BrawIID IID_IBlackmagicRawCallback = MakeBrawIID(9);
-inline constexpr BrawIID IID_IBlackmagicRawClip = MakeBrawIID(10);
 inline constexpr BrawIID IID_IBlackmagicRawClipEx = MakeBrawIID(11);
 inline constexpr BrawIID IID_IBlackmagicRawClipResolutions = MakeBrawIID(12);
 inline constexpr BrawIID IID_IBlackmagicRawClipAudio = MakeBrawIID(13);
-inline constexpr BrawIID IID_IBlackmagicRawClipGeometry = MakeBrawIID(14);
 inline constexpr BrawIID IID_IBlackmagicRawClipProcessingAttributes = MakeBrawIID(15);
 inline constexpr BrawIID IID_IBlackmagicRawFrameProcessingAttributes = MakeBrawIID(16);
-inline constexpr BrawIID IID_IBlackmagicRawPost3DLUT = MakeBrawIID(17);
-inline constexpr BrawIID IID_IBlackmagicRawMetadataIterator = MakeBrawIID(18);
-inline constexpr BrawIID IID_IBlackmagicRawJob = MakeBrawIID(19);
-inline constexpr BrawIID IID_IBlackmagicRawFrame = MakeBrawIID(20);
-inline constexpr BrawIID IID_IBlackmagicRawProcessedImage = MakeBrawIID(21);
-inline constexpr BrawIID IID_IBlackmagicRawPipelineIterator = MakeBrawIID(22);
-inline constexpr BrawIID IID_IBlackmagicRawPipelineDeviceIterator = MakeBrawIID(23);
-inline constexpr BrawIID IID_IBlackmagicRawPipelineDevice = MakeBrawIID(24);
 
 // ---- Strings ----------------------------------------------------------------------------------------
 
-// Stands for the platform string of the SDK: UTF-8 text. A string handed in is only read by the
-// receiver; a string handed out (an out parameter or a Variant) belongs to the receiver, who
-// releases it.
+// Stands for the platform string of the SDK: the bytes of a text, handed over unchanged. A string
+// handed in is only read by the receiver; a string handed out (an out parameter or a Variant) belongs
+// to the receiver, who releases it.
 struct BrawString {
     std::string text;
 };
@@ -159,87 +167,56 @@ inline void BrawStringRelease(BrawStringRef string) {
 
 // ---- Variant and its arrays -------------------------------------------------------------------------
 
-enum BlackmagicRawVariantType : uint32_t {
-    blackmagicRawVariantTypeEmpty = 0,
-    blackmagicRawVariantTypeU8 = 1,
-    blackmagicRawVariantTypeS16 = 2,
-    blackmagicRawVariantTypeU16 = 3,
-    blackmagicRawVariantTypeS32 = 4,
-    blackmagicRawVariantTypeU32 = 5,
-    blackmagicRawVariantTypeFloat32 = 6,
-    blackmagicRawVariantTypeString = 7,
-    blackmagicRawVariantTypeSafeArray = 8,
+// The kind of value a Variant holds.
+enum class BlackmagicRawVariantType : uint32_t {
+    Empty = 0,
+    U8 = 1,
+    S16 = 2,
+    U16 = 3,
+    S32 = 4,
+    U32 = 5,
+    Float32 = 6,
+    String = 7,
+    SafeArray = 8,
 };
 
-struct SafeArrayBound {
-    int32_t lLbound;
-    uint32_t cElements;
-};
-
-// A one-dimensional array of numbers.
+// A one-dimensional array of numbers, count elements from lowerBound on.
 struct SafeArray {
-    BlackmagicRawVariantType variantType;
-    uint32_t cDims;
+    BlackmagicRawVariantType elementType;
     void* data;
-    SafeArrayBound bounds;
+    int32_t lowerBound;
+    uint32_t count;
 };
 
 struct Variant {
-    BlackmagicRawVariantType vt;
+    BlackmagicRawVariantType type;
     union {
-        uint8_t uiVal8;
-        int16_t iVal;
-        uint16_t uiVal;
-        int32_t intVal;
-        uint32_t uintVal;
-        float fltVal;
-        BrawStringRef bstrVal;
-        SafeArray* parray;
+        uint8_t u8;
+        int16_t s16;
+        uint16_t u16;
+        int32_t s32;
+        uint32_t u32;
+        float f32;
+        BrawStringRef string;
+        SafeArray* array;
     };
 };
 
 // Bytes of one element of an array of that type; 0 for the types an array cannot hold.
 inline uint32_t SafeArrayElementSize(BlackmagicRawVariantType type) {
     switch (type) {
-    case blackmagicRawVariantTypeU8:
+    case BlackmagicRawVariantType::U8:
         return 1;
-    case blackmagicRawVariantTypeS16:
-    case blackmagicRawVariantTypeU16:
+    case BlackmagicRawVariantType::S16:
+    case BlackmagicRawVariantType::U16:
         return 2;
-    case blackmagicRawVariantTypeS32:
-    case blackmagicRawVariantTypeU32:
-    case blackmagicRawVariantTypeFloat32:
+    case BlackmagicRawVariantType::S32:
+    case BlackmagicRawVariantType::U32:
+    case BlackmagicRawVariantType::Float32:
         return 4;
     default:
         return 0;
     }
-}
-
-// A zero-filled array of one dimension; null for another dimension count or element type.
-inline SafeArray* SafeArrayCreate(BlackmagicRawVariantType type, uint32_t dimensions,
-                                  const SafeArrayBound* bound) {
-    const uint32_t elementSize = SafeArrayElementSize(type);
-    if (dimensions != 1 || bound == nullptr || elementSize == 0)
-        return nullptr;
-    SafeArray* array = new (std::nothrow) SafeArray{type, 1, nullptr, *bound};
-    if (array == nullptr)
-        return nullptr;
-    if (bound->cElements > 0) {
-        array->data = new (std::nothrow) uint8_t[size_t{bound->cElements} * elementSize]();
-        if (array->data == nullptr) {
-            delete array;
-            return nullptr;
-        }
-    }
-    return array;
-}
-
-inline HRESULT SafeArrayDestroy(SafeArray* array) {
-    if (array == nullptr)
-        return E_POINTER;
-    delete[] static_cast<uint8_t*>(array->data);
-    delete array;
-    return S_OK;
 }
 
 inline HRESULT SafeArrayAccessData(SafeArray* array, void** data) {
@@ -252,26 +229,23 @@ inline HRESULT SafeArrayAccessData(SafeArray* array, void** data) {
 inline HRESULT SafeArrayGetVartype(SafeArray* array, BlackmagicRawVariantType* type) {
     if (array == nullptr || type == nullptr)
         return E_POINTER;
-    *type = array->variantType;
+    *type = array->elementType;
     return S_OK;
 }
 
+// Arrays have one dimension: any other fails.
 inline HRESULT SafeArrayGetLBound(SafeArray* array, uint32_t dimension, int32_t* lowerBound) {
-    if (array == nullptr || lowerBound == nullptr)
-        return E_POINTER;
-    if (dimension != 1)
-        return E_INVALIDARG;
-    *lowerBound = array->bounds.lLbound;
+    if (array == nullptr || lowerBound == nullptr || dimension != 1)
+        return E_FAIL;
+    *lowerBound = array->lowerBound;
     return S_OK;
 }
 
 // The index of the last element: one below the lower bound for an empty array.
 inline HRESULT SafeArrayGetUBound(SafeArray* array, uint32_t dimension, int32_t* upperBound) {
-    if (array == nullptr || upperBound == nullptr)
-        return E_POINTER;
-    if (dimension != 1)
-        return E_INVALIDARG;
-    *upperBound = static_cast<int32_t>(int64_t{array->bounds.lLbound} + array->bounds.cElements - 1);
+    if (array == nullptr || upperBound == nullptr || dimension != 1)
+        return E_FAIL;
+    *upperBound = static_cast<int32_t>(int64_t{array->lowerBound} + array->count - 1);
     return S_OK;
 }
 
@@ -279,7 +253,7 @@ inline HRESULT VariantInit(Variant* variant) {
     if (variant == nullptr)
         return E_POINTER;
     std::memset(static_cast<void*>(variant), 0, sizeof(Variant));
-    variant->vt = blackmagicRawVariantTypeEmpty;
+    variant->type = BlackmagicRawVariantType::Empty;
     return S_OK;
 }
 
@@ -287,10 +261,12 @@ inline HRESULT VariantInit(Variant* variant) {
 inline HRESULT VariantClear(Variant* variant) {
     if (variant == nullptr)
         return E_POINTER;
-    if (variant->vt == blackmagicRawVariantTypeString)
-        BrawStringRelease(variant->bstrVal);
-    else if (variant->vt == blackmagicRawVariantTypeSafeArray)
-        SafeArrayDestroy(variant->parray);
+    if (variant->type == BlackmagicRawVariantType::String) {
+        BrawStringRelease(variant->string);
+    } else if (variant->type == BlackmagicRawVariantType::SafeArray && variant->array != nullptr) {
+        delete[] static_cast<uint8_t*>(variant->array->data);
+        delete variant->array;
+    }
     return VariantInit(variant);
 }
 
@@ -308,20 +284,22 @@ class IBlackmagicRawPipelineDevice;
 // Objects live as long as a reference is held; nobody deletes them through an interface.
 class IUnknown {
 public:
-    virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
+    virtual HRESULT QueryInterface(const BrawIID& iid, void** out) = 0;
+    virtual uint32_t AddRef() = 0;
+    virtual uint32_t Release() = 0;
 
 protected:
     ~IUnknown() = default;
 };
 
+// The program's receiver of job completions, called on the SDK's threads.
 class IBlackmagicRawCallback : public IUnknown {
 public:
     virtual void ReadComplete(IBlackmagicRawJob* job, HRESULT result, IBlackmagicRawFrame* frame) = 0;
     virtual void DecodeComplete(IBlackmagicRawJob* job, HRESULT result) = 0;
     virtual void ProcessComplete(IBlackmagicRawJob* job, HRESULT result,
                                  IBlackmagicRawProcessedImage* image) = 0;
+    // progress runs from 0 to 1.
     virtual void TrimProgress(IBlackmagicRawJob* job, float progress) = 0;
     virtual void TrimComplete(IBlackmagicRawJob* job, HRESULT result) = 0;
     virtual void SidecarMetadataParseWarning(IBlackmagicRawClip* clip, BrawStringRef fileName,
@@ -339,7 +317,6 @@ protected:
 class IBlackmagicRawJob : public IUnknown {
 public:
     virtual HRESULT Submit() = 0;
-    virtual HRESULT Abort() = 0;
     virtual HRESULT SetUserData(void* userData) = 0;
     virtual HRESULT GetUserData(void** userData) = 0;
 
@@ -358,11 +335,11 @@ protected:
     ~IBlackmagicRawMetadataIterator() = default;
 };
 
+// A clip's 3D LUT as a resource in GPU or CPU memory; the resources belong to the LUT.
 class IBlackmagicRawPost3DLUT : public IUnknown {
 public:
     virtual HRESULT GetResourceGPU(void* context, void* commandQueue, uint32_t* type, void** resource) = 0;
     virtual HRESULT GetResourceCPU(void** resource) = 0;
-    virtual HRESULT GetResourceSizeBytes(uint32_t* sizeBytes) = 0;
 
 protected:
     ~IBlackmagicRawPost3DLUT() = default;
@@ -401,11 +378,8 @@ protected:
 // attributes (IBlackmagicRawFrameProcessingAttributes).
 class IBlackmagicRawFrame : public IUnknown {
 public:
-    virtual HRESULT GetFrameIndex(uint64_t* frameIndex) = 0;
     virtual HRESULT SetResourceFormat(uint32_t format) = 0;
-    virtual HRESULT GetResourceFormat(uint32_t* format) = 0;
     virtual HRESULT SetResolutionScale(uint32_t scale) = 0;
-    virtual HRESULT GetResolutionScale(uint32_t* scale) = 0;
     virtual HRESULT GetMetadataIterator(IBlackmagicRawMetadataIterator** iterator) = 0;
     virtual HRESULT CloneFrameProcessingAttributes(IBlackmagicRawFrameProcessingAttributes** attributes) = 0;
 
@@ -417,7 +391,6 @@ class IBlackmagicRawProcessedImage : public IUnknown {
 public:
     virtual HRESULT GetWidth(uint32_t* width) = 0;
     virtual HRESULT GetHeight(uint32_t* height) = 0;
-    virtual HRESULT GetResource(void** resource) = 0;
     virtual HRESULT GetResourceType(uint32_t* type) = 0;
     virtual HRESULT GetResourceFormat(uint32_t* format) = 0;
     virtual HRESULT GetResourceSizeBytes(uint32_t* sizeBytes) = 0;
@@ -428,10 +401,11 @@ protected:
 
 class IBlackmagicRawClipGeometry : public IUnknown {
 public:
-    // 'dsbl', 'meta' or a desqueeze factor ('2x__', '18x_', '166x', '16x_', '15x_', '133x').
-    virtual HRESULT SetDesqueezeMode(uint32_t mode) = 0;
-    // 'dsbl' or 'flpy'.
-    virtual HRESULT SetFlipMode(uint32_t mode) = 0;
+    // brawGeometryMode::kOff, kFromMetadata, or a desqueeze factor ('2x__', '18x_', '166x', '16x_',
+    // '15x_', '133x').
+    virtual HRESULT SetDesqueeze(uint32_t mode) = 0;
+    // brawGeometryMode::kOff or kFlipVertical.
+    virtual HRESULT SetFlip(uint32_t mode) = 0;
 
 protected:
     ~IBlackmagicRawClipGeometry() = default;
@@ -616,7 +590,6 @@ class IBlackmagicRawPipelineIterator : public IUnknown {
 public:
     virtual HRESULT Next() = 0;
     virtual HRESULT GetPipeline(uint32_t* pipeline) = 0;
-    virtual HRESULT GetInterop(uint32_t* interop) = 0;
 
 protected:
     ~IBlackmagicRawPipelineIterator() = default;
@@ -625,8 +598,6 @@ protected:
 class IBlackmagicRawPipelineDeviceIterator : public IUnknown {
 public:
     virtual HRESULT Next() = 0;
-    virtual HRESULT GetPipeline(uint32_t* pipeline) = 0;
-    virtual HRESULT GetInterop(uint32_t* interop) = 0;
     virtual HRESULT CreateDevice(IBlackmagicRawPipelineDevice** device) = 0;
 
 protected:

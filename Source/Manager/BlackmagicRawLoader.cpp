@@ -1,5 +1,7 @@
 #include "Manager/BlackmagicRawLoader.h"
 
+#include "Platform/qvModuleProbe.h"
+
 #include <dlfcn.h>
 
 #include <string>
@@ -8,6 +10,8 @@ IBlackmagicRawFactory* CreateBlackmagicRawFactoryInstanceFromPath(const qvBSTR& 
     if (folder.IsNull())
         return nullptr;
     const std::string path = folder.ToString() + kBlackmagicRawLibraryInFolder;
+    if (!qvModuleProbe::loadsSafely(path))
+        return nullptr;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return nullptr;

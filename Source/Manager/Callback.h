@@ -14,9 +14,9 @@ public:
     virtual ~qvBRAW_Manager_Callback() = default;
 
     // Not implemented (0x80000001) for every interface; out is left as it was.
-    HRESULT QueryInterface(REFIID iid, void** out) override { return E_NOTIMPL; }
-    ULONG AddRef() override { return 0; }
-    ULONG Release() override { return 0; }
+    HRESULT QueryInterface(const BrawIID& iid, void** out) override { return E_NOTIMPL; }
+    uint32_t AddRef() override { return 0; }
+    uint32_t Release() override { return 0; }
 
     void ReadComplete(IBlackmagicRawJob* job, HRESULT result, IBlackmagicRawFrame* frame) override;
     void DecodeComplete(IBlackmagicRawJob* job, HRESULT result) override;

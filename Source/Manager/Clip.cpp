@@ -1,5 +1,6 @@
 #include "Manager/Clip.h"
 
+#include "FileSystem/qvUtf8Path.h"
 #include "Manager/brawLogSites.h"
 #include "Manager/lockAndLogWait.h"
 #include "Manager/zkComPtr.h"
@@ -32,7 +33,7 @@ uint32_t desqueezeFromAnamorphic(const qvUtf8String& value) {
 qvBRAW_Clip::qvBRAW_Clip(uint64_t id, const qvUtf8String& filePath)
     : m_id(id), m_filePath(filePath), m_bmClipMutex("") {
     if (!filePath.Empty())
-        m_filePathBSTR.SetFromUtf8Str(filePath.c_str());
+        m_filePathBSTR.SetFromPathBytes(filePath.c_str());
 }
 
 qvBRAW_Clip::~qvBRAW_Clip() {
@@ -51,6 +52,9 @@ QvResult qvBRAW_Clip::openFile(IBlackmagicRaw* codec, IBlackmagicRawClipGeometry
     if (codec == nullptr)
         return failure("Impossible to open Clip with Library ! " +
                        qvUtils::getHRESULTerrorMessage(E_POINTER));
+    // The SDK would wait on a FIFO for a writer; a folder or a device is no clip either.
+    if (qvUtf8Path::Exists(m_filePath) && !qvUtf8Path::IsFile(m_filePath))
+        return failure("Impossible to open Clip with Library ! The path is no regular file");
     const zkSdkString path(m_filePathBSTR);
     const HRESULT result = geometry != nullptr ? codec->OpenClipWithGeometry(path.get(), geometry, &m_BM)
                                                : codec->OpenClip(path.get(), &m_BM);
@@ -153,7 +157,7 @@ QvResult qvBRAW_Clip::readResolutions(bool sizeFailed) {
             return failure("Scale from Resolution does not return the same Resolution ! SecurityRes : " +
                            securityRes.toString());
         }
-        if (scale == blackmagicRawResolutionScaleFull && sizeFailed) {
+        if (scale == kBrawFullResolution && sizeFailed) {
             clipLog("openAndInit")
                 .log(QV_LOG_WARN,
                      "Getting Width or Height failed, so we get them using Resolution with Scale Full !");
@@ -227,7 +231,7 @@ QvResult qvBRAW_Clip::replaceClipByDesqueezedClipIfRectPixel(IBlackmagicRaw* cod
     if (m_BM == nullptr || m_BMGeometry == nullptr)
         return failure("Impossible to Clone Clip with Geometry - " +
                        qvUtils::getHRESULTerrorMessage(E_POINTER));
-    m_BMGeometry->SetDesqueezeMode(desqueeze);
+    m_BMGeometry->SetDesqueeze(desqueeze);
     IBlackmagicRawClip* clone = nullptr;
     const HRESULT result = m_BM->CloneWithGeometry(m_BMGeometry, &clone);
     if (result < 0 || clone == nullptr) {

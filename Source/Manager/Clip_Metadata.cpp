@@ -43,22 +43,22 @@ private:
 // One element of an array in the short number form of a stream.
 void writeArrayElement(std::ostream& out, BlackmagicRawVariantType type, const uint8_t* element) {
     switch (type) {
-    case blackmagicRawVariantTypeU8:
+    case BlackmagicRawVariantType::U8:
         out << static_cast<unsigned>(*element);
         break;
-    case blackmagicRawVariantTypeS16:
+    case BlackmagicRawVariantType::S16:
         out << *reinterpret_cast<const int16_t*>(element);
         break;
-    case blackmagicRawVariantTypeU16:
+    case BlackmagicRawVariantType::U16:
         out << *reinterpret_cast<const uint16_t*>(element);
         break;
-    case blackmagicRawVariantTypeS32:
+    case BlackmagicRawVariantType::S32:
         out << *reinterpret_cast<const int32_t*>(element);
         break;
-    case blackmagicRawVariantTypeU32:
+    case BlackmagicRawVariantType::U32:
         out << *reinterpret_cast<const uint32_t*>(element);
         break;
-    case blackmagicRawVariantTypeFloat32:
+    case BlackmagicRawVariantType::Float32:
         out << *reinterpret_cast<const float*>(element);
         break;
     default:
@@ -73,7 +73,7 @@ std::optional<std::string> arrayText(SafeArray* array) {
         clipLog("GetMetadataFromIterator").log(QV_LOG_ERR, "Failed to access safeArray data!");
         return std::nullopt;
     }
-    BlackmagicRawVariantType type = blackmagicRawVariantTypeEmpty;
+    BlackmagicRawVariantType type = BlackmagicRawVariantType::Empty;
     if (SafeArrayGetVartype(array, &type) != S_OK) {
         clipLog("GetMetadataFromIterator")
             .log(QV_LOG_ERR, "Failed to get BlackmagicRawVariantType from safeArray!");
@@ -106,23 +106,23 @@ std::optional<std::string> arrayText(SafeArray* array) {
 
 // The text of a metadata value; none when it cannot be read.
 std::optional<std::string> variantText(const Variant& value) {
-    switch (value.vt) {
-    case blackmagicRawVariantTypeS16:
-        return std::to_string(value.iVal);
-    case blackmagicRawVariantTypeU16:
-        return std::to_string(value.uiVal);
-    case blackmagicRawVariantTypeS32:
-        return std::to_string(value.intVal);
-    case blackmagicRawVariantTypeU32:
-        return std::to_string(value.uintVal);
-    case blackmagicRawVariantTypeFloat32:
-        return qvUtf8String::DoubleToString(value.fltVal, 6);
-    case blackmagicRawVariantTypeString: {
-        const std::string text = BrawStringGetUtf8(value.bstrVal);
+    switch (value.type) {
+    case BlackmagicRawVariantType::S16:
+        return std::to_string(value.s16);
+    case BlackmagicRawVariantType::U16:
+        return std::to_string(value.u16);
+    case BlackmagicRawVariantType::S32:
+        return std::to_string(value.s32);
+    case BlackmagicRawVariantType::U32:
+        return std::to_string(value.u32);
+    case BlackmagicRawVariantType::Float32:
+        return qvUtf8String::DoubleToString(value.f32, 6);
+    case BlackmagicRawVariantType::String: {
+        const std::string text = BrawStringGetUtf8(value.string);
         return text.size() > kMaxDisplayedTextBytes ? std::string(kTooBig) : text;
     }
-    case blackmagicRawVariantTypeSafeArray:
-        return arrayText(value.parray);
+    case BlackmagicRawVariantType::SafeArray:
+        return arrayText(value.array);
     default:
         return std::string("Unknown");
     }
@@ -179,9 +179,9 @@ qvBRAW_Metadata qvBRAW_Clip::GetMetadataFromIterator(IBlackmagicRawMetadataItera
             const std::optional<std::string> text = variantText(entry.value);
             if (text.has_value())
                 addMetadataEntry(result, key, *text);
-            if (entry.value.vt == blackmagicRawVariantTypeString && splitAspectRatio &&
+            if (entry.value.type == BlackmagicRawVariantType::String && splitAspectRatio &&
                 key == "frameguide_aspect_ratio" && first != nullptr && second != nullptr) {
-                splitAspectRatioText(BrawStringGetUtf8(entry.value.bstrVal), first, second);
+                splitAspectRatioText(BrawStringGetUtf8(entry.value.string), first, second);
             }
             iterator->Next();
         }
@@ -224,8 +224,8 @@ qvUtf8String qvBRAW_Clip::getClipMetadata(const qvUtf8String& key, bool lock) {
     VariantInit(&value);
     qvUtf8String result;
     if (getClipMetadataMetadataCommon(key, lock, value)) {
-        if (value.vt == blackmagicRawVariantTypeString)
-            result = BrawStringGetUtf8(value.bstrVal);
+        if (value.type == BlackmagicRawVariantType::String)
+            result = BrawStringGetUtf8(value.string);
         else
             clipLog("getClipMetadata")
                 .log(QV_LOG_ERR, "getClipMetadata called on clip with key : ", key,
@@ -240,13 +240,13 @@ bool qvBRAW_Clip::getClipMetadataBool(const qvUtf8String& key, bool lock) {
     VariantInit(&value);
     bool result = false;
     if (getClipMetadataMetadataCommon(key, lock, value)) {
-        switch (value.vt) {
-        case blackmagicRawVariantTypeU8:
-        case blackmagicRawVariantTypeS16:
-        case blackmagicRawVariantTypeU16:
-        case blackmagicRawVariantTypeS32:
-        case blackmagicRawVariantTypeU32:
-            result = value.uiVal == 1;
+        switch (value.type) {
+        case BlackmagicRawVariantType::U8:
+        case BlackmagicRawVariantType::S16:
+        case BlackmagicRawVariantType::U16:
+        case BlackmagicRawVariantType::S32:
+        case BlackmagicRawVariantType::U32:
+            result = value.u16 == 1;
             break;
         default:
             clipLog("getClipMetadataBool")

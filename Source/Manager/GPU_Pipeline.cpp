@@ -6,11 +6,11 @@ namespace {
 
 const char* instructionSetName(uint32_t instructionSet) {
     switch (instructionSet) {
-    case blackmagicRawInstructionSetAVX2:
+    case brawInstructionSet::kAvx2:
         return "AVX2";
-    case blackmagicRawInstructionSetSSE41:
+    case brawInstructionSet::kSse41:
         return "SSE41";
-    case blackmagicRawInstructionSetAVX:
+    case brawInstructionSet::kAvx:
         return "AVX";
     default:
         return "Unknown";
@@ -19,9 +19,9 @@ const char* instructionSetName(uint32_t instructionSet) {
 
 const char* interopName(uint32_t interop) {
     switch (interop) {
-    case blackmagicRawInteropNone:
+    case brawInterop::kNone:
         return "None";
-    case blackmagicRawInteropOpenGL:
+    case brawInterop::kOpenGL:
         return "OpenGL";
     default:
         return "Unknown";
@@ -46,13 +46,13 @@ qvUtf8String qvBRAW_GPU_Pipeline::to_string() const {
 
 uint32_t qvBRAW_GPU_Pipeline::resourceTypeFor(uint32_t pipeline) {
     switch (pipeline) {
-    case blackmagicRawPipelineOpenCL:
-        return blackmagicRawResourceTypeBufferOpenCL;
-    case blackmagicRawPipelineMetal:
-        return blackmagicRawResourceTypeBufferMetal;
-    case blackmagicRawPipelineCUDA:
-        return blackmagicRawResourceTypeBufferCUDA;
+    case brawPipeline::kOpenCL:
+        return brawBufferKind::kOpenCL;
+    case brawPipeline::kMetal:
+        return brawBufferKind::kMetal;
+    case brawPipeline::kCuda:
+        return brawBufferKind::kCuda;
     default:
-        return blackmagicRawResourceTypeBufferCPU;
+        return brawBufferKind::kCpu;
     }
 }

@@ -11,12 +11,12 @@ class qvBRAW_GPU_Pipeline {
 public:
     uint32_t instructionSet = 0;
     uint32_t deviceIndex = 0;
-    uint32_t pipeline = blackmagicRawPipelineCPU;
-    uint32_t resourceType = blackmagicRawResourceTypeBufferCPU;
+    uint32_t pipeline = brawPipeline::kCpu;
+    uint32_t resourceType = brawBufferKind::kCpu;
     IBlackmagicRawPipelineDevice* device = nullptr;
     qvBSTR deviceName;
     qvBSTR pipelineName;
-    uint32_t interop = blackmagicRawInteropNone;
+    uint32_t interop = brawInterop::kNone;
     void* commandQueue = nullptr;
     void* context = nullptr;
 

@@ -14,13 +14,13 @@ namespace {
 
 const char* pipelineName(uint32_t pipeline) {
     switch (pipeline) {
-    case blackmagicRawPipelineCPU:
+    case brawPipeline::kCpu:
         return "CPU";
-    case blackmagicRawPipelineCUDA:
+    case brawPipeline::kCuda:
         return "CUDA";
-    case blackmagicRawPipelineMetal:
+    case brawPipeline::kMetal:
         return "Metal";
-    case blackmagicRawPipelineOpenCL:
+    case brawPipeline::kOpenCL:
         return "OpenCL";
     default:
         return "Unknown";
@@ -46,7 +46,7 @@ void fillRecord(qvBRAW_GPU_Pipeline& record, uint32_t pipeline) {
     readSdkString(record.pipelineName, devicePipelineName);
     device->GetInterop(&record.interop);
     record.pipeline = pipeline;
-    if (pipeline != blackmagicRawPipelineCPU)
+    if (pipeline != brawPipeline::kCpu)
         device->GetPipeline(&record.pipeline, &record.context, &record.commandQueue);
     QvLogSite(__FILE__, "initPipeline").log(QV_LOG_INFO, record.to_string());
 }
@@ -75,7 +75,8 @@ bool qvBRAW_Instance::tryToInitBM(const qvUtf8String& folder) {
     if (!folder.Empty())
         m_frameworkFolder.SetFromUtf8Str(folder.c_str());
     m_bmInit = true;
-    m_factory = CreateBlackmagicRawFactoryInstanceFromPath(m_frameworkFolder);
+    m_factory =
+        libraryHasExpectedSize() ? CreateBlackmagicRawFactoryInstanceFromPath(m_frameworkFolder) : nullptr;
     if (m_factory != nullptr) {
         QvLogSite(__FILE__, "tryToInitBM")
             .log(QV_LOG_INFO, "Succeeded in creating IBlackmagicRawFactory with this path ",
@@ -86,6 +87,20 @@ bool qvBRAW_Instance::tryToInitBM(const qvUtf8String& folder) {
     QvLogSite(__FILE__, "tryToInitBM")
         .log(QV_LOG_ERR, "Failed to create IBlackmagicRawFactory with this path ",
              m_frameworkFolder.ToString());
+    return false;
+}
+
+// A library of another size is not the one the program was built for, and a cut one would make the loader
+// fault: it is never loaded.
+bool qvBRAW_Instance::libraryHasExpectedSize() {
+    const int64_t size =
+        qvFileSystem::getFileSize(m_frameworkFolder.ToString() + kBlackmagicRawLibraryInFolder);
+    if (size == kExpectedLibrarySize)
+        return true;
+    if (size != -1) {
+        m_libraryOfAnotherSize = true;
+        QvLogSite(__FILE__, "tryToInitBM").log(QV_LOG_ERR, "Library of another size not loaded : ", size);
+    }
     return false;
 }
 
@@ -110,7 +125,7 @@ bool qvBRAW_Instance::initPipeline(const uint32_t& pipeline, const uint32_t& ins
     if (!m_bmInit || m_factory == nullptr)
         return false;
     zkComPtr<IBlackmagicRawPipelineIterator> pipelines;
-    HRESULT result = m_factory->CreatePipelineIterator(blackmagicRawInteropNone, pipelines.out());
+    HRESULT result = m_factory->CreatePipelineIterator(brawInterop::kNone, pipelines.out());
     if (result < 0 || !pipelines) {
         QvLogSite(__FILE__, "initPipeline")
             .log(QV_LOG_ERR,
@@ -129,8 +144,7 @@ bool qvBRAW_Instance::initPipeline(const uint32_t& pipeline, const uint32_t& ins
         QvLogSite(__FILE__, "initPipeline").log(QV_LOG_INFO, "-- New Pipeline : ", pipelineName(current));
         if (current == pipeline || anyPipeline) {
             zkComPtr<IBlackmagicRawPipelineDeviceIterator> devices;
-            result =
-                m_factory->CreatePipelineDeviceIterator(current, blackmagicRawInteropNone, devices.out());
+            result = m_factory->CreatePipelineDeviceIterator(current, brawInterop::kNone, devices.out());
             if (result < 0 || !devices) {
                 QvLogSite(__FILE__, "initPipeline")
                     .log(QV_LOG_ERR, "- Error while creating Device Iterator : ",

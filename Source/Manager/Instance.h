@@ -21,6 +21,8 @@ public:
     IBlackmagicRawFactory* m_factory = nullptr;
     bool m_anyPipeline = false;
     qvBRAW_GPU_Pipeline* m_pipeline = nullptr;
+    // A folder held the library at another size than the expected one; it was not loaded.
+    bool m_libraryOfAnotherSize = false;
 
     explicit qvBRAW_Instance(const QV_PLUGIN& plugin);
     // The owner calls Release first.
@@ -37,6 +39,7 @@ public:
     long Release();
 
 private:
+    bool libraryHasExpectedSize();
     std::unique_ptr<qvBRAW_GPU_Pipeline> chooseDevice(IBlackmagicRawPipelineDeviceIterator& devices,
                                                       uint32_t pipeline, uint32_t instructionSet,
                                                       bool anyInstructionSet) const;

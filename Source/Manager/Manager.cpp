@@ -11,13 +11,13 @@ namespace {
 
 const char* currentPipelineLabel(uint32_t pipeline) {
     switch (pipeline) {
-    case blackmagicRawPipelineCPU:
+    case brawPipeline::kCpu:
         return "CPU";
-    case blackmagicRawPipelineCUDA:
+    case brawPipeline::kCuda:
         return "CUDA";
-    case blackmagicRawPipelineMetal:
+    case brawPipeline::kMetal:
         return "Meta";
-    case blackmagicRawPipelineOpenCL:
+    case brawPipeline::kOpenCL:
         return "OpenC";
     default:
         return "";
@@ -30,7 +30,7 @@ const char* frameworkName(uint8_t framework) {
 }
 
 template <typename Interface>
-HRESULT query(IUnknown* object, REFIID iid, Interface*& out) {
+HRESULT query(IUnknown* object, const BrawIID& iid, Interface*& out) {
     return object->QueryInterface(iid, reinterpret_cast<void**>(&out));
 }
 
@@ -57,6 +57,13 @@ int qvBRAW_Manager::failInit(const char* errorText, const qvUtf8String& logLine)
     return 1;
 }
 
+int qvBRAW_Manager::failWrongVersion() {
+    return failInit(
+        "Blackmagic RAW library has not the good version  - Please Reinstall our Software from our "
+        "website",
+        "qvBRAW_Manager init - BlackmagicRawAPI seems to be an old version.");
+}
+
 int qvBRAW_Manager::init(qvBRAW_Instance* instance) {
     if (instance == nullptr) {
         managerLog("init").log(QV_LOG_ERR, "qvBRAW_Manager init - Instance is nullptr !");
@@ -74,6 +81,9 @@ int qvBRAW_Manager::init(qvBRAW_Instance* instance) {
     }
     m_errorInfo = QvResult::success();
     if (!instance->m_bmInit) {
+        // A library of another size was found but never loaded: it is the wrong version all the same.
+        if (instance->m_libraryOfAnotherSize)
+            return failWrongVersion();
         return failInit(
             "Blackmagic RAW library hasn't been found - Please Reinstall our Software from our website",
             "qvBRAW_Manager init - Instance BMInit was false");
@@ -81,12 +91,9 @@ int qvBRAW_Manager::init(qvBRAW_Instance* instance) {
     if (instance->m_factory == nullptr)
         return failInit("Manager Init : Factory is nullptr",
                         "qvBRAW_Manager init - Instance Factory was nullptr");
-    if (!instance->isTheDllLastVersion()) {
-        return failInit("Blackmagic RAW library has not the good version  - Please Reinstall our Software "
-                        "from our website",
-                        "qvBRAW_Manager init - BlackmagicRawAPI seems to be an old version.");
-    }
-    return initFromFramework(false, instance->m_anyPipeline, blackmagicRawPipelineCPU, nullptr, nullptr);
+    if (!instance->isTheDllLastVersion())
+        return failWrongVersion();
+    return initFromFramework(false, instance->m_anyPipeline, brawPipeline::kCpu, nullptr, nullptr);
 }
 
 void qvBRAW_Manager::releaseCodecObjects() {
@@ -104,7 +111,7 @@ int qvBRAW_Manager::initFromFramework(bool failOnPipelineError, bool anyPipeline
         managerLog("initFromFramework").log(QV_LOG_ERR, "qvBRAW_Manager init - Instance is nullptr !");
         return 1;
     }
-    if (!m_instance->initPipeline(pipeline, blackmagicRawInstructionSetAVX2, anyPipeline, true) &&
+    if (!m_instance->initPipeline(pipeline, brawInstructionSet::kAvx2, anyPipeline, true) &&
         failOnPipelineError) {
         managerLog("initFromFramework").log(QV_LOG_ERR, "Pipeline Init Failed");
         return 1;
@@ -136,8 +143,8 @@ int qvBRAW_Manager::initFromFramework(bool failOnPipelineError, bool anyPipeline
     }
     HRESULT pipelineResult = S_OK;
     qvBRAW_GPU_Pipeline* record = m_instance->m_pipeline;
-    if (pipeline == blackmagicRawPipelineOpenCL && context != nullptr && commandQueue != nullptr) {
-        pipelineResult = m_configuration->SetPipeline(blackmagicRawPipelineOpenCL, context, commandQueue);
+    if (pipeline == brawPipeline::kOpenCL && context != nullptr && commandQueue != nullptr) {
+        pipelineResult = m_configuration->SetPipeline(brawPipeline::kOpenCL, context, commandQueue);
         if (pipelineResult < 0) {
             managerLog("initFromFramework")
                 .log(QV_LOG_ERR, "Impossible to Set OpenCL pipeline on new Codec: ",
@@ -147,8 +154,7 @@ int qvBRAW_Manager::initFromFramework(bool failOnPipelineError, bool anyPipeline
             record->context = context;
             record->commandQueue = commandQueue;
         }
-    } else if (record != nullptr && record->pipeline != blackmagicRawPipelineCPU &&
-               record->device != nullptr) {
+    } else if (record != nullptr && record->pipeline != brawPipeline::kCpu && record->device != nullptr) {
         pipelineResult = m_configuration->SetFromDevice(record->device);
         if (pipelineResult < 0) {
             managerLog("initFromFramework")
@@ -172,7 +178,7 @@ int qvBRAW_Manager::initFromFramework(bool failOnPipelineError, bool anyPipeline
         return failInit("Impossible to Get ManualDecoderCPU from Codec",
                         "Impossible to Get ManualDecoderCPU from Codec" +
                             qvUtils::getHRESULTerrorMessage(result));
-    if (pipelineResult >= 0 && record != nullptr && record->pipeline != blackmagicRawPipelineCPU) {
+    if (pipelineResult >= 0 && record != nullptr && record->pipeline != brawPipeline::kCpu) {
         result = query(m_codec, IID_IBlackmagicRawManualDecoderFlow2, m_manualDecoderFlow2);
         if (result < 0 || m_manualDecoderFlow2 == nullptr) {
             m_manualDecoderFlow2 = nullptr;
@@ -200,8 +206,8 @@ void qvBRAW_Manager::logCodecConfiguration() {
     m_configuration->GetCPUThreads(&threads);
     m_configuration->GetMaxCPUThreadCount(&maxThreads);
     bool supported[4] = {false, false, false, false};
-    const uint32_t pipelines[4] = {blackmagicRawPipelineCPU, blackmagicRawPipelineCUDA,
-                                   blackmagicRawPipelineMetal, blackmagicRawPipelineOpenCL};
+    const uint32_t pipelines[4] = {brawPipeline::kCpu, brawPipeline::kCuda, brawPipeline::kMetal,
+                                   brawPipeline::kOpenCL};
     for (int i = 0; i < 4; ++i)
         m_configuration->IsPipelineSupported(pipelines[i], &supported[i]);
     bool perFrame = false;
@@ -210,7 +216,7 @@ void qvBRAW_Manager::logCodecConfiguration() {
     m_configuration->GetVersion(&version);
     BrawStringRef cameraVersion = nullptr;
     m_configuration->GetCameraSupportVersion(&cameraVersion);
-    uint32_t current = blackmagicRawPipelineCPU;
+    uint32_t current = brawPipeline::kCpu;
     m_configuration->GetPipeline(&current, nullptr, nullptr);
     managerLog("logCodecConfiguration")
         .log(QV_LOG_INFO, "Thread : \n", "    - Count : ", threads, "\n", "    - MaxCount : ", maxThreads,
@@ -236,13 +242,13 @@ HRESULT qvBRAW_Manager::createGeometryForClip(IBlackmagicRawClipGeometry** geome
                  qvUtils::getHRESULTerrorMessage(result));
         return result;
     }
-    (*geometry)->SetDesqueezeMode(blackmagicRawGeometryDisabled);
+    (*geometry)->SetDesqueeze(brawGeometryMode::kOff);
     if (m_geometryFromMetadata)
-        (*geometry)->SetDesqueezeMode(blackmagicRawGeometryFromMetadata);
-    (*geometry)->SetFlipMode(blackmagicRawGeometryDisabled);
+        (*geometry)->SetDesqueeze(brawGeometryMode::kFromMetadata);
+    (*geometry)->SetFlip(brawGeometryMode::kOff);
     if (m_flipVertical) {
         managerLog("createGeometryForClip").log(QV_LOG_INFO, "Opening Clip with Flip Vertical");
-        (*geometry)->SetFlipMode(blackmagicRawGeometryFlipVertical);
+        (*geometry)->SetFlip(brawGeometryMode::kFlipVertical);
     }
     return S_OK;
 }
@@ -253,13 +259,13 @@ int qvBRAW_Manager::setCodecFromFrameWork(const QV_GPU_DEVICE_FRAMEWORK& framewo
     managerLog("setCodecFromFrameWork")
         .log(QV_LOG_INFO, "Setting Codec to Framework : ",
              (name != nullptr ? qvUtf8String(name) : qvUtf8String(std::to_string(framework))));
-    uint32_t asked = blackmagicRawPipelineCPU;
+    uint32_t asked = brawPipeline::kCpu;
     if (framework == QV_GPU_DEVICE_FRAMEWORK_METAL)
-        asked = blackmagicRawPipelineMetal;
+        asked = brawPipeline::kMetal;
     else if (framework == QV_GPU_DEVICE_FRAMEWORK_OPENCL)
-        asked = blackmagicRawPipelineOpenCL;
+        asked = brawPipeline::kOpenCL;
     else if (framework == QV_GPU_DEVICE_FRAMEWORK_CUDA)
-        asked = blackmagicRawPipelineCUDA;
+        asked = brawPipeline::kCuda;
     const bool anyPipeline = framework == QV_GPU_DEVICE_FRAMEWORK_UNKNOWN;
     const qvBRAW_GPU_Pipeline* record = m_instance != nullptr ? m_instance->m_pipeline : nullptr;
     if (record == nullptr || record->pipeline != asked)

@@ -98,6 +98,7 @@ public:
 private:
     void releaseCodecObjects();
     int failInit(const char* errorText, const qvUtf8String& logLine);
+    int failWrongVersion();
     void queueFailedRequest(const std::shared_ptr<qvBRAW_Request>& request, const qvUtf8String& text,
                             int code, int sdkResult, IBlackmagicRawJob* job);
 };

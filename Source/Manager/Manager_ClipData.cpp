@@ -51,7 +51,7 @@ QvResult qvBRAW_Manager::getAllDataFromClip(bool& generated, uint64_t id, bool w
     }
     request->m_fillFrameMetadata = needMetadata;
     auto* buffers = new zkBufferManager(m_resourceManager, m_manualDecoderFlow1, m_manualDecoderFlow2,
-                                        blackmagicRawResourceTypeBufferCPU, false, nullptr, nullptr);
+                                        brawBufferKind::kCpu, false, nullptr, nullptr);
     const QvResult setUp = request->Setup(clip, buffers);
     if (setUp.isError) {
         delete buffers;

@@ -58,10 +58,10 @@ public:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     QvRect m_rect;
-    uint32_t m_sdkResourceFormat = blackmagicRawResourceFormatRGBAU8;
+    uint32_t m_sdkResourceFormat = brawImageFormat::kRgba8;
     uint8_t m_sdkBytesPerPixel = 4;
     IBlackmagicRawProcessedImage* m_processedImage = nullptr;
-    uint32_t m_resolutionScale = blackmagicRawResolutionScaleFull;
+    uint32_t m_resolutionScale = kBrawFullResolution;
     bool m_downscale = false;
     float m_downscaleX = 1.0f;
     float m_downscaleY = 1.0f;

@@ -23,34 +23,34 @@ struct Conversion {
 // By output pixel format: the conversion without downscale, then with it; 0 where there is none.
 constexpr Conversion kConversions[2][16] = {
     {{0, 0},
-     {2, blackmagicRawResourceFormatRGBAU8},
+     {2, brawImageFormat::kRgba8},
      {3, 0},
      {8, 0},
-     {1, blackmagicRawResourceFormatBGRAU8},
-     {4, blackmagicRawResourceFormatBGRAU16},
-     {7, blackmagicRawResourceFormatBGRAF32},
-     {12, blackmagicRawResourceFormatRGBAU8},
-     {13, blackmagicRawResourceFormatRGBAU16},
-     {14, blackmagicRawResourceFormatRGBF32},
-     {18, blackmagicRawResourceFormatBGRAF32},
-     {19, blackmagicRawResourceFormatBGRAF32},
-     {21, blackmagicRawResourceFormatRGBAU8},
-     {23, blackmagicRawResourceFormatBGRAU8},
+     {1, brawImageFormat::kBgra8},
+     {4, brawImageFormat::kBgra16},
+     {7, brawImageFormat::kBgraFloat},
+     {12, brawImageFormat::kRgba8},
+     {13, brawImageFormat::kRgba16},
+     {14, brawImageFormat::kRgbFloat},
+     {18, brawImageFormat::kBgraFloat},
+     {19, brawImageFormat::kBgraFloat},
+     {21, brawImageFormat::kRgba8},
+     {23, brawImageFormat::kBgra8},
      {0, 0},
      {0, 0}},
     {{0, 0},
      {0, 0},
      {0, 0},
      {0, 0},
-     {15, blackmagicRawResourceFormatBGRAU8},
-     {16, blackmagicRawResourceFormatBGRAU16},
-     {17, blackmagicRawResourceFormatBGRAF32},
-     {9, blackmagicRawResourceFormatRGBAU8},
-     {10, blackmagicRawResourceFormatRGBAU16},
-     {11, blackmagicRawResourceFormatRGBF32},
+     {15, brawImageFormat::kBgra8},
+     {16, brawImageFormat::kBgra16},
+     {17, brawImageFormat::kBgraFloat},
+     {9, brawImageFormat::kRgba8},
+     {10, brawImageFormat::kRgba16},
+     {11, brawImageFormat::kRgbFloat},
      {0, 0},
-     {20, blackmagicRawResourceFormatBGRAF32},
-     {22, blackmagicRawResourceFormatRGBAU8},
+     {20, brawImageFormat::kBgraFloat},
+     {22, brawImageFormat::kRgba8},
      {0, 0},
      {0, 0},
      {0, 0}},
@@ -170,23 +170,23 @@ uint8_t qvBRAW_Request::decidePixelConversionAlgorithm() {
 
 uint8_t qvBRAW_Request::setBMPixelBytesNumber() {
     switch (m_sdkResourceFormat) {
-    case blackmagicRawResourceFormatRGBAU8:
-    case blackmagicRawResourceFormatBGRAU8:
+    case brawImageFormat::kRgba8:
+    case brawImageFormat::kBgra8:
         m_sdkBytesPerPixel = 4;
         break;
-    case blackmagicRawResourceFormatRGBAU16:
-    case blackmagicRawResourceFormatBGRAU16:
+    case brawImageFormat::kRgba16:
+    case brawImageFormat::kBgra16:
         m_sdkBytesPerPixel = 8;
         break;
-    case blackmagicRawResourceFormatRGBU16:
-    case blackmagicRawResourceFormatRGBU16Planar:
+    case brawImageFormat::kRgb16:
+    case brawImageFormat::kRgb16Planes:
         m_sdkBytesPerPixel = 6;
         break;
-    case blackmagicRawResourceFormatRGBF32:
-    case blackmagicRawResourceFormatRGBF32Planar:
+    case brawImageFormat::kRgbFloat:
+    case brawImageFormat::kRgbFloatPlanes:
         m_sdkBytesPerPixel = 12;
         break;
-    case blackmagicRawResourceFormatBGRAF32:
+    case brawImageFormat::kBgraFloat:
         m_sdkBytesPerPixel = 16;
         break;
     default:

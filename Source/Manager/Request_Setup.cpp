@@ -69,7 +69,7 @@ QvResult qvBRAW_Request::setScaleAndDimensions(std::shared_ptr<qvBRAW_Clip> clip
         }
     }
     if (!chosen) {
-        m_resolutionScale = blackmagicRawResolutionScaleFull;
+        m_resolutionScale = kBrawFullResolution;
         log.log(QV_LOG_ERR, "Dimensions asked bigger than Full Size ! Look for OVER in log.");
     }
     log.log(QV_LOG_INFO, "Dimensions - In ", m_width, "x", m_height, " - Full ", full.toString(), " - Scale ",

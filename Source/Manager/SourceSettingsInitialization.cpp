@@ -95,7 +95,7 @@ QvResult readBool(IBlackmagicRawClipProcessingAttributes& attributes, uint32_t a
     const QvResult read =
         readValue(attributes, attribute, value[0], "Impossible to get " + name + " from BM");
     if (!read.isError)
-        target = value[0].uiVal != 0;
+        target = value[0].u16 != 0;
     return read;
 }
 
@@ -114,8 +114,8 @@ QvResult readFloat(IBlackmagicRawClipProcessingAttributes& attributes, const Flo
     bool readOnly = false;
     if (attributes.GetClipAttributeRange(step.attribute, &range[0], &range[1], &readOnly) < 0)
         return failure("Impossible to get " + name + " Range from BM");
-    const float minimum = range[0].fltVal;
-    const float maximum = range[1].fltVal;
+    const float minimum = range[0].f32;
+    const float maximum = range[1].f32;
     settings.gammaControlsMin.*step.field = minimum;
     settings.gammaControlsMax.*step.field = maximum;
     if (minimum != step.usualMinimum || maximum != step.usualMaximum)
@@ -129,22 +129,22 @@ QvResult readFloat(IBlackmagicRawClipProcessingAttributes& attributes, const Flo
     const QvResult read =
         readValue(attributes, step.attribute, value[0], "Impossible to get " + name + " from BM");
     if (!read.isError)
-        settings.clipAttributes.gammaControls.*step.field = value[0].fltVal;
+        settings.clipAttributes.gammaControls.*step.field = value[0].f32;
     return read;
 }
 
 const FloatStep kFloatSteps[] = {
-    {BrawFourCC("tcon"), "Constrast", &zkGammaControlsValues::contrast, 0.002f, 1.998f},
-    {BrawFourCC("tsat"), "Saturation", &zkGammaControlsValues::saturation, 0.0f, 4.0f},
-    {BrawFourCC("tmid"), "Midpoint", &zkGammaControlsValues::midpoint, 0.0f, 1.0f},
-    {BrawFourCC("thih"), "Highlights", &zkGammaControlsValues::highlight, 0.0f, 1.998f},
-    {BrawFourCC("tsha"), "Shadows", &zkGammaControlsValues::shadow, 0.002f, 2.0f},
-    {BrawFourCC("twit"), "WhiteLevel", &zkGammaControlsValues::whiteLvl, 0.0f, 2.0f},
-    {BrawFourCC("tblk"), "BlackLevel", &zkGammaControlsValues::blackLvl, -1.0f, 1.0f},
+    {brawClipAttribute::kContrast, "Constrast", &zkGammaControlsValues::contrast, 0.002f, 1.998f},
+    {brawClipAttribute::kSaturation, "Saturation", &zkGammaControlsValues::saturation, 0.0f, 4.0f},
+    {brawClipAttribute::kMidpoint, "Midpoint", &zkGammaControlsValues::midpoint, 0.0f, 1.0f},
+    {brawClipAttribute::kHighlights, "Highlights", &zkGammaControlsValues::highlight, 0.0f, 1.998f},
+    {brawClipAttribute::kShadows, "Shadows", &zkGammaControlsValues::shadow, 0.002f, 2.0f},
+    {brawClipAttribute::kWhiteLevel, "WhiteLevel", &zkGammaControlsValues::whiteLvl, 0.0f, 2.0f},
+    {brawClipAttribute::kBlackLevel, "BlackLevel", &zkGammaControlsValues::blackLvl, -1.0f, 1.0f},
 };
 
 const char* variantText(const Variant& value) {
-    return value.vt == blackmagicRawVariantTypeString ? BrawStringGetUtf8(value.bstrVal) : "";
+    return value.type == BlackmagicRawVariantType::String ? BrawStringGetUtf8(value.string) : "";
 }
 
 // The SDK's tone curves of every gamma under each colour science the clip offers.
@@ -175,8 +175,8 @@ QvResult readSharedPrefs(qvBRAW_Clip& clip, IBlackmagicRaw* codec, const qvBSTR&
     if (!attributes)
         return failure("BM Query Clip Processing Attributes error");
     std::unique_ptr<Variants> list;
-    QvResult result = readList(*attributes, BrawFourCC("csgn"), zkSettingsInitData::kMaxColorSciences,
-                               settings.colorScienceCount,
+    QvResult result = readList(*attributes, brawClipAttribute::kColorScience,
+                               zkSettingsInitData::kMaxColorSciences, settings.colorScienceCount,
                                {"BM Query Color Science List length error",
                                 "Color Science is Read Only for this clip - We didn't know it could happen "
                                 "and that would need to be handled !",
@@ -186,42 +186,45 @@ QvResult readSharedPrefs(qvBRAW_Clip& clip, IBlackmagicRaw* codec, const qvBSTR&
     if (result.isError)
         return result;
     for (uint32_t i = 0; i < settings.colorScienceCount; ++i)
-        settings.colorScienceList[i] = (*list)[i].uiVal;
+        settings.colorScienceList[i] = (*list)[i].u16;
     Variants value;
-    if ((result = readValue(*attributes, BrawFourCC("csgn"), value[0],
+    if ((result = readValue(*attributes, brawClipAttribute::kColorScience, value[0],
                             "Impossible to get ColorScienceGen from BM"))
             .isError)
         return result;
-    settings.clipAttributes.colorScience = value[0].uiVal;
-    result = readList(*attributes, BrawFourCC("gamt"), zkSettingsInitData::kMaxGamuts, settings.gamutCount,
-                      {"BM Query Gamut List Length error",
-                       "Gamut is Read Only for this clip - We didn't know it could happen and that would "
-                       "need to be handled !",
-                       "Gamut list length is superior to the max length allowed. Length : ",
-                       "BM Gamut List Size error", "BM Query Gamut List error"},
-                      list);
+    settings.clipAttributes.colorScience = value[0].u16;
+    result = readList(
+        *attributes, brawClipAttribute::kGamut, zkSettingsInitData::kMaxGamuts, settings.gamutCount,
+        {"BM Query Gamut List Length error",
+         "Gamut is Read Only for this clip - We didn't know it could happen and that would "
+         "need to be handled !",
+         "Gamut list length is superior to the max length allowed. Length : ", "BM Gamut List Size error",
+         "BM Query Gamut List error"},
+        list);
     if (result.isError)
         return result;
     for (uint32_t i = 0; i < settings.gamutCount; ++i)
         zkSetText(settings.gamutList[i], variantText((*list)[i]));
     Variants gamut;
-    if ((result = readValue(*attributes, BrawFourCC("gamt"), gamut[0], "Impossible to get Gamut from BM"))
+    if ((result =
+             readValue(*attributes, brawClipAttribute::kGamut, gamut[0], "Impossible to get Gamut from BM"))
             .isError)
         return result;
     zkSetText(settings.clipAttributes.gamut, variantText(gamut[0]));
     Variants compression;
-    if ((result = readValue(*attributes, BrawFourCC("gace"), compression[0],
+    if ((result = readValue(*attributes, brawClipAttribute::kGamutCompression, compression[0],
                             "Impossible to get Gamut Compression Enabled from BM"))
             .isError)
         return result;
-    settings.clipAttributes.gamutCompressionEnabled = compression[0].uiVal != 0;
-    result = readList(*attributes, BrawFourCC("gama"), zkSettingsInitData::kMaxGammas, settings.gammaCount,
-                      {"BM Query Gamma List length error",
-                       "Gamma is Read Only for this clip - We didn't know it could happen and that would "
-                       "need to be handled !",
-                       "Gamma list length is superior to the max length allowed. Length : ",
-                       "BM Gamma List Size error", "BM Query Gamma List error"},
-                      list);
+    settings.clipAttributes.gamutCompressionEnabled = compression[0].u16 != 0;
+    result = readList(
+        *attributes, brawClipAttribute::kGamma, zkSettingsInitData::kMaxGammas, settings.gammaCount,
+        {"BM Query Gamma List length error",
+         "Gamma is Read Only for this clip - We didn't know it could happen and that would "
+         "need to be handled !",
+         "Gamma list length is superior to the max length allowed. Length : ", "BM Gamma List Size error",
+         "BM Query Gamma List error"},
+        list);
     if (result.isError)
         return result;
     zkComPtr<IBlackmagicRawToneCurve> curves;
@@ -230,11 +233,12 @@ QvResult readSharedPrefs(qvBRAW_Clip& clip, IBlackmagicRaw* codec, const qvBSTR&
     readToneCurves(*curves, cameraType, *list, settings);
     curves.reset();
     Variants gamma;
-    if ((result = readValue(*attributes, BrawFourCC("gama"), gamma[0], "Impossible to get Gamma from BM"))
+    if ((result =
+             readValue(*attributes, brawClipAttribute::kGamma, gamma[0], "Impossible to get Gamma from BM"))
             .isError)
         return result;
     zkSetText(settings.clipAttributes.gamma, variantText(gamma[0]));
-    result = readBool(*attributes, BrawFourCC("hlry"), "Highlight Recovery",
+    result = readBool(*attributes, brawClipAttribute::kHighlightRecovery, "Highlight Recovery",
                       settings.clipAttributes.highlightRecovery, settings.highlightRecoveryIsReadOnly);
     if (result.isError)
         return result;
@@ -243,7 +247,7 @@ QvResult readSharedPrefs(qvBRAW_Clip& clip, IBlackmagicRaw* codec, const qvBSTR&
             return result;
     }
     bool videoBlackReadOnly = false;
-    result = readBool(*attributes, BrawFourCC("tvbl"), "Video BlackLvl",
+    result = readBool(*attributes, brawClipAttribute::kVideoBlackLevel, "Video BlackLvl",
                       settings.clipAttributes.gammaControls.useVideoBlackLvl, videoBlackReadOnly);
     if (videoBlackReadOnly) {
         const qvUtf8String text = qvUtf8String("Video BlackLvl") + kReadOnlyTail;
@@ -253,14 +257,17 @@ QvResult readSharedPrefs(qvBRAW_Clip& clip, IBlackmagicRaw* codec, const qvBSTR&
     if (result.isError)
         return result;
     Variants lut;
-    if ((result = readValue(*attributes, BrawFourCC("lutm"), lut[0], "Impossible to get LUT Mode from BM"))
+    if ((result = readValue(*attributes, brawClipAttribute::kLutMode, lut[0],
+                            "Impossible to get LUT Mode from BM"))
             .isError)
         return result;
     zkSetText(settings.clipAttributes.lut, variantText(lut[0]));
     Variants embedded;
-    settings.embeddedLutAvailable = attributes->GetClipAttribute(BrawFourCC("emln"), &embedded[0]) >= 0;
+    settings.embeddedLutAvailable =
+        attributes->GetClipAttribute(brawClipAttribute::kEmbeddedLut, &embedded[0]) >= 0;
     Variants sidecar;
-    settings.sidecarLutAvailable = attributes->GetClipAttribute(BrawFourCC("scln"), &sidecar[0]) >= 0;
+    settings.sidecarLutAvailable =
+        attributes->GetClipAttribute(brawClipAttribute::kSidecarLut, &sidecar[0]) >= 0;
     return QvResult::success();
 }
 
@@ -361,23 +368,23 @@ QvResult readFrameSettings(IBlackmagicRawFrameProcessingAttributes& attributes,
     settings.isoCount = std::min(count, zkSettingsInitData::kMaxIsos);
     std::copy(isos, isos + settings.isoCount, settings.isoList);
     Variants iso;
-    if (attributes.GetFrameAttribute(BrawFourCC("fiso"), &iso[0]) < 0)
+    if (attributes.GetFrameAttribute(brawFrameAttribute::kIso, &iso[0]) < 0)
         return failure("Impossible to get ISO from BM");
-    settings.frameAttributes.iso = iso[0].uintVal;
+    settings.frameAttributes.iso = iso[0].u32;
     QvResult result = readFrameAttribute<uint32_t>(
-        attributes, {BrawFourCC("wbkv"), "ColorTemp", &Variant::uintVal, 2000, 50000, false},
+        attributes, {brawFrameAttribute::kColorTemp, "ColorTemp", &Variant::u32, 2000, 50000, false},
         settings.colorTempMin, settings.colorTempMax, settings.colorTempIsReadOnly,
         settings.frameAttributes.colorTemp);
     if (result.isError)
         return result;
     result = readFrameAttribute<int16_t>(
-        attributes, {BrawFourCC("wbtn"), "Tint", &Variant::iVal, -150, 150, false}, settings.tintMin,
+        attributes, {brawFrameAttribute::kTint, "Tint", &Variant::s16, -150, 150, false}, settings.tintMin,
         settings.tintMax, settings.tintIsReadOnly, settings.frameAttributes.tint);
     if (result.isError)
         return result;
     bool exposureReadOnly = false;
     return readFrameAttribute<float>(
-        attributes, {BrawFourCC("expo"), "Exposure", &Variant::fltVal, -5.0f, 5.0f, true},
+        attributes, {brawFrameAttribute::kExposure, "Exposure", &Variant::f32, -5.0f, 5.0f, true},
         settings.exposureMin, settings.exposureMax, exposureReadOnly, settings.frameAttributes.exposure);
 }
 

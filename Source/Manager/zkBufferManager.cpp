@@ -46,8 +46,7 @@ zkBufferManager::zkBufferManager(IBlackmagicRawResourceManager* resourceManager,
                                  IBlackmagicRawManualDecoderFlow2* decoderFlow2, uint32_t resourceType,
                                  bool finalImageOnGPU, void* context, void* commandQueue)
     : m_resourceManager(resourceManager), m_decoderFlow1(decoderFlow1), m_decoderFlow2(decoderFlow2),
-      m_context(context), m_commandQueue(commandQueue),
-      m_isGPUPipeline(resourceType != blackmagicRawResourceTypeBufferCPU),
+      m_context(context), m_commandQueue(commandQueue), m_isGPUPipeline(resourceType != brawBufferKind::kCpu),
       m_finalImageOnGPU(m_isGPUPipeline && finalImageOnGPU), m_resourceType(resourceType) {
     // The buffers are released through these objects: they are kept as long as the buffers, even when
     // the request outlives the manager that made them.
@@ -98,8 +97,8 @@ HRESULT zkBufferManager::createResource(void** buffer, uint32_t size, bool gpu, 
     if (gpu)
         return m_resourceManager->CreateResource(m_context, m_commandQueue, size, m_resourceType, usage,
                                                  buffer);
-    return m_resourceManager->CreateResource(nullptr, nullptr, size, blackmagicRawResourceTypeBufferCPU,
-                                             blackmagicRawResourceUsageReadCPUWriteCPU, buffer);
+    return m_resourceManager->CreateResource(nullptr, nullptr, size, brawBufferKind::kCpu,
+                                             brawBufferUse::kCpuBuffer, buffer);
 }
 
 HRESULT zkBufferManager::releaseResource(void* buffer, bool gpu) {
@@ -107,7 +106,7 @@ HRESULT zkBufferManager::releaseResource(void* buffer, bool gpu) {
         return E_POINTER;
     if (gpu)
         return m_resourceManager->ReleaseResource(m_context, m_commandQueue, buffer, m_resourceType);
-    return m_resourceManager->ReleaseResource(nullptr, nullptr, buffer, blackmagicRawResourceTypeBufferCPU);
+    return m_resourceManager->ReleaseResource(nullptr, nullptr, buffer, brawBufferKind::kCpu);
 }
 
 QvResult zkBufferManager::grow(void*& buffer, uint32_t& size, uint32_t needed, bool gpu, uint32_t usage,
@@ -143,11 +142,11 @@ QvResult zkBufferManager::createReadJob(IBlackmagicRawClipEx* clipEx, uint64_t f
                                                    : ("Frame seems to be corrupted - " + code).c_str());
     }
     QvLogSite(__FILE__, "createReadJob").log(QV_LOG_INFO, logPrefix(), " - bitStreamSizeBytes : ", size);
-    const QvResult grown = grow(
-        m_bitStream, m_bitStreamSize, size, false, blackmagicRawResourceUsageReadCPUWriteCPU,
-        {" - Allocating New Buffer for m_bitStream - Previous Size : ",
-         "Impossible to Release current BitStream Resource - ", "Impossible to Create BitStream Resource - "},
-        "createReadJob");
+    const QvResult grown = grow(m_bitStream, m_bitStreamSize, size, false, brawBufferUse::kCpuBuffer,
+                                {" - Allocating New Buffer for m_bitStream - Previous Size : ",
+                                 "Impossible to Release current BitStream Resource - ",
+                                 "Impossible to Create BitStream Resource - "},
+                                "createReadJob");
     if (grown.isError)
         return grown;
     result = clipEx->CreateJobReadFrame(frameIndex, m_bitStream, size, job);
@@ -169,7 +168,7 @@ QvResult zkBufferManager::populateFrameStateBuffer(IBlackmagicRawFrame* frame,
     QvLogSite(__FILE__, "populateFrameStateBuffer")
         .log(QV_LOG_INFO, logPrefix(), " - frameStateSizeBytes : ", size);
     const QvResult grown =
-        grow(m_frameState, m_frameStateSize, size, false, blackmagicRawResourceUsageReadCPUWriteCPU,
+        grow(m_frameState, m_frameStateSize, size, false, brawBufferUse::kCpuBuffer,
              {" - Allocating New Buffer for m_frameState - Previous Size : ",
               "Failed Releasing CPU Resource FrameState ", "Failed Creating CPU Resource FrameState "},
              "populateFrameStateBuffer");
@@ -213,14 +212,13 @@ QvResult zkBufferManager::createDecodeJob(IBlackmagicRawJob** job) {
                 m_decodedBufferSize = 0;
             }
         }
-        result = createResource(&m_decodedBufferCPU, size, false, blackmagicRawResourceUsageReadCPUWriteCPU);
+        result = createResource(&m_decodedBufferCPU, size, false, brawBufferUse::kCpuBuffer);
         if (result < 0) {
             m_decodedBufferCPU = nullptr;
             return failure("Failed Creating CPU Resource ", result);
         }
         if (m_isGPUPipeline) {
-            result =
-                createResource(&m_decodedBufferGPU, size, true, blackmagicRawResourceUsageReadGPUWriteCPU);
+            result = createResource(&m_decodedBufferGPU, size, true, brawBufferUse::kDecodedOnGpu);
             if (result < 0) {
                 m_decodedBufferGPU = nullptr;
                 return failure("Failed Creating GPU Resource ", result);
@@ -262,7 +260,7 @@ QvResult zkBufferManager::createProcessJobCPU(IBlackmagicRawJob** job) {
             m_processedBufferSize = 0;
         }
         void* created = nullptr;
-        result = createResource(&created, size, false, blackmagicRawResourceUsageReadCPUWriteCPU);
+        result = createResource(&created, size, false, brawBufferUse::kCpuBuffer);
         if (result < 0)
             return failure("Failed Creating CPU ProcessedBuffer Resource ", result);
         if (!m_processedBufferOwned) {
@@ -294,11 +292,11 @@ QvResult zkBufferManager::createProcessJobGPU(IBlackmagicRawJob** job) {
         return failure("Failed GPU GetWorkingSizeBytes ", result);
     QvLogSite(__FILE__, "createProcessJob")
         .log(QV_LOG_INFO, logPrefix(), " - GPU workingBufferSizeBytes : ", workingSize);
-    QvResult grown = grow(
-        m_workingBuffer, m_workingBufferSize, workingSize, true, blackmagicRawResourceUsageReadGPUWriteGPU,
-        {" - Allocating New GPU Buffer for m_workingBuffer - Previous Size : ",
-         "Failed Releasing GPU WorkingBuffer Resource ", "Failed Creating GPU WorkingBuffer Resource "},
-        "createProcessJob");
+    QvResult grown =
+        grow(m_workingBuffer, m_workingBufferSize, workingSize, true, brawBufferUse::kGpuWork,
+             {" - Allocating New GPU Buffer for m_workingBuffer - Previous Size : ",
+              "Failed Releasing GPU WorkingBuffer Resource ", "Failed Creating GPU WorkingBuffer Resource "},
+             "createProcessJob");
     if (grown.isError)
         return grown;
     QvLogSite(__FILE__, "createProcessJob")
@@ -307,8 +305,7 @@ QvResult zkBufferManager::createProcessJobGPU(IBlackmagicRawJob** job) {
         // The caller's buffer is never released: it is only replaced.
         m_processedBuffer = nullptr;
     }
-    grown = grow(m_processedBuffer, m_processedBufferSize, processedSize, true,
-                 blackmagicRawResourceUsageReadGPUWriteGPU,
+    grown = grow(m_processedBuffer, m_processedBufferSize, processedSize, true, brawBufferUse::kGpuWork,
                  {" - Allocating New GPU Buffer for m_processedBuffer - Previous Size : ",
                   "Failed Releasing GPU ProcessedBuffer Resource ",
                   "Failed Creating GPU ProcessedBuffer Resource "},
@@ -320,9 +317,9 @@ QvResult zkBufferManager::createProcessJobGPU(IBlackmagicRawJob** job) {
     result = m_decoderFlow2->GetDecodedSizeBytes(m_frameState, &decodedSizeBytes);
     if (result < 0)
         return failure("Failed GPU GetDecodedSizeBytes ", result);
-    result = m_resourceManager->CopyResource(m_context, m_commandQueue, m_decodedBufferCPU,
-                                             blackmagicRawResourceTypeBufferCPU, m_decodedBufferGPU,
-                                             m_resourceType, decodedSizeBytes, true);
+    result =
+        m_resourceManager->CopyResource(m_context, m_commandQueue, m_decodedBufferCPU, brawBufferKind::kCpu,
+                                        m_decodedBufferGPU, m_resourceType, decodedSizeBytes, true);
     if (result < 0)
         return failure("Failed Copying DecodedBuffer Resource from CPU to GPU ", result);
     result = m_decoderFlow2->CreateJobProcess(m_context, m_commandQueue, m_frameState, m_decodedBufferGPU,
@@ -376,7 +373,7 @@ QvResult zkBufferManager::convertFinalProcessedBufferToCPU(void** buffer) {
 }
 
 QvResult zkBufferManager::allocateCPUBuffer(void** buffer, uint32_t size) {
-    const HRESULT result = createResource(buffer, size, false, blackmagicRawResourceUsageReadCPUWriteCPU);
+    const HRESULT result = createResource(buffer, size, false, brawBufferUse::kCpuBuffer);
     if (result < 0)
         return failure("Failed Creating CPU Buffer ", result);
     return QvResult::success();

@@ -49,21 +49,6 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     return names;
 }
 
-std::map<std::string, std::string> folderContents(const std::string& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_symlink()) {
-            contents[name] = "(link)";
-        } else if (entry.is_directory()) {
-            contents[name] = "(folder)";
-        } else {
-            contents[name] = entry.is_regular_file() ? readFile(entry.path().string()) : "(other)";
-        }
-    }
-    return contents;
-}
-
 std::map<std::string, std::string> folderFiles(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -71,6 +56,23 @@ std::map<std::string, std::string> folderFiles(const std::string& folder) {
             files[std::filesystem::relative(entry.path(), folder).string()] = readFile(entry.path().string());
     }
     return files;
+}
+
+std::map<std::string, std::string> folderTree(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            tree[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_directory())
+            tree[name] = "<folder>";
+        else if (entry.is_regular_file())
+            tree[name] = readFile(entry.path().string());
+        else
+            tree[name] = "<other>";
+    }
+    return tree;
 }
 
 } // namespace dmtest

@@ -17,9 +17,9 @@ std::vector<std::string> linesOf(const std::string& text);
 std::map<std::string, std::string> folderFiles(const std::string& folder);
 // The names in a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& folder);
-// Every entry of a folder by name with the content of a regular file, or "(folder)", "(link)" or
-// "(other)" for the other kinds; for comparing a whole folder before and after a run.
-std::map<std::string, std::string> folderContents(const std::string& folder);
+// Every entry under a folder, by its path relative to the folder, links not followed: a file's content,
+// "<folder>" for a folder, "<link to TARGET>" for a link, "<other>" for anything else (a FIFO, a socket).
+std::map<std::string, std::string> folderTree(const std::string& folder);
 // Replaces the file's content; throws, naming the path, when it cannot be written.
 void writeFile(const std::string& path, const std::string& content);
 

@@ -1,8 +1,10 @@
 #include "Special_Codecs/R3DSDK.h"
 
+#include "Platform/qvModuleProbe.h"
 #include "Special_Codecs/R3DModuleAPI.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace R3DSDK {
@@ -26,9 +28,13 @@ std::string takeText(const R3DModuleFunctions* module, char* text) {
 InitializeStatus InitializeSdk(const char* libraryFolder, unsigned int optionalComponents) {
     FinalizeSdk();
     const std::string path = std::string(libraryFolder != nullptr ? libraryFolder : "") + kR3DLibraryName;
+    if (access(path.c_str(), F_OK) != 0)
+        return InitializeLibraryNotFound;
+    if (!qvModuleProbe::loadsSafely(path))
+        return InitializeLibraryInvalid;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
-        return access(path.c_str(), F_OK) == 0 ? InitializeLibraryInvalid : InitializeLibraryNotFound;
+        return InitializeLibraryInvalid;
     const auto entry = reinterpret_cast<R3DModuleEntryFunction>(dlsym(library, kR3DModuleEntrySymbol));
     const R3DModuleFunctions* module = entry != nullptr ? entry() : nullptr;
     if (module == nullptr || module->version != kR3DModuleVersion) {
@@ -56,6 +62,12 @@ std::string ExpectedRmdPath(const char* clipPath) {
 Clip::Clip(const char* utf8Path) : m_module(g_module) {
     if (m_module == nullptr || utf8Path == nullptr)
         return;
+    // The SDK would wait on a FIFO for a writer; a folder or a device is no clip either.
+    struct stat info {};
+    if (::stat(utf8Path, &info) == 0 && !S_ISREG(info.st_mode)) {
+        m_status = LoadNotAClip;
+        return;
+    }
     int status = LoadNotAClip;
     m_clip = m_module->openClip(utf8Path, &status);
     m_status = m_clip != nullptr ? LoadOk : static_cast<LoadStatus>(status != LoadOk ? status : LoadNotAClip);

@@ -166,7 +166,7 @@ QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const Side
     const qvUtf8String stagedClip =
         trim.output.staged->stage(trim.output.clip, extension.Empty() ? "" : "." + extension.Str());
     qvBSTR outputName;
-    outputName.SetFromUtf8Str(stagedClip.c_str());
+    outputName.SetFromPathBytes(stagedClip.c_str());
     const zkSdkString name(outputName);
     IBlackmagicRawJob* job = nullptr;
     const HRESULT created =

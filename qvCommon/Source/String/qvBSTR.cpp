@@ -12,6 +12,13 @@ void qvBSTR::SetFromUtf8Str(const char* text) {
     m_text = std::string(text);
 }
 
+void qvBSTR::SetFromPathBytes(const char* path) {
+    if (path == nullptr)
+        m_text.reset();
+    else
+        m_text = std::string(path);
+}
+
 void qvBSTR::SetFromUtf16Wstr(const wchar_t* text) {
     qvUtf8String utf8(text);
     SetFromUtf8Str(utf8.c_str());

@@ -14,6 +14,9 @@ public:
 
     // Holds a copy of the text; holds nothing (null) when the text is null or not valid UTF-8.
     void SetFromUtf8Str(const char* text);
+    // Holds a copy of a file path's bytes as they are: on this platform a path is bytes and need not be
+    // valid UTF-8. Holds nothing when the path is null.
+    void SetFromPathBytes(const char* path);
     // The wide (UTF-32) text made a qvUtf8String, then held as by SetFromUtf8Str.
     void SetFromUtf16Wstr(const wchar_t* text);
 

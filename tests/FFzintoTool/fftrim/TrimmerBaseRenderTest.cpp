@@ -111,7 +111,7 @@ TEST(TrimmerBaseRender, OutputFormatsThatWriteFilesOfTheirOwnAreRefused) {
                   Texts{"Output file " + output + ": the " + c.format +
                         " format writes files of its own, not the one output file."})
             << c.output;
-        EXPECT_EQ(dmtest::folderContents(dir.path()),
+        EXPECT_EQ(dmtest::folderTree(dir.path()),
                   (std::map<std::string, std::string>{{c.neighbour, audioBytes}}))
             << c.output;
     }

@@ -20,7 +20,7 @@ TEST(TrimmerBase, InputsThatAreNoRegularFileAreRefusedAtOnce) {
     std::filesystem::create_directory(dir.file("folder.mov"));
     const std::string inputs[] = {fifo.path(), dir.file("link.mov"), dir.file("folder.mov"), "/dev/null"};
     const std::string output = "\"OutputFile\": " + dmtest::jsonText(dir.file("out.mov"));
-    const auto before = dmtest::folderContents(dir.path());
+    const auto before = dmtest::folderTree(dir.path());
     std::vector<std::string> requests;
     for (const std::string& input : inputs) {
         requests.push_back(dmtest::requestJson("info", "", input));
@@ -42,5 +42,5 @@ TEST(TrimmerBase, InputsThatAreNoRegularFileAreRefusedAtOnce) {
                   std::vector<std::string>{"Input file " + input + " is not a regular file."})
             << requests[i];
     }
-    EXPECT_EQ(dmtest::folderContents(dir.path()), before);
+    EXPECT_EQ(dmtest::folderTree(dir.path()), before);
 }

@@ -137,12 +137,12 @@ TEST_F(AttributesSetterTest, FrameAttributesUseTheirTypesAndTheIsoList) {
 
 TEST_F(AttributesSetterTest, WithoutAnyObjectNothingIsSet) {
     QvResult result;
-    AttributesSetter::setAttribute(uint32_t{5}, BrawFourCC("csgn"), BrawFourCC("fiso"), "ISO", nullptr,
-                                   nullptr, result);
+    AttributesSetter::setAttribute(uint32_t{5}, brawClipAttribute::kColorScience, brawFrameAttribute::kIso,
+                                   "ISO", nullptr, nullptr, result);
     EXPECT_EQ(result.messageText(), "Impossible to set Attribute for ISO !! Both processingAttr are nullptr");
     bool readOnly = true;
-    EXPECT_EQ(AttributesSetter::checkAttributeReadOnly(nullptr, nullptr, BrawFourCC("csgn"),
-                                                       BrawFourCC("fiso"), "ISO", readOnly),
+    EXPECT_EQ(AttributesSetter::checkAttributeReadOnly(nullptr, nullptr, brawClipAttribute::kColorScience,
+                                                       brawFrameAttribute::kIso, "ISO", readOnly),
               S_OK);
     EXPECT_FALSE(readOnly);
     EXPECT_THAT(log.messages(), Contains("Clip and Frame Processing Attribute are nullptr !!"));

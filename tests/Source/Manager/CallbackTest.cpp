@@ -49,8 +49,8 @@ protected:
     // Submits the request's read job as the queue does and waits for the SDK.
     void run(dmtest::TestRequest& request, qvBRAW_Clip& clip) {
         request.m_clipID = clip.m_id;
-        request.m_bufferManager = new zkBufferManager(
-            sdk.resources, sdk.flow, nullptr, blackmagicRawResourceTypeBufferCPU, false, nullptr, nullptr);
+        request.m_bufferManager = new zkBufferManager(sdk.resources, sdk.flow, nullptr, brawBufferKind::kCpu,
+                                                      false, nullptr, nullptr);
         IBlackmagicRawJob* job = nullptr;
         bool corrupted = false;
         ASSERT_FALSE(
@@ -74,8 +74,8 @@ protected:
 TEST_F(CallbackTest, AFullRequestIsReadDecodedAndProcessedOnTheSdkThread) {
     auto clip = open(dmtest::BrawClipFile());
     dmtest::TestRequest request;
-    request.m_resolutionScale = blackmagicRawResolutionScaleQuarter;
-    request.m_sdkResourceFormat = blackmagicRawResourceFormatBGRAU8;
+    request.m_resolutionScale = BrawFourCC("qrtr");
+    request.m_sdkResourceFormat = brawImageFormat::kBgra8;
     run(request, *clip);
     expectEndedOnce(request);
     EXPECT_EQ(request.m_errorCode, 0);
@@ -87,7 +87,7 @@ TEST_F(CallbackTest, AFullRequestIsReadDecodedAndProcessedOnTheSdkThread) {
     EXPECT_EQ(request.m_processedHeight, 270u);
     const zkBufferManager& buffers = *request.m_bufferManager;
     EXPECT_EQ(buffers.m_processedBufferSize, 480u * 270u * 4u);
-    EXPECT_EQ(buffers.m_resourceType, blackmagicRawResourceTypeBufferCPU);
+    EXPECT_EQ(buffers.m_resourceType, brawBufferKind::kCpu);
     const uint8_t* pixels = static_cast<const uint8_t*>(buffers.m_processedBuffer);
     for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {7, 3}, {479, 269}}) {
         for (uint32_t c = 0; c < 4; ++c)
@@ -112,26 +112,25 @@ struct StageFailure {
 
 TEST_F(CallbackTest, EachStageFailureEndsTheRequestOnceWithItsCode) {
     const StageFailure cases[] = {
-        {"read", dmtest::BrawClipFile().fail("ReadFrame", -2147483640), "", blackmagicRawResourceFormatRGBAU8,
-         6, "(6) ReadComplete called with error code - -2147483640"},
+        {"read", dmtest::BrawClipFile().fail("ReadFrame", -2147483640), "", brawImageFormat::kRgba8, 6,
+         "(6) ReadComplete called with error code - -2147483640"},
         {"resource format", dmtest::BrawClipFile().fail("SetResourceFormat", -2147483640), "",
-         blackmagicRawResourceFormatRGBAU8, 7, "(7) Failed SetResourceFormat on Frame ! -2147483640"},
+         brawImageFormat::kRgba8, 7, "(7) Failed SetResourceFormat on Frame ! -2147483640"},
         {"resolution scale", dmtest::BrawClipFile().fail("SetResolutionScale", -2147483645), "",
-         blackmagicRawResourceFormatRGBAU8, 7, "(7) Failed SetResolutionScale on Frame ! -2147483645"},
-        {"frame state", dmtest::BrawClipFile(), "PopulateFrameStateBuffer", blackmagicRawResourceFormatRGBAU8,
-         7, "(7) Error populateFrameStateBuffer : Failed Populating FrameState Buffer -2147483640"},
-        {"decode job", dmtest::BrawClipFile(), "CreateJobDecode", blackmagicRawResourceFormatRGBAU8, 8,
+         brawImageFormat::kRgba8, 7, "(7) Failed SetResolutionScale on Frame ! -2147483645"},
+        {"frame state", dmtest::BrawClipFile(), "PopulateFrameStateBuffer", brawImageFormat::kRgba8, 7,
+         "(7) Error populateFrameStateBuffer : Failed Populating FrameState Buffer -2147483640"},
+        {"decode job", dmtest::BrawClipFile(), "CreateJobDecode", brawImageFormat::kRgba8, 8,
          "(8) Error createDecodeJob : Failed Created Job Decode -2147483640"},
-        {"decode submit", dmtest::BrawClipFile(), "DecodeJob.Submit", blackmagicRawResourceFormatRGBAU8, 8,
+        {"decode submit", dmtest::BrawClipFile(), "DecodeJob.Submit", brawImageFormat::kRgba8, 8,
          "(8) Impossible to submit DecodeJob ! -2147483640"},
-        {"process job", dmtest::BrawClipFile(), "CreateJobProcess", blackmagicRawResourceFormatRGBAU8, 10,
+        {"process job", dmtest::BrawClipFile(), "CreateJobProcess", brawImageFormat::kRgba8, 10,
          "(10) Error CreateProcess Job : Failed Creating CPU Process Job-2147483640"},
-        {"process user data", dmtest::BrawClipFile(), "ProcessJob.SetUserData",
-         blackmagicRawResourceFormatRGBAU8, 10,
+        {"process user data", dmtest::BrawClipFile(), "ProcessJob.SetUserData", brawImageFormat::kRgba8, 10,
          "(10) Impossible to Set UserData on processJob ! -2147483640"},
-        {"image format", dmtest::BrawClipFile(), "Image.GetResourceFormat", blackmagicRawResourceFormatRGBAU8,
-         12, "(12) Failed GetResourceFormat - -2147483640"},
-        {"image width", dmtest::BrawClipFile(), "Image.GetWidth", blackmagicRawResourceFormatRGBAU8, 12,
+        {"image format", dmtest::BrawClipFile(), "Image.GetResourceFormat", brawImageFormat::kRgba8, 12,
+         "(12) Failed GetResourceFormat - -2147483640"},
+        {"image width", dmtest::BrawClipFile(), "Image.GetWidth", brawImageFormat::kRgba8, 12,
          "(12) Failed GetWidth - -2147483640"},
         {"no format asked", dmtest::BrawClipFile(), "", 0, 12,
          "(12) Final Format is not the same than requested one !"},
@@ -264,7 +263,7 @@ TEST_F(CallbackTest, ATrimThatFailsOrCannotReadItsRecordKeepsTheRightResult) {
 
 TEST_F(CallbackTest, TheCallbackCountsNoReferencesAndOffersNoInterface) {
     void* out = &callback;
-    EXPECT_EQ(callback.QueryInterface(IID_IBlackmagicRawCallback, &out), static_cast<HRESULT>(0x80000001u));
+    EXPECT_EQ(callback.QueryInterface(IID_IBlackmagicRawClipEx, &out), static_cast<HRESULT>(0x80000001u));
     EXPECT_EQ(out, &callback);
     EXPECT_EQ(callback.AddRef(), 0u);
     EXPECT_EQ(callback.Release(), 0u);

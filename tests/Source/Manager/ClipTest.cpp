@@ -275,7 +275,7 @@ TEST_F(ClipTest, AnamorphicMetadataReplacesTheClipByADesqueezedOne) {
         sdk.recorder().enableRecording(true);
         EXPECT_FALSE(clip->replaceClipByDesqueezedClipIfRectPixel(sdk.codec).isError);
         EXPECT_THAT(sdk.recorder().calls(),
-                    ElementsAre(std::string("ClipGeometry.SetDesqueezeMode ") + c.desqueeze, "Clip.Release"));
+                    ElementsAre(std::string("ClipGeometry.SetDesqueeze ") + c.desqueeze, "Clip.Release"));
         EXPECT_NE(clip->m_BM, before);
         sdk.recorder().reset();
     }

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using Library = dmtest::BrawStandinInstall::Library;
@@ -60,9 +62,23 @@ TEST_F(InstanceTest, WithoutAnyLibraryBothAttemptsFail) {
                                    install.processUtils("DunmarrowPanel")));
 }
 
-TEST_F(InstanceTest, TheVersionCheckWantsTheExactSizeAndFallsBackToThePanelFolders) {
+TEST_F(InstanceTest, ALibraryOfAnotherSizeIsNeverLoadedAndTheNextFolderIsTried) {
     dmtest::BrawStandinInstall install(Library::OneByteLonger);
+    EXPECT_EQ(instance.init(), 1);
+    EXPECT_TRUE(instance.m_libraryOfAnotherSize);
+    EXPECT_THAT(log.messages(), Contains("Library of another size not loaded : 3506417"));
+    install.installUnder("DunmarrowPanel", Library::Honest);
+    EXPECT_EQ(instance.init(), 0);
+    EXPECT_EQ(instance.m_frameworkFolder.ToString(), install.processUtils("DunmarrowPanel"));
+}
+
+TEST_F(InstanceTest, TheVersionCheckWantsTheExactSizeAndFallsBackToThePanelFolders) {
+    dmtest::BrawStandinInstall install;
     ASSERT_EQ(instance.init(), 0);
+    // The library grows by a byte after it was loaded.
+    std::ofstream(install.processUtils() + "BlackmagicRawAPI.framework/Versions/A/BlackmagicRawAPI",
+                  std::ios::binary | std::ios::app)
+        .put('\0');
     EXPECT_FALSE(instance.isTheDllLastVersion());
     EXPECT_THAT(log.messages(), Contains("Dll Filesize : 3506417"));
 
@@ -95,14 +111,14 @@ protected:
 };
 
 TEST_F(InstancePipelineTest, TheCpuPipelineTakesItsFirstDeviceWhateverItsInstructionSet) {
-    sdk.recorder().setCpuInstructionSets({blackmagicRawInstructionSetSSE41});
+    sdk.recorder().setCpuInstructionSets({brawInstructionSet::kSse41});
     sdk.recorder().enableRecording(true);
-    ASSERT_TRUE(search(blackmagicRawPipelineCPU, blackmagicRawInstructionSetAVX2, false, true));
+    ASSERT_TRUE(search(brawPipeline::kCpu, brawInstructionSet::kAvx2, false, true));
     const qvBRAW_GPU_Pipeline& record = *instance->m_pipeline;
-    EXPECT_EQ(record.pipeline, blackmagicRawPipelineCPU);
-    EXPECT_EQ(record.resourceType, blackmagicRawResourceTypeBufferCPU);
-    EXPECT_EQ(record.instructionSet, blackmagicRawInstructionSetSSE41);
-    EXPECT_EQ(record.interop, blackmagicRawInteropNone);
+    EXPECT_EQ(record.pipeline, brawPipeline::kCpu);
+    EXPECT_EQ(record.resourceType, brawBufferKind::kCpu);
+    EXPECT_EQ(record.instructionSet, brawInstructionSet::kSse41);
+    EXPECT_EQ(record.interop, brawInterop::kNone);
     EXPECT_THAT(dmtest::StandinSession::recorded("Device.GetPipeline"), testing::IsEmpty());
     EXPECT_EQ(record.to_string(), "- Pipeline Infos : \n"
                                   "    - Instruction set : SSE41\n"
@@ -114,35 +130,35 @@ TEST_F(InstancePipelineTest, TheCpuPipelineTakesItsFirstDeviceWhateverItsInstruc
 }
 
 TEST_F(InstancePipelineTest, OtherPipelinesAreSkippedUnlessAnyPipelineWillDo) {
-    sdk.recorder().addPipeline({blackmagicRawPipelineCUDA, false, true});
+    sdk.recorder().addPipeline({brawPipeline::kCuda, false, true});
     sdk.recorder().enableRecording(true);
-    ASSERT_TRUE(search(blackmagicRawPipelineCPU, blackmagicRawInstructionSetAVX2, false, true));
+    ASSERT_TRUE(search(brawPipeline::kCpu, brawInstructionSet::kAvx2, false, true));
     EXPECT_THAT(dmtest::StandinSession::recorded("Factory.CreatePipelineDeviceIterator"),
                 ElementsAre("Factory.CreatePipelineDeviceIterator cpub"));
 
-    ASSERT_TRUE(search(blackmagicRawPipelineCPU, blackmagicRawInstructionSetAVX2, true, true));
-    EXPECT_EQ(instance->m_pipeline->pipeline, blackmagicRawPipelineCPU);
+    ASSERT_TRUE(search(brawPipeline::kCpu, brawInstructionSet::kAvx2, true, true));
+    EXPECT_EQ(instance->m_pipeline->pipeline, brawPipeline::kCpu);
     const std::vector<std::string> messages = log.messages();
     EXPECT_THAT(messages, Contains("-- New Pipeline : CUDA"));
     EXPECT_THAT(messages, Contains("- Error while creating Device : -2147483640"));
 }
 
 TEST_F(InstancePipelineTest, AFailingDeviceIteratorEndsTheSearchAndKeepsThePreviousRecord) {
-    ASSERT_TRUE(search(blackmagicRawPipelineCPU, blackmagicRawInstructionSetAVX2, false, true));
+    ASSERT_TRUE(search(brawPipeline::kCpu, brawInstructionSet::kAvx2, false, true));
     qvBRAW_GPU_Pipeline* previous = instance->m_pipeline;
-    sdk.recorder().addPipeline({blackmagicRawPipelineOpenCL, true, false});
-    EXPECT_FALSE(search(blackmagicRawPipelineCPU, blackmagicRawInstructionSetAVX2, true, true));
+    sdk.recorder().addPipeline({brawPipeline::kOpenCL, true, false});
+    EXPECT_FALSE(search(brawPipeline::kCpu, brawInstructionSet::kAvx2, true, true));
     EXPECT_EQ(instance->m_pipeline, previous);
     EXPECT_THAT(log.messages(), Contains("- Error while creating Device Iterator : -2147483640"));
 }
 
 TEST_F(InstancePipelineTest, AnAskedInstructionSetIsLookedForAmongTheFurtherDevices) {
-    sdk.recorder().setCpuInstructionSets({blackmagicRawInstructionSetSSE41, blackmagicRawInstructionSetAVX2});
-    ASSERT_TRUE(search(blackmagicRawPipelineCPU, blackmagicRawInstructionSetAVX2, false, false));
+    sdk.recorder().setCpuInstructionSets({brawInstructionSet::kSse41, brawInstructionSet::kAvx2});
+    ASSERT_TRUE(search(brawPipeline::kCpu, brawInstructionSet::kAvx2, false, false));
     EXPECT_EQ(instance->m_pipeline->deviceIndex, 1u);
-    EXPECT_EQ(instance->m_pipeline->instructionSet, blackmagicRawInstructionSetAVX2);
+    EXPECT_EQ(instance->m_pipeline->instructionSet, brawInstructionSet::kAvx2);
 
-    EXPECT_FALSE(search(blackmagicRawPipelineCPU, blackmagicRawInstructionSetAVX, false, false));
+    EXPECT_FALSE(search(brawPipeline::kCpu, brawInstructionSet::kAvx, false, false));
     EXPECT_EQ(instance->m_pipeline->deviceIndex, 1u);
     EXPECT_THAT(
         log.messages(),
@@ -151,7 +167,7 @@ TEST_F(InstancePipelineTest, AnAskedInstructionSetIsLookedForAmongTheFurtherDevi
 
 TEST_F(InstancePipelineTest, NothingIsSearchedWithoutAFactory) {
     instance->m_bmInit = false;
-    EXPECT_FALSE(search(blackmagicRawPipelineCPU, blackmagicRawInstructionSetAVX2, true, true));
+    EXPECT_FALSE(search(brawPipeline::kCpu, brawInstructionSet::kAvx2, true, true));
     EXPECT_EQ(instance->m_pipeline, nullptr);
 }
 

@@ -159,9 +159,9 @@ TEST_F(ManagerInProcessTest, GeometriesAreDisabledUnlessAskedFromMetadataOrFlipp
     ASSERT_EQ(manager.createGeometryForClip(&geometry), S_OK);
     geometry->Release();
     EXPECT_THAT(dmtest::StandinSession::recorded("ClipGeometry.Set"),
-                ElementsAre("ClipGeometry.SetDesqueezeMode dsbl", "ClipGeometry.SetFlipMode dsbl",
-                            "ClipGeometry.SetDesqueezeMode dsbl", "ClipGeometry.SetDesqueezeMode meta",
-                            "ClipGeometry.SetFlipMode dsbl", "ClipGeometry.SetFlipMode flpy"));
+                ElementsAre("ClipGeometry.SetDesqueeze dsbl", "ClipGeometry.SetFlip dsbl",
+                            "ClipGeometry.SetDesqueeze dsbl", "ClipGeometry.SetDesqueeze meta",
+                            "ClipGeometry.SetFlip dsbl", "ClipGeometry.SetFlip flpy"));
     EXPECT_THAT(log.messages(), Contains("Opening Clip with Flip Vertical"));
 
     sdk.recorder().injectFailure("CreateClipGeometry", E_FAIL);
@@ -178,7 +178,7 @@ TEST_F(ManagerInProcessTest, ANewCodecClosesAndReloadsEveryClip) {
     }
     manager.CloseClip(ids[1]);
     sdk.recorder().enableRecording(true);
-    ASSERT_EQ(manager.initFromFramework(false, false, blackmagicRawPipelineCPU, nullptr, nullptr), 0);
+    ASSERT_EQ(manager.initFromFramework(false, false, brawPipeline::kCpu, nullptr, nullptr), 0);
     EXPECT_THAT(dmtest::StandinSession::recorded("Codec.Release"), ElementsAre("Codec.Release"));
     EXPECT_EQ(dmtest::StandinSession::recorded("ClipEx.Release").size(), 2u);
     for (uint64_t id : ids) {

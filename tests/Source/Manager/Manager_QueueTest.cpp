@@ -39,7 +39,7 @@ protected:
         request->m_queueID = queue;
         request->m_bufferManager =
             new zkBufferManager(manager.m_resourceManager, manager.m_manualDecoderFlow1, nullptr,
-                                blackmagicRawResourceTypeBufferCPU, false, nullptr, nullptr);
+                                brawBufferKind::kCpu, false, nullptr, nullptr);
         request->onRead = [](dmtest::TestRequest&, IBlackmagicRawFrame*) { return 1; };
         return request;
     }
@@ -115,7 +115,7 @@ TEST_F(Manager_QueueTest, ASubmissionFailureQueuesTheRequestFinishedWithItsCode)
         request->m_clipID = clipID;
         request->m_bufferManager =
             new zkBufferManager(fresh.m_resourceManager, fresh.m_manualDecoderFlow1, nullptr,
-                                blackmagicRawResourceTypeBufferCPU, false, nullptr, nullptr);
+                                brawBufferKind::kCpu, false, nullptr, nullptr);
         EXPECT_EQ(fresh.AddProcessFrameAsync(request, false), c.result);
         EXPECT_EQ(request->m_errorCode, c.code);
         EXPECT_EQ(request->m_errorMessage, c.message);

@@ -81,7 +81,7 @@ TEST(RequestTest, RequestsAreEqualByFrameClipQueueScaleFormatSyncAndAttributes) 
         {"clip", [](qvBRAW_Request& r) { r.m_clipID = 1; }, false},
         {"queue", [](qvBRAW_Request& r) { r.m_queueID = 1; }, false},
         {"any queue", [](qvBRAW_Request& r) { r.m_queueID = qvBRAW_Request::kAnyQueue; }, true},
-        {"scale", [](qvBRAW_Request& r) { r.m_resolutionScale = blackmagicRawResolutionScaleHalf; }, false},
+        {"scale", [](qvBRAW_Request& r) { r.m_resolutionScale = BrawFourCC("half"); }, false},
         {"format", [](qvBRAW_Request& r) { r.m_pixelFormat = QV_PIXEL_FORMAT::BGRA_8_LOW; }, false},
         {"sync", [](qvBRAW_Request& r) { r.m_isSync = true; }, false},
         {"attributes in force", [](qvBRAW_Request& r) { r.m_attributes.useClipAndFrameAttributes = true; },

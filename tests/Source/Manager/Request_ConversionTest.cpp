@@ -55,6 +55,7 @@ struct ConversionCase {
     QvRect rect;
     float downscaleX;
     Bytes expected; // empty: nothing may be written and the conversion fails
+    float downscaleY = 1.0f;
 };
 
 // Runs the request's conversion on a fabricated processed image; the destination starts zeroed.
@@ -88,9 +89,9 @@ private:
         m_request.m_height = c.height;
         m_request.m_rect = c.rect;
         m_request.m_downscaleX = c.downscaleX;
-        m_request.m_downscaleY = 1.0f;
-        m_request.m_bufferManager = new zkBufferManager(
-            nullptr, nullptr, nullptr, blackmagicRawResourceTypeBufferCPU, false, nullptr, nullptr);
+        m_request.m_downscaleY = c.downscaleY;
+        m_request.m_bufferManager =
+            new zkBufferManager(nullptr, nullptr, nullptr, brawBufferKind::kCpu, false, nullptr, nullptr);
         m_request.m_bufferManager->m_processedBuffer = m_source.data();
         // A negative stride names the first row at the highest address.
         uint8_t* first = m_destination.data();
@@ -105,6 +106,11 @@ private:
 };
 
 const Bytes kRgba2x2 = sequence(1, 16);
+
+// The bytes of pixel (x, y) of a 4-byte image of the given width filled by sequence(1, ...).
+Bytes sequencePixel(uint32_t width, uint32_t x, uint32_t y) {
+    return sequence(static_cast<uint8_t>(1 + (y * width + x) * 4), 4);
+}
 
 TEST(Request_ConversionTest, EveryConversionGivesTheHandComputedBytes) {
     const ConversionCase cases[] = {
@@ -317,6 +323,21 @@ TEST(Request_ConversionTest, EveryConversionGivesTheHandComputedBytes) {
          1.0f,
          bytesFloat({1, 2, 3, 4})},
         {"downscale without region", 4, true, 2, 2, kRgba2x2, 8, 2, 2, {0, 0, 0, 0}, 1.0f, {}},
+        {"BGRA_8_LOW downscaled by 1.5 across and 2 down: rows 2, 4, 6",
+         4,
+         true,
+         6,
+         7,
+         sequence(1, 168),
+         12,
+         3,
+         3,
+         {0, 1, 3, 4},
+         1.5f,
+         concat({sequencePixel(6, 0, 2), sequencePixel(6, 1, 2), sequencePixel(6, 3, 2),
+                 sequencePixel(6, 0, 4), sequencePixel(6, 1, 4), sequencePixel(6, 3, 4),
+                 sequencePixel(6, 0, 6), sequencePixel(6, 1, 6), sequencePixel(6, 3, 6)}),
+         2.0f},
     };
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.label);

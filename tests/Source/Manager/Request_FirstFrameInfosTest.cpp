@@ -21,8 +21,8 @@ protected:
     std::shared_ptr<qvBRAW_Clip> clip = sdk.openClip(dmtest::BrawClipFile(), dir.file("clip.braw"), 4);
 
     zkBufferManager* buffers() {
-        return new zkBufferManager(sdk.resources, sdk.flow, nullptr, blackmagicRawResourceTypeBufferCPU,
-                                   false, nullptr, nullptr);
+        return new zkBufferManager(sdk.resources, sdk.flow, nullptr, brawBufferKind::kCpu, false, nullptr,
+                                   nullptr);
     }
 
     // ProcessReadFrame on frame 0 of the clip file, with the request's mutex held as the callback does.

@@ -28,8 +28,8 @@ protected:
     std::shared_ptr<qvBRAW_Clip> clip = sdk.openClip(dmtest::BrawClipFile(), dir.file("clip.braw"), 2);
 
     zkBufferManager* buffers() {
-        return new zkBufferManager(sdk.resources, sdk.flow, nullptr, blackmagicRawResourceTypeBufferCPU,
-                                   false, nullptr, nullptr);
+        return new zkBufferManager(sdk.resources, sdk.flow, nullptr, brawBufferKind::kCpu, false, nullptr,
+                                   nullptr);
     }
 };
 
@@ -44,10 +44,10 @@ struct ScaleCase {
 
 TEST_F(Request_SetupTest, TheScaleChoosesTheSmallestResolutionThatIsLargeEnough) {
     const ScaleCase cases[] = {
-        {"3.0 with downscale", {3.0f, 0, 1}, true, blackmagicRawResolutionScaleHalf, true, 1.5f},
-        {"within 0.01 of 2", {2.005f, 0, 1}, true, blackmagicRawResolutionScaleHalf, false, 1.0f},
-        {"4096 / 1024", {0.0f, 4096, 1024}, true, blackmagicRawResolutionScaleQuarter, false, 1.0f},
-        {"larger than the clip", {0.5f, 0, 1}, true, blackmagicRawResolutionScaleFull, false, 1.0f},
+        {"3.0 with downscale", {3.0f, 0, 1}, true, BrawFourCC("half"), true, 1.5f},
+        {"within 0.01 of 2", {2.005f, 0, 1}, true, BrawFourCC("half"), false, 1.0f},
+        {"4096 / 1024", {0.0f, 4096, 1024}, true, BrawFourCC("qrtr"), false, 1.0f},
+        {"larger than the clip", {0.5f, 0, 1}, true, kBrawFullResolution, false, 1.0f},
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -72,10 +72,10 @@ TEST_F(Request_SetupTest, AZeroScaleFailsAndWithoutDownscaleTheRegionIsCarriedOv
         EXPECT_EQ(request.setScaleAndDimensions(clip, zero, {1.0f, 0, 1}, {0, 0, 8, 8}, true).messageText(),
                   "setScaleAndDimensions - downscale num is 0 !");
     }
-    EXPECT_EQ(request.m_resolutionScale, blackmagicRawResolutionScaleFull);
+    EXPECT_EQ(request.m_resolutionScale, kBrawFullResolution);
 
     ASSERT_FALSE(request.setScaleAndDimensions(clip, 640, 360, false).isError);
-    EXPECT_EQ(request.m_resolutionScale, blackmagicRawResolutionScaleHalf);
+    EXPECT_EQ(request.m_resolutionScale, BrawFourCC("half"));
     EXPECT_FALSE(request.m_downscale);
     EXPECT_EQ(request.m_width, 960u);
     EXPECT_EQ(request.m_height, 540u);
@@ -84,7 +84,7 @@ TEST_F(Request_SetupTest, AZeroScaleFailsAndWithoutDownscaleTheRegionIsCarriedOv
 
     clip->m_resolutions.clear();
     ASSERT_FALSE(request.setScaleAndDimensions(clip, 640, 360, true).isError);
-    EXPECT_EQ(request.m_resolutionScale, blackmagicRawResolutionScaleFull);
+    EXPECT_EQ(request.m_resolutionScale, kBrawFullResolution);
 }
 
 TEST_F(Request_SetupTest, SetupChoosesTheConversionAndWritesDirectlyWhenTheLayoutsAgree) {
@@ -95,7 +95,7 @@ TEST_F(Request_SetupTest, SetupChoosesTheConversionAndWritesDirectlyWhenTheLayou
     direct.setup(QV_APP_ENUM(QV_APP_DESKTOP), 5, 100, 2, output.data(), 480 * 4, QV_PIXEL_FORMAT::BGRA_8_LOW,
                  manager, false, "", nullptr);
     EXPECT_EQ(direct.m_pxlConvAlgo, 1u);
-    EXPECT_EQ(direct.m_sdkResourceFormat, blackmagicRawResourceFormatBGRAU8);
+    EXPECT_EQ(direct.m_sdkResourceFormat, brawImageFormat::kBgra8);
     EXPECT_TRUE(direct.m_isImageImportEnabled);
     EXPECT_EQ(manager->m_finalImageBuffer, output.data());
     EXPECT_FALSE(manager->m_processedBufferOwned);
@@ -190,14 +190,14 @@ TEST(Request_FullDecodeTest, AFullRequestIsReadDecodedProcessedAndConvertedThrou
     request->setup(QV_APP_ENUM(QV_APP_DESKTOP), 3, clip->m_frameCount, id, output.data(), 240 * 4,
                    QV_PIXEL_FORMAT::ARGB_8_UP,
                    new zkBufferManager(manager.m_resourceManager, manager.m_manualDecoderFlow1, nullptr,
-                                       blackmagicRawResourceTypeBufferCPU, false, nullptr, nullptr),
+                                       brawBufferKind::kCpu, false, nullptr, nullptr),
                    false, clip->m_filePath, clip);
     request->setClipAndzkFrameAttributesFromPrefs(nullptr, clip, true);
     ASSERT_EQ(manager.ProcessFrameSync(request), 0);
     EXPECT_EQ(request->m_errorCode, 0) << request->m_errorMessage;
     EXPECT_EQ(request->converted, 0);
     EXPECT_NE(request->completionThread, std::this_thread::get_id());
-    EXPECT_EQ(request->m_resolutionScale, blackmagicRawResolutionScaleEighth);
+    EXPECT_EQ(request->m_resolutionScale, BrawFourCC("eith"));
     for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {17, 9}, {239, 134}}) {
         const uint8_t* pixel = output.data() + (y * 240 + x) * 4;
         EXPECT_THAT(std::vector<uint8_t>(pixel, pixel + 4),

@@ -82,6 +82,53 @@ TEST_F(SourceSettingsInitializationTest, TheClipPhaseReadsTheCameraValuesChoices
     EXPECT_FALSE(settings->sidecarLutAvailable);
 }
 
+TEST_F(SourceSettingsInitializationTest, EachCameraValueLandsInItsOwnField) {
+    const dmtest::BrawClipFile file = dmtest::BrawClipFile::withDistinctCameraValues();
+    std::shared_ptr<zkSettingsInitData> clipSettings;
+    ASSERT_FALSE(phaseOne(file, clipSettings).isError);
+    std::shared_ptr<zkSettingsInitData> frameSettings;
+    ASSERT_FALSE(phaseTwo(file, frameSettings).isError);
+    const zkClipAttributes& clip = clipSettings->clipAttributes;
+    const zkGammaControlsValues& curve = clip.gammaControls;
+    const auto& [customPresent, custom] = clipSettings->gammaControlsPerPreset[1][2];
+    const zkFrameAttributes& frame = frameSettings->frameAttributes;
+    EXPECT_STREQ(clip.gamut, "Rec.2020");
+    EXPECT_STREQ(clip.gamma, "Blackmagic Design Custom");
+    EXPECT_STREQ(clip.lut, "Embedded");
+    EXPECT_TRUE(customPresent);
+    const struct {
+        const char* field;
+        double value;
+        double expected;
+    } rows[] = {
+        {"colour science", clip.colorScience, 5},
+        {"gamut compression", double(clip.gamutCompressionEnabled), 1},
+        {"highlight recovery", double(clip.highlightRecovery), 1},
+        {"contrast", curve.contrast, 0.7f},
+        {"saturation", curve.saturation, 1.35f},
+        {"midpoint", curve.midpoint, 0.45f},
+        {"highlights", curve.highlight, 0.85f},
+        {"shadows", curve.shadow, 1.15f},
+        {"white level", curve.whiteLvl, 1.6f},
+        {"black level", curve.blackLvl, -0.25f},
+        {"video black level", double(curve.useVideoBlackLvl), 1},
+        {"custom contrast", custom.contrast, 1.1f},
+        {"custom saturation", custom.saturation, 1.7f},
+        {"custom midpoint", custom.midpoint, 0.33f},
+        {"custom highlights", custom.highlight, 0.6f},
+        {"custom shadows", custom.shadow, 1.4f},
+        {"custom white level", custom.whiteLvl, 1.8f},
+        {"custom black level", custom.blackLvl, 0.15f},
+        {"custom video black level", double(custom.useVideoBlackLvl), 1},
+        {"ISO", frame.iso, 1600},
+        {"colour temperature", frame.colorTemp, 4300},
+        {"tint", frame.tint, 37},
+        {"exposure", frame.exposure, -1.25f},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.value, row.expected) << row.field;
+}
+
 struct PhaseFailure {
     const char* label;
     dmtest::BrawClipFile file;

@@ -26,8 +26,8 @@ protected:
     std::shared_ptr<qvBRAW_Clip> clip;
 
     std::unique_ptr<zkBufferManager> makeBuffers() {
-        return std::make_unique<zkBufferManager>(resources, flow, nullptr, blackmagicRawResourceTypeBufferCPU,
-                                                 false, nullptr, nullptr);
+        return std::make_unique<zkBufferManager>(resources, flow, nullptr, brawBufferKind::kCpu, false,
+                                                 nullptr, nullptr);
     }
 
     void open(const dmtest::BrawClipFile& file) { clip = sdk.openClip(file, dir.file("clip.braw")); }
@@ -122,8 +122,7 @@ TEST_F(zkBufferManagerTest, CpuBuffersAndLutsFailWithTheirTexts) {
 
 TEST_F(zkBufferManagerTest, TheCpuPipelineMakesNoGpuBuffers) {
     EXPECT_FALSE(makeBuffers()->m_isGPUPipeline);
-    zkBufferManager gpu(resources, flow, nullptr, blackmagicRawResourceTypeBufferMetal, true, nullptr,
-                        nullptr);
+    zkBufferManager gpu(resources, flow, nullptr, brawBufferKind::kMetal, true, nullptr, nullptr);
     EXPECT_TRUE(gpu.m_isGPUPipeline);
     EXPECT_TRUE(gpu.m_finalImageOnGPU);
     void* buffer = nullptr;

@@ -15,6 +15,11 @@ public:
     // Makes the stand-in answer the call (or "<call>.<attribute code>") with the code.
     BrawClipFile& fail(const std::string& call, int code);
 
+    // The good clip with every camera value different from its default and from the others, and a tone
+    // curve of the custom gamma whose eight values all differ: a value read into the wrong field, or not
+    // read at all, shows.
+    static BrawClipFile withDistinctCameraValues();
+
     // Writes the clip and returns the path.
     std::string write(const std::string& path) const;
 

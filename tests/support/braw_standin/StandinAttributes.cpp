@@ -8,19 +8,19 @@ namespace {
 
 const char* typeName(BlackmagicRawVariantType type) {
     switch (type) {
-    case blackmagicRawVariantTypeU8:
+    case BlackmagicRawVariantType::U8:
         return "U8";
-    case blackmagicRawVariantTypeS16:
+    case BlackmagicRawVariantType::S16:
         return "S16";
-    case blackmagicRawVariantTypeU16:
+    case BlackmagicRawVariantType::U16:
         return "U16";
-    case blackmagicRawVariantTypeS32:
+    case BlackmagicRawVariantType::S32:
         return "S32";
-    case blackmagicRawVariantTypeU32:
+    case BlackmagicRawVariantType::U32:
         return "U32";
-    case blackmagicRawVariantTypeFloat32:
+    case BlackmagicRawVariantType::Float32:
         return "Float32";
-    case blackmagicRawVariantTypeString:
+    case BlackmagicRawVariantType::String:
         return "String";
     default:
         return "Other";
@@ -29,23 +29,23 @@ const char* typeName(BlackmagicRawVariantType type) {
 
 void toVariant(BlackmagicRawVariantType type, const AttributeValue& value, Variant* out) {
     VariantInit(out);
-    out->vt = type;
+    out->type = type;
     const double number = std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0;
     switch (type) {
-    case blackmagicRawVariantTypeU16:
-        out->uiVal = static_cast<uint16_t>(number);
+    case BlackmagicRawVariantType::U16:
+        out->u16 = static_cast<uint16_t>(number);
         break;
-    case blackmagicRawVariantTypeS16:
-        out->iVal = static_cast<int16_t>(number);
+    case BlackmagicRawVariantType::S16:
+        out->s16 = static_cast<int16_t>(number);
         break;
-    case blackmagicRawVariantTypeU32:
-        out->uintVal = static_cast<uint32_t>(number);
+    case BlackmagicRawVariantType::U32:
+        out->u32 = static_cast<uint32_t>(number);
         break;
-    case blackmagicRawVariantTypeFloat32:
-        out->fltVal = static_cast<float>(number);
+    case BlackmagicRawVariantType::Float32:
+        out->f32 = static_cast<float>(number);
         break;
-    case blackmagicRawVariantTypeString:
-        out->bstrVal = BrawStringCreate(
+    case BlackmagicRawVariantType::String:
+        out->string = BrawStringCreate(
             std::holds_alternative<std::string>(value) ? std::get<std::string>(value).c_str() : "");
         break;
     default:
@@ -54,17 +54,17 @@ void toVariant(BlackmagicRawVariantType type, const AttributeValue& value, Varia
 }
 
 AttributeValue fromVariant(const Variant& value) {
-    switch (value.vt) {
-    case blackmagicRawVariantTypeU16:
-        return double(value.uiVal);
-    case blackmagicRawVariantTypeS16:
-        return double(value.iVal);
-    case blackmagicRawVariantTypeU32:
-        return double(value.uintVal);
-    case blackmagicRawVariantTypeFloat32:
-        return double(value.fltVal);
-    case blackmagicRawVariantTypeString:
-        return std::string(BrawStringGetUtf8(value.bstrVal));
+    switch (value.type) {
+    case BlackmagicRawVariantType::U16:
+        return double(value.u16);
+    case BlackmagicRawVariantType::S16:
+        return double(value.s16);
+    case BlackmagicRawVariantType::U32:
+        return double(value.u32);
+    case BlackmagicRawVariantType::Float32:
+        return double(value.f32);
+    case BlackmagicRawVariantType::String:
+        return std::string(BrawStringGetUtf8(value.string));
     default:
         return 0.0;
     }
@@ -80,7 +80,7 @@ std::string valueText(const AttributeValue& value) {
 
 // Numbers compared as the attribute's own type: a 32-bit float range holds 1.998f, not 1.998.
 double asStored(BlackmagicRawVariantType type, double number) {
-    return type == blackmagicRawVariantTypeFloat32 ? double(static_cast<float>(number)) : number;
+    return type == BlackmagicRawVariantType::Float32 ? double(static_cast<float>(number)) : number;
 }
 
 bool acceptable(const AttributeSpec& spec, const AttributeValue& value) {
@@ -126,7 +126,7 @@ public:
         const std::string call = "Set" + m_kind + "Attribute";
         if (value == nullptr)
             return E_POINTER;
-        Recorder::instance().record(call + " " + fourCCText(attribute) + " " + typeName(value->vt) + " " +
+        Recorder::instance().record(call + " " + fourCCText(attribute) + " " + typeName(value->type) + " " +
                                     valueText(fromVariant(*value)));
         if (const HRESULT injected = m_spec.failure(call, attribute); injected != S_OK)
             return injected;
@@ -134,7 +134,7 @@ public:
         if (found == m_attributes.end() || found->second.readOnly)
             return E_FAIL;
         const AttributeValue newValue = fromVariant(*value);
-        if (value->vt != found->second.type || !acceptable(found->second, newValue))
+        if (value->type != found->second.type || !acceptable(found->second, newValue))
             return E_INVALIDARG;
         found->second.value = newValue;
         return S_OK;
@@ -252,7 +252,7 @@ HRESULT FrameAttributes::GetFrameAttributeList(uint32_t attribute, Variant* arra
 
 HRESULT FrameAttributes::GetISOList(uint32_t* array, uint32_t* count, bool* readOnly) {
     return AttributeCalls(*m_spec, m_attributes, "Frame")
-        .list("GetISOList", blackmagicRawFrameProcessingAttributeISO, array != nullptr, count, readOnly,
+        .list("GetISOList", brawFrameAttribute::kIso, array != nullptr, count, readOnly,
               [array](uint32_t i, BlackmagicRawVariantType, const AttributeValue& value) {
                   array[i] = static_cast<uint32_t>(std::get<double>(value));
               });
@@ -269,13 +269,6 @@ HRESULT Post3DLUT::GetResourceCPU(void** resource) {
     if (resource == nullptr)
         return E_POINTER;
     *resource = const_cast<float*>(m_spec->lutTable.data());
-    return S_OK;
-}
-
-HRESULT Post3DLUT::GetResourceSizeBytes(uint32_t* sizeBytes) {
-    if (sizeBytes == nullptr)
-        return E_POINTER;
-    *sizeBytes = static_cast<uint32_t>(m_spec->lutTable.size() * sizeof(float));
     return S_OK;
 }
 

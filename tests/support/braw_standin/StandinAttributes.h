@@ -53,7 +53,6 @@ public:
 
     HRESULT GetResourceGPU(void* context, void* commandQueue, uint32_t* type, void** resource) override;
     HRESULT GetResourceCPU(void** resource) override;
-    HRESULT GetResourceSizeBytes(uint32_t* sizeBytes) override;
 
 private:
     std::shared_ptr<const ClipSpec> m_spec;

@@ -97,7 +97,7 @@ HRESULT Clip::CreateJobTrim(BrawStringRef fileName, uint64_t frameIndex, uint64_
     return S_OK;
 }
 
-HRESULT Clip::queryOther(REFIID iid, void** out) {
+HRESULT Clip::queryOther(const BrawIID& iid, void** out) {
     if (iid == IID_IBlackmagicRawClipEx) {
         const HRESULT injected = m_spec->failure("QueryClipEx");
         if (injected != S_OK)
@@ -240,13 +240,13 @@ HRESULT ClipAudio::GetAudioSampleCount(uint64_t* sampleCount) {
 
 ClipGeometry::ClipGeometry() : Object("ClipGeometry", IID_IBlackmagicRawClipGeometry) {}
 
-HRESULT ClipGeometry::SetDesqueezeMode(uint32_t mode) {
-    Recorder::instance().record("ClipGeometry.SetDesqueezeMode " + fourCCText(mode));
+HRESULT ClipGeometry::SetDesqueeze(uint32_t mode) {
+    Recorder::instance().record("ClipGeometry.SetDesqueeze " + fourCCText(mode));
     return S_OK;
 }
 
-HRESULT ClipGeometry::SetFlipMode(uint32_t mode) {
-    Recorder::instance().record("ClipGeometry.SetFlipMode " + fourCCText(mode));
+HRESULT ClipGeometry::SetFlip(uint32_t mode) {
+    Recorder::instance().record("ClipGeometry.SetFlip " + fourCCText(mode));
     return S_OK;
 }
 

@@ -31,7 +31,7 @@ public:
                           IBlackmagicRawJob** job) override;
 
 protected:
-    HRESULT queryOther(REFIID iid, void** out) override;
+    HRESULT queryOther(const BrawIID& iid, void** out) override;
 
 private:
     std::shared_ptr<const ClipSpec> m_spec;
@@ -85,8 +85,8 @@ class ClipGeometry : public Object<IBlackmagicRawClipGeometry> {
 public:
     ClipGeometry();
 
-    HRESULT SetDesqueezeMode(uint32_t mode) override;
-    HRESULT SetFlipMode(uint32_t mode) override;
+    HRESULT SetDesqueeze(uint32_t mode) override;
+    HRESULT SetFlip(uint32_t mode) override;
 };
 
 } // namespace braw_standin

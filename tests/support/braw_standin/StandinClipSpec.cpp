@@ -1,6 +1,7 @@
 #include "StandinClipSpec.h"
 
 #include "StandinRecorder.h"
+#include "StandinSdkValues.h"
 #include "StandinTimecode.h"
 
 #include <stdexcept>
@@ -31,13 +32,13 @@ uint32_t fourCCFrom(const std::string& text) {
 
 BlackmagicRawVariantType metadataType(const std::string& name) {
     static const std::map<std::string, BlackmagicRawVariantType> types = {
-        {"u8", blackmagicRawVariantTypeU8},         {"s16", blackmagicRawVariantTypeS16},
-        {"u16", blackmagicRawVariantTypeU16},       {"s32", blackmagicRawVariantTypeS32},
-        {"u32", blackmagicRawVariantTypeU32},       {"float", blackmagicRawVariantTypeFloat32},
-        {"string", blackmagicRawVariantTypeString}, {"other", static_cast<BlackmagicRawVariantType>(99)},
+        {"u8", BlackmagicRawVariantType::U8},         {"s16", BlackmagicRawVariantType::S16},
+        {"u16", BlackmagicRawVariantType::U16},       {"s32", BlackmagicRawVariantType::S32},
+        {"u32", BlackmagicRawVariantType::U32},       {"float", BlackmagicRawVariantType::Float32},
+        {"string", BlackmagicRawVariantType::String}, {"other", static_cast<BlackmagicRawVariantType>(99)},
     };
     const auto found = types.find(name);
-    return found != types.end() ? found->second : blackmagicRawVariantTypeEmpty;
+    return found != types.end() ? found->second : BlackmagicRawVariantType::Empty;
 }
 
 std::optional<AttributeValue> attributeValue(const Value& value) {
@@ -55,7 +56,7 @@ bool readAttributes(const Value& object, AttributeMap& attributes) {
         const uint32_t code = fourCCFrom(member.name.GetString());
         AttributeSpec spec;
         spec.type = attributeType(code);
-        if (spec.type == blackmagicRawVariantTypeEmpty || !member.value.IsObject())
+        if (spec.type == BlackmagicRawVariantType::Empty || !member.value.IsObject())
             return false;
         const Value& entry = member.value;
         if (entry.HasMember("value"))
@@ -91,7 +92,7 @@ bool readMetadata(const Value& array, std::vector<MetadataSpec>& metadata) {
         if (entry.isArray)
             typeName.resize(typeName.size() - 2);
         entry.type = metadataType(typeName);
-        if (entry.type == blackmagicRawVariantTypeEmpty)
+        if (entry.type == BlackmagicRawVariantType::Empty)
             return false;
         const Value& value = item["value"];
         if (value.IsString())
@@ -205,29 +206,29 @@ std::string sidecarPath(const std::string& clipPath) {
 
 BlackmagicRawVariantType attributeType(uint32_t attribute) {
     static const std::map<uint32_t, BlackmagicRawVariantType> types = {
-        {BrawFourCC("csgn"), blackmagicRawVariantTypeU16},
-        {BrawFourCC("gamt"), blackmagicRawVariantTypeString},
-        {BrawFourCC("gace"), blackmagicRawVariantTypeU16},
-        {BrawFourCC("gama"), blackmagicRawVariantTypeString},
-        {BrawFourCC("tcon"), blackmagicRawVariantTypeFloat32},
-        {BrawFourCC("tsat"), blackmagicRawVariantTypeFloat32},
-        {BrawFourCC("tmid"), blackmagicRawVariantTypeFloat32},
-        {BrawFourCC("thih"), blackmagicRawVariantTypeFloat32},
-        {BrawFourCC("tsha"), blackmagicRawVariantTypeFloat32},
-        {BrawFourCC("twit"), blackmagicRawVariantTypeFloat32},
-        {BrawFourCC("tblk"), blackmagicRawVariantTypeFloat32},
-        {BrawFourCC("tvbl"), blackmagicRawVariantTypeU16},
-        {BrawFourCC("hlry"), blackmagicRawVariantTypeU16},
-        {BrawFourCC("lutm"), blackmagicRawVariantTypeString},
-        {BrawFourCC("emln"), blackmagicRawVariantTypeString},
-        {BrawFourCC("scln"), blackmagicRawVariantTypeString},
-        {BrawFourCC("fiso"), blackmagicRawVariantTypeU32},
-        {BrawFourCC("wbkv"), blackmagicRawVariantTypeU32},
-        {BrawFourCC("wbtn"), blackmagicRawVariantTypeS16},
-        {BrawFourCC("expo"), blackmagicRawVariantTypeFloat32},
+        {brawClipAttribute::kColorScience, BlackmagicRawVariantType::U16},
+        {brawClipAttribute::kGamut, BlackmagicRawVariantType::String},
+        {brawClipAttribute::kGamutCompression, BlackmagicRawVariantType::U16},
+        {brawClipAttribute::kGamma, BlackmagicRawVariantType::String},
+        {brawClipAttribute::kContrast, BlackmagicRawVariantType::Float32},
+        {brawClipAttribute::kSaturation, BlackmagicRawVariantType::Float32},
+        {brawClipAttribute::kMidpoint, BlackmagicRawVariantType::Float32},
+        {brawClipAttribute::kHighlights, BlackmagicRawVariantType::Float32},
+        {brawClipAttribute::kShadows, BlackmagicRawVariantType::Float32},
+        {brawClipAttribute::kWhiteLevel, BlackmagicRawVariantType::Float32},
+        {brawClipAttribute::kBlackLevel, BlackmagicRawVariantType::Float32},
+        {brawClipAttribute::kVideoBlackLevel, BlackmagicRawVariantType::U16},
+        {brawClipAttribute::kHighlightRecovery, BlackmagicRawVariantType::U16},
+        {brawClipAttribute::kLutMode, BlackmagicRawVariantType::String},
+        {brawClipAttribute::kEmbeddedLut, BlackmagicRawVariantType::String},
+        {brawClipAttribute::kSidecarLut, BlackmagicRawVariantType::String},
+        {brawFrameAttribute::kIso, BlackmagicRawVariantType::U32},
+        {brawFrameAttribute::kColorTemp, BlackmagicRawVariantType::U32},
+        {brawFrameAttribute::kTint, BlackmagicRawVariantType::S16},
+        {brawFrameAttribute::kExposure, BlackmagicRawVariantType::Float32},
     };
     const auto found = types.find(attribute);
-    return found != types.end() ? found->second : blackmagicRawVariantTypeEmpty;
+    return found != types.end() ? found->second : BlackmagicRawVariantType::Empty;
 }
 
 std::shared_ptr<const ClipSpec> ClipSpec::load(const std::string& path) {

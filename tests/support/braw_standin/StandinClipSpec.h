@@ -15,7 +15,7 @@ using AttributeValue = std::variant<double, std::string>;
 
 // One processing attribute of a clip or a frame: its value, range, list and read-only flag.
 struct AttributeSpec {
-    BlackmagicRawVariantType type = blackmagicRawVariantTypeEmpty;
+    BlackmagicRawVariantType type = BlackmagicRawVariantType::Empty;
     std::optional<AttributeValue> value;
     std::optional<AttributeValue> minimum;
     std::optional<AttributeValue> maximum;
@@ -27,7 +27,7 @@ using AttributeMap = std::map<uint32_t, AttributeSpec>;
 // One metadata entry: a number, a text or an array of numbers of one type.
 struct MetadataSpec {
     std::string key;
-    BlackmagicRawVariantType type = blackmagicRawVariantTypeEmpty;
+    BlackmagicRawVariantType type = BlackmagicRawVariantType::Empty;
     bool isArray = false;
     std::vector<double> numbers;
     std::string text;

@@ -64,7 +64,7 @@ HRESULT Codec::FlushJobs() {
     return failure != S_OK ? failure : result;
 }
 
-HRESULT Codec::queryOther(REFIID iid, void** out) {
+HRESULT Codec::queryOther(const BrawIID& iid, void** out) {
     if (iid == IID_IBlackmagicRawConfiguration) {
         if (const HRESULT failure = injected("QueryConfiguration"); failure != S_OK)
             return failure;
@@ -97,13 +97,13 @@ Configuration::Configuration(std::shared_ptr<CodecCore> core)
 
 HRESULT Configuration::SetPipeline(uint32_t pipeline, void* context, void* commandQueue) {
     Recorder::instance().record("Configuration.SetPipeline " + fourCCText(pipeline));
-    return pipeline == blackmagicRawPipelineCPU ? S_OK : E_FAIL;
+    return pipeline == brawPipeline::kCpu ? S_OK : E_FAIL;
 }
 
 HRESULT Configuration::GetPipeline(uint32_t* pipeline, void** context, void** commandQueue) {
     if (pipeline == nullptr)
         return E_POINTER;
-    *pipeline = blackmagicRawPipelineCPU;
+    *pipeline = brawPipeline::kCpu;
     if (context != nullptr)
         *context = nullptr;
     if (commandQueue != nullptr)
@@ -112,7 +112,7 @@ HRESULT Configuration::GetPipeline(uint32_t* pipeline, void** context, void** co
 }
 
 HRESULT Configuration::IsPipelineSupported(uint32_t pipeline, bool* supported) {
-    return answer(injected("IsPipelineSupported"), supported, pipeline == blackmagicRawPipelineCPU);
+    return answer(injected("IsPipelineSupported"), supported, pipeline == brawPipeline::kCpu);
 }
 
 HRESULT Configuration::GetCPUThreads(uint32_t* threadCount) {
@@ -133,7 +133,7 @@ HRESULT Configuration::SetFromDevice(IBlackmagicRawPipelineDevice* device) {
     Recorder::instance().record("Configuration.SetFromDevice");
     uint32_t pipeline = 0;
     device->GetPipeline(&pipeline, nullptr, nullptr);
-    return pipeline == blackmagicRawPipelineCPU ? S_OK : E_FAIL;
+    return pipeline == brawPipeline::kCpu ? S_OK : E_FAIL;
 }
 
 HRESULT Configuration::GetVersion(BrawStringRef* version) {
@@ -166,7 +166,7 @@ HRESULT ResourceManager::CreateResource(void* context, void* commandQueue, uint3
     Recorder::instance().record("ResourceManager.CreateResource " + std::to_string(sizeBytes));
     if (const HRESULT failure = injected("CreateResource"); failure != S_OK)
         return failure;
-    if (type != blackmagicRawResourceTypeBufferCPU)
+    if (type != brawBufferKind::kCpu)
         return E_INVALIDARG;
     *resource = new (std::nothrow) uint8_t[sizeBytes > 0 ? sizeBytes : 1]();
     return *resource != nullptr ? S_OK : E_OUTOFMEMORY;
@@ -178,7 +178,7 @@ HRESULT ResourceManager::ReleaseResource(void* context, void* commandQueue, void
     Recorder::instance().record("ResourceManager.ReleaseResource");
     if (const HRESULT failure = injected("ReleaseResource"); failure != S_OK)
         return failure;
-    if (type != blackmagicRawResourceTypeBufferCPU)
+    if (type != brawBufferKind::kCpu)
         return E_INVALIDARG;
     delete[] static_cast<uint8_t*>(resource);
     return S_OK;
@@ -189,8 +189,7 @@ HRESULT ResourceManager::CopyResource(void* context, void* commandQueue, void* s
                                       bool copyAsync) {
     if (source == nullptr || destination == nullptr)
         return E_POINTER;
-    if (sourceType != blackmagicRawResourceTypeBufferCPU ||
-        destinationType != blackmagicRawResourceTypeBufferCPU)
+    if (sourceType != brawBufferKind::kCpu || destinationType != brawBufferKind::kCpu)
         return E_INVALIDARG;
     std::memcpy(destination, source, sizeBytes);
     return S_OK;

@@ -33,7 +33,7 @@ public:
     HRESULT FlushJobs() override;
 
 protected:
-    HRESULT queryOther(REFIID iid, void** out) override;
+    HRESULT queryOther(const BrawIID& iid, void** out) override;
 
 private:
     std::shared_ptr<CodecCore> m_core;

@@ -32,7 +32,7 @@ HRESULT Factory::CreatePipelineDeviceIterator(uint32_t pipeline, uint32_t intero
         return E_POINTER;
     Recorder::instance().record("Factory.CreatePipelineDeviceIterator " + fourCCText(pipeline));
     std::vector<DeviceSpec> devices;
-    if (pipeline == blackmagicRawPipelineCPU) {
+    if (pipeline == brawPipeline::kCpu) {
         uint32_t index = 0;
         for (uint32_t instructionSet : Recorder::instance().cpuInstructionSets())
             devices.push_back({pipeline, instructionSet, index++, false});
@@ -42,7 +42,7 @@ HRESULT Factory::CreatePipelineDeviceIterator(uint32_t pipeline, uint32_t intero
             continue;
         if (extra.deviceIteratorFails)
             return E_FAIL;
-        devices.push_back({pipeline, blackmagicRawInstructionSetAVX2, 0, extra.deviceFails});
+        devices.push_back({pipeline, brawInstructionSet::kAvx2, 0, extra.deviceFails});
     }
     if (devices.empty())
         return E_INVALIDARG;

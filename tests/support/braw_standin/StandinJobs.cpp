@@ -149,7 +149,7 @@ ProcessJob::ProcessJob(std::weak_ptr<Engine> engine, const FrameState& state, vo
 
 void ProcessJob::run(IBlackmagicRawCallback* callback) {
     writePattern(m_state, m_processed);
-    ProcessedImage* image = new ProcessedImage(m_state, m_processed);
+    ProcessedImage* image = new ProcessedImage(m_state);
     if (callback != nullptr)
         callback->ProcessComplete(this, S_OK, image);
     image->Release();
@@ -157,13 +157,6 @@ void ProcessJob::run(IBlackmagicRawCallback* callback) {
 
 Frame::Frame(std::shared_ptr<const ClipSpec> spec, uint64_t frameIndex)
     : Object("Frame", IID_IBlackmagicRawFrame), m_spec(std::move(spec)), m_frameIndex(frameIndex) {}
-
-HRESULT Frame::GetFrameIndex(uint64_t* frameIndex) {
-    if (frameIndex == nullptr)
-        return E_POINTER;
-    *frameIndex = m_frameIndex;
-    return S_OK;
-}
 
 HRESULT Frame::SetResourceFormat(uint32_t format) {
     const HRESULT injected = m_spec->failure("SetResourceFormat");
@@ -175,27 +168,13 @@ HRESULT Frame::SetResourceFormat(uint32_t format) {
     return S_OK;
 }
 
-HRESULT Frame::GetResourceFormat(uint32_t* format) {
-    if (format == nullptr)
-        return E_POINTER;
-    *format = m_format;
-    return S_OK;
-}
-
 HRESULT Frame::SetResolutionScale(uint32_t scale) {
     const HRESULT injected = m_spec->failure("SetResolutionScale");
     if (injected != S_OK)
         return injected;
-    if (scale != blackmagicRawResolutionScaleFull && m_spec->resolutionForScale(scale) == nullptr)
+    if (scale != kBrawFullResolution && m_spec->resolutionForScale(scale) == nullptr)
         return E_INVALIDARG;
     m_scale = scale;
-    return S_OK;
-}
-
-HRESULT Frame::GetResolutionScale(uint32_t* scale) {
-    if (scale == nullptr)
-        return E_POINTER;
-    *scale = m_scale;
     return S_OK;
 }
 
@@ -212,7 +191,7 @@ HRESULT Frame::CloneFrameProcessingAttributes(IBlackmagicRawFrameProcessingAttri
         [this]() -> IBlackmagicRawFrameProcessingAttributes* { return new FrameAttributes(m_spec); });
 }
 
-HRESULT Frame::queryOther(REFIID iid, void** out) {
+HRESULT Frame::queryOther(const BrawIID& iid, void** out) {
     if (!(iid == IID_IBlackmagicRawFrameProcessingAttributes))
         return E_NOINTERFACE;
     const HRESULT injected = m_spec->failure("Frame.QueryFrameProcessingAttributes");
@@ -233,8 +212,8 @@ FrameState Frame::state() const {
     return state;
 }
 
-ProcessedImage::ProcessedImage(const FrameState& state, void* resource)
-    : Object("ProcessedImage", IID_IBlackmagicRawProcessedImage), m_state(state), m_resource(resource) {}
+ProcessedImage::ProcessedImage(const FrameState& state)
+    : Object("ProcessedImage", IID_IBlackmagicRawProcessedImage), m_state(state) {}
 
 HRESULT ProcessedImage::GetWidth(uint32_t* width) {
     if (width == nullptr)
@@ -253,17 +232,10 @@ HRESULT ProcessedImage::GetHeight(uint32_t* height) {
     return S_OK;
 }
 
-HRESULT ProcessedImage::GetResource(void** resource) {
-    if (resource == nullptr)
-        return E_POINTER;
-    *resource = m_resource;
-    return S_OK;
-}
-
 HRESULT ProcessedImage::GetResourceType(uint32_t* type) {
     if (type == nullptr)
         return E_POINTER;
-    *type = blackmagicRawResourceTypeBufferCPU;
+    *type = brawBufferKind::kCpu;
     return S_OK;
 }
 

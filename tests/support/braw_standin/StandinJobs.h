@@ -28,7 +28,6 @@ public:
     Job(std::string name, std::weak_ptr<Engine> engine, std::shared_ptr<const ClipSpec> spec);
 
     HRESULT Submit() override;
-    HRESULT Abort() override { return E_NOTIMPL; }
     HRESULT SetUserData(void* userData) override;
     HRESULT GetUserData(void** userData) override;
 
@@ -98,11 +97,8 @@ class Frame : public Object<IBlackmagicRawFrame> {
 public:
     Frame(std::shared_ptr<const ClipSpec> spec, uint64_t frameIndex);
 
-    HRESULT GetFrameIndex(uint64_t* frameIndex) override;
     HRESULT SetResourceFormat(uint32_t format) override;
-    HRESULT GetResourceFormat(uint32_t* format) override;
     HRESULT SetResolutionScale(uint32_t scale) override;
-    HRESULT GetResolutionScale(uint32_t* scale) override;
     HRESULT GetMetadataIterator(IBlackmagicRawMetadataIterator** iterator) override;
     HRESULT CloneFrameProcessingAttributes(IBlackmagicRawFrameProcessingAttributes** attributes) override;
 
@@ -110,29 +106,27 @@ public:
     FrameState state() const;
 
 protected:
-    HRESULT queryOther(REFIID iid, void** out) override;
+    HRESULT queryOther(const BrawIID& iid, void** out) override;
 
 private:
     std::shared_ptr<const ClipSpec> m_spec;
     uint64_t m_frameIndex;
-    uint32_t m_format = blackmagicRawResourceFormatRGBAU8;
-    uint32_t m_scale = blackmagicRawResolutionScaleFull;
+    uint32_t m_format = brawImageFormat::kRgba8;
+    uint32_t m_scale = kBrawFullResolution;
 };
 
 class ProcessedImage : public Object<IBlackmagicRawProcessedImage> {
 public:
-    ProcessedImage(const FrameState& state, void* resource);
+    explicit ProcessedImage(const FrameState& state);
 
     HRESULT GetWidth(uint32_t* width) override;
     HRESULT GetHeight(uint32_t* height) override;
-    HRESULT GetResource(void** resource) override;
     HRESULT GetResourceType(uint32_t* type) override;
     HRESULT GetResourceFormat(uint32_t* format) override;
     HRESULT GetResourceSizeBytes(uint32_t* sizeBytes) override;
 
 private:
     FrameState m_state;
-    void* m_resource;
 };
 
 } // namespace braw_standin

@@ -8,32 +8,32 @@ namespace {
 
 void storeNumber(BlackmagicRawVariantType type, double number, void* target) {
     switch (type) {
-    case blackmagicRawVariantTypeU8: {
+    case BlackmagicRawVariantType::U8: {
         const uint8_t value = static_cast<uint8_t>(number);
         std::memcpy(target, &value, sizeof(value));
         break;
     }
-    case blackmagicRawVariantTypeS16: {
+    case BlackmagicRawVariantType::S16: {
         const int16_t value = static_cast<int16_t>(number);
         std::memcpy(target, &value, sizeof(value));
         break;
     }
-    case blackmagicRawVariantTypeU16: {
+    case BlackmagicRawVariantType::U16: {
         const uint16_t value = static_cast<uint16_t>(number);
         std::memcpy(target, &value, sizeof(value));
         break;
     }
-    case blackmagicRawVariantTypeS32: {
+    case BlackmagicRawVariantType::S32: {
         const int32_t value = static_cast<int32_t>(number);
         std::memcpy(target, &value, sizeof(value));
         break;
     }
-    case blackmagicRawVariantTypeU32: {
+    case BlackmagicRawVariantType::U32: {
         const uint32_t value = static_cast<uint32_t>(number);
         std::memcpy(target, &value, sizeof(value));
         break;
     }
-    case blackmagicRawVariantTypeFloat32: {
+    case BlackmagicRawVariantType::Float32: {
         const float value = static_cast<float>(number);
         std::memcpy(target, &value, sizeof(value));
         break;
@@ -43,14 +43,21 @@ void storeNumber(BlackmagicRawVariantType type, double number, void* target) {
     }
 }
 
+// The entry's numbers; an element type that an array cannot hold gets no data.
 SafeArray* makeArray(const MetadataSpec& entry) {
-    const SafeArrayBound bound{0, static_cast<uint32_t>(entry.numbers.size())};
+    const uint32_t count = static_cast<uint32_t>(entry.numbers.size());
     const uint32_t elementSize = SafeArrayElementSize(entry.type);
-    if (elementSize == 0)
-        return new SafeArray{entry.type, 1, nullptr, bound};
-    SafeArray* array = SafeArrayCreate(entry.type, 1, &bound);
-    for (size_t i = 0; array != nullptr && i < entry.numbers.size(); ++i)
-        storeNumber(entry.type, entry.numbers[i], static_cast<uint8_t*>(array->data) + i * elementSize);
+    uint8_t* data = nullptr;
+    if (elementSize > 0 && count > 0) {
+        data = new (std::nothrow) uint8_t[size_t{count} * elementSize]();
+        if (data == nullptr)
+            return nullptr;
+    }
+    for (size_t i = 0; data != nullptr && i < count; ++i)
+        storeNumber(entry.type, entry.numbers[i], data + i * elementSize);
+    SafeArray* array = new (std::nothrow) SafeArray{entry.type, data, 0, count};
+    if (array == nullptr)
+        delete[] data;
     return array;
 }
 
@@ -90,15 +97,15 @@ HRESULT MetadataIterator::GetData(Variant* data) {
 HRESULT MetadataIterator::fillVariant(const MetadataSpec& entry, Variant* data) {
     VariantInit(data);
     if (entry.isArray) {
-        data->parray = makeArray(entry);
-        data->vt = blackmagicRawVariantTypeSafeArray;
-        return data->parray != nullptr ? S_OK : E_OUTOFMEMORY;
+        data->array = makeArray(entry);
+        data->type = BlackmagicRawVariantType::SafeArray;
+        return data->array != nullptr ? S_OK : E_OUTOFMEMORY;
     }
-    data->vt = entry.type;
-    if (entry.type == blackmagicRawVariantTypeString)
-        data->bstrVal = BrawStringCreate(entry.text.c_str());
+    data->type = entry.type;
+    if (entry.type == BlackmagicRawVariantType::String)
+        data->string = BrawStringCreate(entry.text.c_str());
     else
-        storeNumber(entry.type, entry.numbers.empty() ? 0.0 : entry.numbers.front(), &data->uiVal8);
+        storeNumber(entry.type, entry.numbers.empty() ? 0.0 : entry.numbers.front(), &data->u8);
     return S_OK;
 }
 

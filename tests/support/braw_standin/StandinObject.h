@@ -2,7 +2,7 @@
 
 #include "StandinRecorder.h"
 
-#include "Manager/BlackmagicRawAPI.h"
+#include "StandinSdkValues.h"
 
 #include <atomic>
 #include <string>
@@ -15,10 +15,10 @@ namespace braw_standin {
 template <typename Interface>
 class Object : public Interface {
 public:
-    Object(std::string name, REFIID iid) : m_name(std::move(name)), m_iid(iid) {}
+    Object(std::string name, const BrawIID& iid) : m_name(std::move(name)), m_iid(iid) {}
     virtual ~Object() = default;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
+    HRESULT QueryInterface(const BrawIID& iid, void** out) override {
         if (out == nullptr)
             return E_POINTER;
         if (iid == m_iid || iid == IID_IUnknown) {
@@ -28,10 +28,10 @@ public:
         }
         return queryOther(iid, out);
     }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
+    uint32_t AddRef() override { return ++m_references; }
+    uint32_t Release() override {
         Recorder::instance().record(m_name + ".Release");
-        const ULONG left = --m_references;
+        const uint32_t left = --m_references;
         if (left == 0)
             delete this;
         return left;
@@ -39,13 +39,13 @@ public:
 
 protected:
     // Other interfaces the object hands out; *out is left untouched when there is none.
-    virtual HRESULT queryOther(REFIID iid, void** out) { return E_NOINTERFACE; }
+    virtual HRESULT queryOther(const BrawIID& iid, void** out) { return E_NOINTERFACE; }
 
     const std::string m_name;
 
 private:
     const BrawIID m_iid;
-    std::atomic<ULONG> m_references{1};
+    std::atomic<uint32_t> m_references{1};
 };
 
 // The injected result of a call when there is one, else S_OK with the value written through out.

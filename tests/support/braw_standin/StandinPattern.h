@@ -23,21 +23,21 @@ struct FormatLayout {
 // The layout of a resource format; no channels for formats the stand-in does not produce.
 inline FormatLayout formatLayout(uint32_t format) {
     switch (format) {
-    case blackmagicRawResourceFormatRGBAU8:
-    case blackmagicRawResourceFormatBGRAU8:
+    case brawImageFormat::kRgba8:
+    case brawImageFormat::kBgra8:
         return {4, 1, false};
-    case blackmagicRawResourceFormatRGBAU16:
-    case blackmagicRawResourceFormatBGRAU16:
+    case brawImageFormat::kRgba16:
+    case brawImageFormat::kBgra16:
         return {4, 2, false};
-    case blackmagicRawResourceFormatRGBU16:
+    case brawImageFormat::kRgb16:
         return {3, 2, false};
-    case blackmagicRawResourceFormatRGBU16Planar:
+    case brawImageFormat::kRgb16Planes:
         return {3, 2, true};
-    case blackmagicRawResourceFormatRGBF32:
+    case brawImageFormat::kRgbFloat:
         return {3, 4, false};
-    case blackmagicRawResourceFormatRGBF32Planar:
+    case brawImageFormat::kRgbFloatPlanes:
         return {3, 4, true};
-    case blackmagicRawResourceFormatBGRAF32:
+    case brawImageFormat::kBgraFloat:
         return {4, 4, false};
     default:
         return {};

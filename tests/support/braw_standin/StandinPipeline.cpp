@@ -5,7 +5,7 @@ namespace braw_standin {
 PipelineIterator::PipelineIterator() : Object("PipelineIterator", IID_IBlackmagicRawPipelineIterator) {
     for (const ExtraPipeline& extra : Recorder::instance().extraPipelines())
         m_pipelines.push_back(extra.pipeline);
-    m_pipelines.push_back(blackmagicRawPipelineCPU);
+    m_pipelines.push_back(brawPipeline::kCpu);
 }
 
 HRESULT PipelineIterator::Next() {
@@ -23,13 +23,6 @@ HRESULT PipelineIterator::GetPipeline(uint32_t* pipeline) {
     return S_OK;
 }
 
-HRESULT PipelineIterator::GetInterop(uint32_t* interop) {
-    if (interop == nullptr)
-        return E_POINTER;
-    *interop = blackmagicRawInteropNone;
-    return S_OK;
-}
-
 DeviceIterator::DeviceIterator(std::vector<DeviceSpec> devices)
     : Object("DeviceIterator", IID_IBlackmagicRawPipelineDeviceIterator), m_devices(std::move(devices)) {}
 
@@ -37,22 +30,6 @@ HRESULT DeviceIterator::Next() {
     if (m_index < m_devices.size())
         ++m_index;
     return m_index < m_devices.size() ? S_OK : E_FAIL;
-}
-
-HRESULT DeviceIterator::GetPipeline(uint32_t* pipeline) {
-    if (pipeline == nullptr)
-        return E_POINTER;
-    if (m_index >= m_devices.size())
-        return E_FAIL;
-    *pipeline = m_devices[m_index].pipeline;
-    return S_OK;
-}
-
-HRESULT DeviceIterator::GetInterop(uint32_t* interop) {
-    if (interop == nullptr)
-        return E_POINTER;
-    *interop = blackmagicRawInteropNone;
-    return S_OK;
 }
 
 HRESULT DeviceIterator::CreateDevice(IBlackmagicRawPipelineDevice** device) {
@@ -92,7 +69,7 @@ HRESULT Device::GetName(BrawStringRef* name) {
 HRESULT Device::GetInterop(uint32_t* interop) {
     if (interop == nullptr)
         return E_POINTER;
-    *interop = blackmagicRawInteropNone;
+    *interop = brawInterop::kNone;
     return S_OK;
 }
 
@@ -111,8 +88,8 @@ HRESULT Device::GetPipeline(uint32_t* pipeline, void** context, void** commandQu
 HRESULT Device::GetPipelineName(BrawStringRef* name) {
     if (name == nullptr)
         return E_POINTER;
-    *name = BrawStringCreate(
-        m_spec.pipeline == blackmagicRawPipelineCPU ? "CPU" : fourCCText(m_spec.pipeline).c_str());
+    *name =
+        BrawStringCreate(m_spec.pipeline == brawPipeline::kCpu ? "CPU" : fourCCText(m_spec.pipeline).c_str());
     return S_OK;
 }
 

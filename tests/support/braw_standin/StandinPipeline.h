@@ -14,7 +14,6 @@ public:
 
     HRESULT Next() override;
     HRESULT GetPipeline(uint32_t* pipeline) override;
-    HRESULT GetInterop(uint32_t* interop) override;
 
 private:
     std::vector<uint32_t> m_pipelines;
@@ -34,8 +33,6 @@ public:
     explicit DeviceIterator(std::vector<DeviceSpec> devices);
 
     HRESULT Next() override;
-    HRESULT GetPipeline(uint32_t* pipeline) override;
-    HRESULT GetInterop(uint32_t* interop) override;
     HRESULT CreateDevice(IBlackmagicRawPipelineDevice** device) override;
 
 private:

@@ -13,7 +13,7 @@ void Recorder::reset() {
     m_calls.clear();
     m_failures.clear();
     m_pipelines.clear();
-    m_cpuInstructionSets = {blackmagicRawInstructionSetAVX2};
+    m_cpuInstructionSets = {brawInstructionSet::kAvx2};
 }
 
 void Recorder::enableRecording(bool enabled) {

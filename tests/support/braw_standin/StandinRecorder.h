@@ -43,7 +43,7 @@ private:
     std::vector<std::string> m_calls;
     std::map<std::string, HRESULT> m_failures;
     std::vector<ExtraPipeline> m_pipelines;
-    std::vector<uint32_t> m_cpuInstructionSets{blackmagicRawInstructionSetAVX2};
+    std::vector<uint32_t> m_cpuInstructionSets{brawInstructionSet::kAvx2};
 };
 
 // The four characters of a code.

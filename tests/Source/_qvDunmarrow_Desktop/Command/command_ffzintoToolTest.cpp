@@ -260,9 +260,9 @@ TEST_F(FFzintoToolCommand, OutputsThatNameAnInputOrEachOtherAreRefused) {
     };
     for (const auto& c : cases) {
         dmtest::writeFile(requests, c.content);
-        const auto before = dmtest::folderContents(dir.path());
+        const auto before = dmtest::folderTree(dir.path());
         expectOutput(run({requests, c.responses}), 251, "", "Output " + c.err, c.err);
-        EXPECT_EQ(dmtest::folderContents(dir.path()), before) << c.err;
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << c.err;
     }
 }
 

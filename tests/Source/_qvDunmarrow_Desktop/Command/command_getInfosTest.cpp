@@ -16,7 +16,11 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,16 +58,27 @@ std::string stream(const char* type, int index, const char* codec, int id, const
            R"(","Supported":1,)";
 }
 
-std::string brawClip(const std::string& timecode, const std::string& rate, const std::string& exactRate) {
+// The camera values of the good clip's metadata, from "gamut" on.
+const std::string kGoodClipCameraValues =
+    R"("gamut":"Blackmagic Design","gamma":"Blackmagic Design Film","iso":"800","exposure":"0.500000",)"
+    R"("highlightRecovery":"1","lut":"Disabled","colorTemp":"5600","tint":"-12","saturation":"1.000000",)"
+    R"("contrast":"0.500000","midpoint":"0.410000","highlight":"1.000000","shadow":"1.000000",)"
+    R"("whiteLvl":"1.000000","blackLvl":"0.000000","useVideoBlackLvl":"0")";
+
+// Those of BrawClipFile::withDistinctCameraValues.
+const std::string kDistinctCameraValues =
+    R"("gamut":"Rec.2020","gamma":"Blackmagic Design Custom","iso":"1600","exposure":"-1.250000",)"
+    R"("highlightRecovery":"1","lut":"Embedded","colorTemp":"4300","tint":"37","saturation":"1.350000",)"
+    R"("contrast":"0.700000","midpoint":"0.450000","highlight":"0.850000","shadow":"1.150000",)"
+    R"("whiteLvl":"1.600000","blackLvl":"-0.250000","useVideoBlackLvl":"1")";
+
+std::string brawClip(const std::string& timecode, const std::string& rate, const std::string& exactRate,
+                     const std::string& cameraValues = kGoodClipCameraValues) {
     return R"({"Result":{"MainStreamIndex":0},"metadata":{"timecode":")" + timecode +
-           R"(","embeddedLutAvailable":"1","sidecarLutAvailable":"0","timecodeIsDropFrame":"0",)"
-           R"("gamut":"Blackmagic Design","gamma":"Blackmagic Design Film","iso":"800","exposure":"0.500000",)"
-           R"("highlightRecovery":"1","lut":"Disabled","colorTemp":"5600","tint":"-12","saturation":"1.000000",)"
-           R"("contrast":"0.500000","midpoint":"0.410000","highlight":"1.000000","shadow":"1.000000",)"
-           R"("whiteLvl":"1.000000","blackLvl":"0.000000","useVideoBlackLvl":"0"},"Streams":[)" +
-           stream("Video", 0, "BRAW", -1, "braw") + R"("nb_frames":100,"frameRateFloat":)" + rate +
-           R"(,"width":1920,"height":1080,"r_frame_rate":)" + exactRate + "}," +
-           stream("Audio", 1, "BRAW", -1, "braw") +
+           R"(","embeddedLutAvailable":"1","sidecarLutAvailable":"0","timecodeIsDropFrame":"0",)" +
+           cameraValues + R"(},"Streams":[)" + stream("Video", 0, "BRAW", -1, "braw") +
+           R"("nb_frames":100,"frameRateFloat":)" + rate + R"(,"width":1920,"height":1080,"r_frame_rate":)" +
+           exactRate + "}," + stream("Audio", 1, "BRAW", -1, "braw") +
            R"("channels":2,"duration":192000,"sample_rate":48000,"bits_per_coded_sample":24}]})";
 }
 
@@ -111,20 +126,30 @@ TEST_F(GetInfosCommand, DescribesEveryClipOfTheList) {
     const std::string r3d = dmtest::R3DClipFile().write(path("A001_C001_0101XY_001.R3D"));
     const std::string missing = path("missing.braw");
     const std::string mov = path("clip.mov");
-    const dmtest::ProcessOutput output =
-        runList(braw + "\n" + r3d + "\n\n" + missing + "\n" + braw + "\n" + ntsc + "\n" + mov + "\n");
+    // Listed with backslashes: the clip is read through its '/' copy, the document keeps the text.
+    std::string distinct = dmtest::BrawClipFile::withDistinctCameraValues().write(path("distinct.braw"));
+    std::replace(distinct.begin(), distinct.end(), '/', '\\');
+    const dmtest::ProcessOutput output = runList(braw + "\n" + r3d + "\n\n" + missing + "\n" + braw + "\n" +
+                                                 ntsc + "\n" + mov + "\n" + distinct + "\n");
     expectOutput(output, 0,
-                 fileProgressLine(0, "0") + fileProgressLine(1, "0.166667") +
-                     fileProgressLine(2, "0.333333") + fileProgressLine(3, "0.5") +
-                     fileProgressLine(4, "0.666667") + fileProgressLine(5, "0.833333") + kLastLine,
+                 fileProgressLine(0, "0") + fileProgressLine(1, "0.142857") +
+                     fileProgressLine(2, "0.285714") + fileProgressLine(3, "0.428571") +
+                     fileProgressLine(4, "0.571429") + fileProgressLine(5, "0.714286") +
+                     fileProgressLine(6, "0.857143") + kLastLine,
                  "", "list");
     const std::string twentyFive = brawClip("01:00:00:00", "25.0", R"({"num":25,"den":1})");
+    std::string distinctKey;
+    for (const char c : distinct)
+        distinctKey += c == '\\' ? std::string("\\\\") : std::string(1, c);
     EXPECT_EQ(
         dmtest::readFile(path("infos.json")),
         pretty("{" + member(braw, twentyFive) + "," + member(r3d, r3dClip()) + "," +
                failed(missing, "Adding Clip failed") + "," + member(braw, twentyFive) + "," +
                member(ntsc, brawClip("01:00:00:00", "23.97599983215332", R"({"num":24000,"den":1001})")) +
-               "," + failed(mov, "Unknown format") + "}"));
+               "," + failed(mov, "Unknown format") + "," +
+               member(distinctKey,
+                      brawClip("01:00:00:00", "25.0", R"({"num":25,"den":1})", kDistinctCameraValues)) +
+               "}"));
 }
 
 TEST_F(GetInfosCommand, ListsThatCannotBeUsed) {
@@ -209,4 +234,53 @@ TEST_F(GetInfosCommand, AFifoGivenAsTheListIsRefused) {
     EXPECT_FALSE(fifo.released()) << "the command blocked on the FIFO";
     expectOutput(output, 255, "", "Impossible to open Txt Input", "FIFO");
     EXPECT_FALSE(fs::exists(path("infos.json")));
+}
+
+TEST_F(GetInfosCommand, ClipsThatAreNoRegularFileAreRefusedAtOnce) {
+    fs::create_directories(path("clips"));
+    const struct {
+        std::string clip;
+        const char* kind;
+        std::string error;
+    } cases[] = {
+        {path("clips/clip.braw"), "FIFO", "Adding Clip failed"},
+        {path("clips/" + std::string("A001_C001_0101XY_001.R3D")), "FIFO",
+         "Error while loading Clip. Status : 2"},
+        {path("clips/folder.braw"), "folder", "Adding Clip failed"},
+        {path("clips/null.R3D"), "link to /dev/null", "Error while loading Clip. Status : 2"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.kind) + " " + c.clip;
+        std::optional<dmtest::WatchedFifo> fifo;
+        if (std::string(c.kind) == "FIFO")
+            fifo.emplace(c.clip, std::chrono::seconds(5));
+        else if (std::string(c.kind) == "folder")
+            fs::create_directory(c.clip);
+        else
+            fs::create_symlink("/dev/null", c.clip);
+        const std::map<std::string, std::string> before = dmtest::folderTree(path("clips"));
+        expectOutput(runList(c.clip + "\n"), 0, fileProgressLine(0, "0") + kLastLine, "", label);
+        EXPECT_EQ(dmtest::readFile(path("infos.json")), pretty("{" + failed(c.clip, c.error) + "}")) << label;
+        EXPECT_TRUE(!fifo || !fifo->released()) << label << ": the command blocked on the FIFO";
+        EXPECT_EQ(dmtest::folderTree(path("clips")), before) << label;
+        fifo.reset();
+        fs::remove(c.clip);
+    }
+}
+
+TEST_F(GetInfosCommand, ClipsWhosePathIsNotUtf8AreDescribedLikeAnyOther) {
+    // "café" in Latin-1: a path is bytes, not always UTF-8; the document shows such a byte as U+FFFD.
+    const std::string folder = path("caf\xE9");
+    const std::string shown = path("caf\xEF\xBF\xBD");
+    fs::create_directories(folder);
+    const std::string braw = dmtest::BrawClipFile().write(folder + "/clip.braw");
+    const std::string r3d = dmtest::R3DClipFile().write(folder + "/A001_C001_0101XY_001.R3D");
+    const std::map<std::string, std::string> before = dmtest::folderTree(folder);
+    expectOutput(runList(braw + "\n" + r3d + "\n"), 0,
+                 fileProgressLine(0, "0") + fileProgressLine(1, "0.5") + kLastLine, "", "not UTF-8");
+    EXPECT_EQ(dmtest::readFile(path("infos.json")),
+              pretty("{" +
+                     member(shown + "/clip.braw", brawClip("01:00:00:00", "25.0", R"({"num":25,"den":1})")) +
+                     "," + member(shown + "/A001_C001_0101XY_001.R3D", r3dClip()) + "}"));
+    EXPECT_EQ(dmtest::folderTree(folder), before);
 }

@@ -593,3 +593,29 @@ TEST_F(TrimCommand, ASidecarLeftParkedByAKilledTrimIsNeverLostAndGoesBackFirst) 
                   1);
     }
 }
+
+TEST_F(TrimCommand, ClipsWhosePathIsNotUtf8AreTrimmedLikeAnyOther) {
+    // "café" in Latin-1: a path is bytes, not always UTF-8; the result shows such a byte as U+FFFD.
+    const std::string folder = path("caf\xE9");
+    const std::string shown = path("caf\xEF\xBF\xBD");
+    fs::create_directories(folder + "/out");
+    const std::string braw = dmtest::BrawClipFile().write(folder + "/clip.braw");
+    dmtest::writeFile(folder + "/clip.sidecar", "{\"timecode\": \"01:00:00:00\"}\n");
+    const std::string r3d = dmtest::R3DClipFile().write(folder + "/" + kR3DClip);
+    const std::map<std::string, std::string> before = dmtest::folderTree(folder);
+    const dmtest::ProcessOutput output = runActions(
+        {action(braw, folder + "/out/clip.braw", 10, 12), action(r3d, folder + "/out/" + kR3DClip, 10, 12)});
+    std::string progress;
+    for (const auto& [index, percent] :
+         {std::pair{0, "0"}, {0, "25"}, {0, "25"}, {0, "50"}, {0, "50"}, {1, "75"}, {1, "100"}, {1, "100"}})
+        progress += fileProgressLine(index, percent);
+    expectOutput(output, 0, progress, "", "not UTF-8");
+    EXPECT_EQ(result(), resultFile({resultObject(shown + "/clip.braw", shown + "/out/clip.braw", true, "",
+                                                 shown + "/out/clip.braw"),
+                                    resultObject(shown + "/" + kR3DClip, shown + "/out/" + kR3DClip, true, "",
+                                                 shown + "/out/" + kR3DClip)}));
+    EXPECT_EQ(dmtest::readFile(folder + "/out/clip.sidecar"), "{\"timecode\": \"01:00:00:10\"}\n");
+    std::map<std::string, std::string> after = dmtest::folderTree(folder);
+    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("out/"); });
+    EXPECT_EQ(after, before);
+}

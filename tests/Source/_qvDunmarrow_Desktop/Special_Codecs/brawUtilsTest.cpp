@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "support/braw/BrawClipFile.h"
 #include "support/braw/BrawStandinInstall.h"
+#include "support/braw_standin/StandinSdkValues.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -182,4 +183,24 @@ TEST_F(TrimR3D, ClipsWithoutRmdGetNone) {
     ASSERT_FALSE(trim(input, 0, 2).isError);
     EXPECT_EQ(dmtest::folderEntries(dir.file("out")), std::vector<std::string>{kClip});
     EXPECT_FALSE(fs::exists(in(kRmd)));
+}
+
+TEST(R3DTrimCallback, AnErrorStaysTheJobsEndWhateverComesAfterIt) {
+    const struct {
+        std::vector<int> statuses;
+        int end;
+    } cases[] = {
+        {{1, 2}, 2},
+        {{1, 8, 2}, 8},
+        {{6, 2, 2}, 6},
+        {{2, 7}, 7},
+    };
+    for (const auto& c : cases) {
+        g_trimErr = 0;
+        g_trimDone = false;
+        for (const int status : c.statuses)
+            EXPECT_EQ(TrimCallback(status, nullptr, 0, 0), status <= 2) << status;
+        EXPECT_EQ(g_trimErr, c.end) << c.end;
+        EXPECT_TRUE(g_trimDone) << c.end;
+    }
 }

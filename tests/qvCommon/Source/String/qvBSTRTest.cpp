@@ -47,6 +47,19 @@ TEST(qvBSTR, InvalidUtf8LeavesTheHolderNull) {
     b.release();
 }
 
+TEST(qvBSTR, APathIsHeldByteForByteEvenWhenItIsNotUtf8) {
+    for (const char* hex : {"2F 63 61 66 E9 2F 61", "61 FF", "ED A0 80", "C3 A9"}) {
+        qvBSTR b;
+        b.SetFromPathBytes(H(hex).c_str());
+        EXPECT_FALSE(b.IsNull()) << hex;
+        EXPECT_EQ(Hex(b.ToString()), hex);
+        b.release();
+    }
+    qvBSTR b;
+    b.SetFromPathBytes(nullptr);
+    EXPECT_TRUE(b.IsNull());
+}
+
 TEST(qvBSTR, SetFromUtf16Wstr) {
     qvBSTR b;
     b.SetFromUtf16Wstr(L"/media/\u00e9\U0001F600.braw");
