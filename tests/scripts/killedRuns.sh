@@ -74,13 +74,36 @@ for name in "${outputs[@]}"; do
     mv "$work/out/$name" "$work/ref/$name"
 done
 
-# Every file under an output name is complete; the inputs are as they were.
-check_outputs() {
-    for name in "${outputs[@]}"; do
-        if [ -e "$work/out/$name" ] && ! cmp -s "$work/out/$name" "$work/ref/$name"; then
-            fail "$1: partial $name"
+# Every file named after the label $1 and the folder $2 is absent or the same as its namesake in $2 (the
+# reference run's): a file under an output name is never partial.
+check_complete() {
+    local label=$1 ref=$2 file
+    shift 2
+    for file in "$@"; do
+        if [ -e "$file" ] && ! cmp -s "$file" "$ref/${file##*/}"; then
+            fail "$label: partial ${file##*/}"
         fi
     done
+}
+
+# Starts the program with the arguments after $2, its progress lines in $work/progress, and kills it once
+# the test $1 says that the moment $2 has come (or once it has ended, when that never came).
+kill_when() {
+    local test=$1 moment=$2 pid
+    shift 2
+    : >"$work/progress"
+    "$program" "$@" >"$work/progress" 2>/dev/null &
+    pid=$!
+    while ! "$test" "$moment" && kill -0 "$pid" 2>/dev/null; do
+        :
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+# Every file under an output name is complete; the inputs are as they were.
+check_outputs() {
+    check_complete "$1" "$work/ref" "${outputs[@]/#/$work/out/}"
     diff -r "$work/in" "$work/pristine" >/dev/null || fail "$1: an input changed"
 }
 
@@ -99,17 +122,6 @@ reached() {
     esac
 }
 
-# Starts the command and kills it at the moment $1 (or once it has ended, when that never came).
-kill_at() {
-    "$program" "${args[@]}" >"$work/progress" 2>/dev/null &
-    local pid=$!
-    while ! reached "$1" && kill -0 "$pid" 2>/dev/null; do
-        :
-    done
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
-
 round=0
 interrupted=0
 for delay in "${moments[@]}"; do
@@ -120,7 +132,7 @@ for delay in "${moments[@]}"; do
         if [ $((round % 2)) -eq 0 ]; then
             rm -f "${outputs[@]/#/$work/out/}"
         fi
-        kill_at "$delay"
+        kill_when reached "$delay" "${args[@]}"
         if [ -n "$(find "$cache" "$work/out" -name '.qvtmp-*' -o -name '.dmcopy-*' 2>/dev/null)" ]; then
             interrupted=$((interrupted + 1))
         fi
@@ -162,12 +174,7 @@ JSON
 
 # Every file under an output name is complete; the media are as they were.
 ffzintoTool_check() {
-    local file
-    for file in "${trim_outputs[@]}"; do
-        if [ -e "$file" ] && ! cmp -s "$file" "$work/trims_ref/${file##*/}"; then
-            fail "-ffzintoTool $1: partial ${file##*/}"
-        fi
-    done
+    check_complete "-ffzintoTool $1" "$work/trims_ref" "${trim_outputs[@]}"
     diff -r "$media" "$work/media_pristine" >/dev/null || fail "-ffzintoTool $1: a medium changed"
 }
 
@@ -187,21 +194,14 @@ ffzintoTool_runs() {
     "$program" "${args[@]}" >/dev/null 2>&1 || fail "-ffzintoTool: reference run"
     mv "${trim_outputs[@]}" "$work/trims_ref/"
 
-    local moment earlier pid file rounds=0 killed=0
+    local moment earlier file rounds=0 killed=0
     for moment in scan trim published last; do
         # Once without earlier outputs, once over them.
         for earlier in absent present; do
             rounds=$((rounds + 1))
             [ "$earlier" = present ] || rm -f "${trim_outputs[@]}"
-            : >"$work/progress"
             touch "$work/started"
-            "$program" "${args[@]}" >"$work/progress" 2>/dev/null &
-            pid=$!
-            while ! ffzintoTool_reached "$moment" && kill -0 "$pid" 2>/dev/null; do
-                :
-            done
-            kill -9 "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
+            kill_when ffzintoTool_reached "$moment" "${args[@]}"
             [ -z "$(find "$trims" "$answers" -name '.fftrim-*')" ] || killed=$((killed + 1))
             ffzintoTool_check "killed at $moment"
             "$program" "${args[@]}" >/dev/null 2>&1 || fail "-ffzintoTool at $moment: second run"
@@ -249,11 +249,7 @@ done
 # each sidecar in place or parked.
 check_trimmed() {
     local clip sidecar name
-    for name in "${trimmed[@]}"; do
-        if [ -e "$work/trimmed/$name" ] && ! cmp -s "$work/trimmed/$name" "$work/trimref/$name"; then
-            fail "$1: partial $name"
-        fi
-    done
+    check_complete "$1" "$work/trimref" "${trimmed[@]/#/$work/trimmed/}"
     while read -r clip sidecar; do
         if [ -e "$work/trimmed/$clip" ] && [ ! -e "$work/trimmed/$sidecar" ]; then
             fail "$1: $clip without $sidecar"
@@ -282,14 +278,7 @@ for moment in parked progress staged published; do
     if [ $((round % 2)) -eq 0 ]; then
         rm -f "${trimmed[@]/#/$work/trimmed/}"
     fi
-    rm -f "$work/progress"
-    "$program" "${trim_args[@]}" >"$work/progress" 2>/dev/null &
-    pid=$!
-    while ! trim_reached "$moment" && kill -0 "$pid" 2>/dev/null; do
-        :
-    done
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    kill_when trim_reached "$moment" "${trim_args[@]}"
     if [ -n "$(find "$work/clips" "$work/trimmed" -name '.*' 2>/dev/null)" ]; then
         interrupted=$((interrupted + 1))
     fi
