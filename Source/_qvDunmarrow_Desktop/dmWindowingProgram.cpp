@@ -26,12 +26,12 @@ bool dmWindowingProgram::isWindowingRun(int argc, char** argv) {
 int dmWindowingProgram::handOver(char** argv) {
     const std::string self = qvExecutablePath::current();
     if (self.empty()) {
-        std::cerr << "Impossible to start " << kFileName << ": the program's own folder is unknown"
+        std::cerr << "Impossible to start " << kFileName << ": the program's own folder is unknown\n"
                   << std::flush;
         return -1;
     }
     const std::string program = self.substr(0, self.rfind('/') + 1) + kFileName;
     execv(program.c_str(), argv);
-    std::cerr << "Impossible to start " << program << ": " << std::strerror(errno) << std::flush;
+    std::cerr << "Impossible to start " << program << ": " << std::strerror(errno) << '\n' << std::flush;
     return -1;
 }
