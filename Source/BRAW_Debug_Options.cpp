@@ -1,6 +1,10 @@
 #include "BRAW_Debug_Options.h"
 
+#include "FileSystem/qvAtomicFileWriter.h"
+#include "FileSystem/qvFileLock.h"
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvUtf8Path.h"
+#include "qvConfig/QvConfig.h"
 
 // Values stay UTF-8 bytes as they are: only ASCII section and key names need comparing. The packaged
 // header keeps its template bodies behind SI_IMPLEMENTATION; this is their only user.
@@ -8,6 +12,7 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <locale>
@@ -22,6 +27,10 @@ constexpr size_t kMaxPresetName = 64;
 
 bool isAbsent(const char* value) {
     return std::strcmp(value, kAbsent) == 0;
+}
+
+QvResult notWritten(const qvUtf8String& file, const std::string& reason) {
+    return QvResult::error("Impossible to write the options file " + file.Str() + " : " + reason);
 }
 
 } // namespace
@@ -40,6 +49,31 @@ QvResult BRAWDebugOptions::exportDebugOptions() {
     return debugOptions.exportToFile();
 }
 
+QvResult BRAWDebugOptions::updateDebugOptions(const Change& change) {
+    qvUtf8String folder;
+    const QvResult product = qvFileSystem::getOrCreateProductAppDataFolder(folder);
+    if (product.isError) {
+        return notWritten(g_config.optionsIniFileName, product.messageText());
+    }
+    const qvUtf8String path = qvUtf8Path::Join(folder, g_config.optionsIniFileName, qvUtf8Path::Native);
+    qvFileLock lock(folder);
+    const QvResult locked = lock.lock();
+    if (locked.isError) {
+        return notWritten(path, locked.messageText());
+    }
+    BRAWDebugOptions current;
+    if (!current.readFrom(path)) {
+        return notWritten(path,
+                          qvFileSystem::isFolderPath(path) ? std::strerror(EISDIR) : "it cannot be read");
+    }
+    change(current);
+    const QvResult written = current.writeTo(path);
+    if (!written.isError) {
+        debugOptions = current;
+    }
+    return written;
+}
+
 void BRAWDebugOptions::load() {
     qvUtf8String path;
     const QvResult found = qvFileSystem::getIniFilepath(path);
@@ -48,15 +82,21 @@ void BRAWDebugOptions::load() {
         std::cerr << "ERROR - " << found.messageText() << '\n';
         return;
     }
+    // A file that cannot be read leaves every option at its default.
+    readFrom(path);
+}
+
+bool BRAWDebugOptions::readFrom(const qvUtf8String& path) {
     bool read = false;
     const std::string content = qvFileSystem::loadFile(path, &read);
     CSimpleIniA ini(true, false, false);
-    read = read && ini.LoadData(content) >= 0;
+    const bool parsed = read && ini.LoadData(content) >= 0;
     reset();
-    if (read) {
+    if (parsed) {
         readValues(
             [&ini](const char* section, const char* key) { return ini.GetValue(section, key, kAbsent); });
     }
+    return read || !qvFileSystem::doesFilepathExist(path);
 }
 
 void BRAWDebugOptions::readValues(const IniLookup& value) {
@@ -140,11 +180,19 @@ QvResult BRAWDebugOptions::exportToFile() const {
     if (found.isError) {
         return found;
     }
+    return writeTo(path);
+}
+
+QvResult BRAWDebugOptions::writeTo(const qvUtf8String& path) const {
     std::string text;
     if (!toIniText(text)) {
-        return QvResult::error("Impossible to build the options file");
+        return notWritten(path, "the options could not be put into INI form");
     }
-    return qvFileSystem::storeFile(path, text);
+    qvAtomicFileWriter writer(path);
+    if (!writer.open() || !writer.write(text.data(), text.size()) || !writer.commit()) {
+        return notWritten(path, std::strerror(writer.error()));
+    }
+    return QvResult::success();
 }
 
 bool BRAWDebugOptions::toIniText(std::string& out) const {

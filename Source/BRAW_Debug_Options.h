@@ -31,9 +31,16 @@ public:
     bool aeLowerPriority = false;
     bool aeLayerSettingsGPUEnabled = false;
 
+    using Change = std::function<void(BRAWDebugOptions&)>;
+
     static BRAWDebugOptions* getDebugOptions();
     static void loadDebugOptions();
     static QvResult exportDebugOptions();
+    // Reads the options file again, applies change and writes the file back, all under a lock on the
+    // product folder, so that what another process saved meanwhile stays. On success the process's
+    // options take the written values; on failure the file and the process's options stay as they were
+    // and the message names the file and the reason.
+    static QvResult updateDebugOptions(const Change& change);
 
     // Missing or unreadable file: every option takes its default.
     void load();
@@ -51,6 +58,9 @@ private:
 
     static BRAWDebugOptions debugOptions;
 
+    // A missing file gives the defaults; false when the file is there but cannot be read.
+    bool readFrom(const qvUtf8String& path);
+    QvResult writeTo(const qvUtf8String& path) const;
     void readValues(const IniLookup& value);
     void readLevel(const char* value);
     static void readFlag(const char* value, bool& field, bool inverted = false);

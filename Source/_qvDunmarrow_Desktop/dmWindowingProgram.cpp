@@ -1,11 +1,11 @@
 #include "dmWindowingProgram.h"
 
 #include "Command/commandLineManager.h"
+#include "Command/commandOutcome.h"
 #include "Platform/qvExecutablePath.h"
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <unistd.h>
 
@@ -26,12 +26,12 @@ bool dmWindowingProgram::isWindowingRun(int argc, char** argv) {
 int dmWindowingProgram::handOver(char** argv) {
     const std::string self = qvExecutablePath::current();
     if (self.empty()) {
-        std::cerr << "Impossible to start " << kFileName << ": the program's own folder is unknown"
-                  << std::flush;
+        commandOutcome::writeRefusal(std::string("Impossible to start ") + kFileName +
+                                     ": the program's own folder is unknown\n");
         return -1;
     }
     const std::string program = self.substr(0, self.rfind('/') + 1) + kFileName;
     execv(program.c_str(), argv);
-    std::cerr << "Impossible to start " << program << ": " << std::strerror(errno) << std::flush;
+    commandOutcome::writeRefusal("Impossible to start " + program + ": " + std::strerror(errno) + "\n");
     return -1;
 }

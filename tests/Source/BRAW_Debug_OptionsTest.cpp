@@ -4,7 +4,9 @@
 #include "support/FileContent.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +52,30 @@ protected:
 
     dmtest::ScopedHome home;
     QvConfig savedConfig;
+};
+
+// Any file growing past 16 bytes fails to write while the object lives, as on a full disk.
+class OptionsFileSizeLimit {
+public:
+    OptionsFileSizeLimit() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &m_oldHandler);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit tiny = m_saved;
+        tiny.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~OptionsFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        sigaction(SIGXFSZ, &m_oldHandler, nullptr);
+    }
+    OptionsFileSizeLimit(const OptionsFileSizeLimit&) = delete;
+    OptionsFileSizeLimit& operator=(const OptionsFileSizeLimit&) = delete;
+
+private:
+    struct sigaction m_oldHandler {};
+    rlimit m_saved{};
 };
 
 using Check = std::function<void(const BRAWDebugOptions&)>;
@@ -332,19 +358,11 @@ TEST_F(BRAWDebugOptionsTest, LevelOutsideTheTableIsWrittenAsOff) {
 TEST_F(BRAWDebugOptionsTest, FailedExportLeavesThePreviousFile) {
     const std::string previous = "[General]\nlogging = TRACE\n";
     writeIni(previous);
-    // Any file growing past 16 bytes fails to write, as on a full disk.
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    const QvResult result = BRAWDebugOptions().exportToFile();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    QvResult result;
+    {
+        const OptionsFileSizeLimit limit;
+        result = BRAWDebugOptions().exportToFile();
+    }
 
     EXPECT_TRUE(result.isError);
     EXPECT_EQ(readIni(), previous);
@@ -367,6 +385,78 @@ TEST_F(BRAWDebugOptionsTest, SingletonLoadsAndExportsTheOneInstance) {
     ASSERT_FALSE(BRAWDebugOptions::exportDebugOptions().isError);
     EXPECT_NE(readIni().find("bypassDiskSecurity = true\n"), std::string::npos);
     one->reset();
+}
+
+// Another process saved an option after this one loaded the file: the update keeps it.
+TEST_F(BRAWDebugOptionsTest, UpdateChangesTheFileAsItIsNow) {
+    writeIni("[General]\nlogging = WARN\n");
+    BRAWDebugOptions::loadDebugOptions();
+    writeIni("[General]\nlogging = WARN\nbypassDiskSecurity = true\n");
+
+    const QvResult result = BRAWDebugOptions::updateDebugOptions(
+        [](BRAWDebugOptions& options) { options.disableAutoUpdate = true; });
+
+    ASSERT_FALSE(result.isError) << result.messageText();
+    BRAWDebugOptions read;
+    read.load();
+    EXPECT_EQ(read.loggingLevel, 3);
+    EXPECT_TRUE(read.bypassDiskSecurity);
+    EXPECT_TRUE(read.disableAutoUpdate);
+    EXPECT_EQ(BRAWDebugOptions::getDebugOptions()->toString(), read.toString())
+        << "the process has what it wrote";
+    EXPECT_EQ(productFolderEntries(), std::vector<std::string>{"Dunmarrow_options.ini"}) << "no lock file";
+    BRAWDebugOptions::getDebugOptions()->reset();
+}
+
+TEST_F(BRAWDebugOptionsTest, UpdateThatCannotWriteSaysWhereAndWhyAndChangesNothing) {
+    const std::string previous = "[General]\nlogging = TRACE\n";
+    const std::string plainFile = home.path() + "/plain-file";
+    auto update = [] { return BRAWDebugOptions::updateDebugOptions([](BRAWDebugOptions&) {}); };
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<QvResult()> update;
+        std::string message;
+        std::function<bool()> kept;
+    } cases[] = {
+        {"a full disk", [this, &previous] { writeIni(previous); },
+         [&update] {
+             const OptionsFileSizeLimit limit;
+             return update();
+         },
+         "Impossible to write the options file " + iniPath() + " : " + std::strerror(EFBIG),
+         [this, &previous] {
+             return readIni() == previous &&
+                    productFolderEntries() == std::vector<std::string>{"Dunmarrow_options.ini"};
+         }},
+        {"a home that is a file",
+         [&plainFile] {
+             dmtest::writeFile(plainFile, "x");
+             setenv("HOME", plainFile.c_str(), 1);
+         },
+         update,
+         "Impossible to write the options file Dunmarrow_options.ini : Impossible to create Directory at : " +
+             plainFile + "/Library (error 20)",
+         [&plainFile] { return dmtest::readFile(plainFile) == "x"; }},
+        {"a folder at the options path",
+         [this] {
+             fs::remove(iniPath());
+             fs::create_directories(iniPath() + "/inside");
+         },
+         update, "Impossible to write the options file " + iniPath() + " : " + std::strerror(EISDIR),
+         [this] { return fs::is_directory(iniPath() + "/inside"); }},
+    };
+    BRAWDebugOptions* options = BRAWDebugOptions::getDebugOptions();
+    for (const auto& c : cases) {
+        options->loggingLevel = 1;
+        c.arrange();
+        const QvResult result = c.update();
+        setenv("HOME", home.path().c_str(), 1);
+        EXPECT_EQ(result.messageText(), c.message) << c.name;
+        EXPECT_EQ(options->loggingLevel, 1) << c.name;
+        EXPECT_TRUE(c.kept()) << c.name;
+    }
+    options->reset();
 }
 
 TEST_F(BRAWDebugOptionsTest, TextForms) {

@@ -1,6 +1,8 @@
 #include "UI/desktop_GUI.h"
 
 #include "Adobe/zkHost.h"
+#include "Command/commandOutcome.h"
+#include "UI/dmToolkitFolders.h"
 #include "UI/zkHostPopup.h"
 #include "Utils/qvLogging.h"
 #include "qvConfig/QvConfig.h"
@@ -11,9 +13,10 @@
 #include <wx/image.h>
 #include <wx/socket.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -29,13 +32,40 @@ bool hasDisplay() {
     return false;
 }
 
+// A message for standard error as one line, ended.
+std::string endedLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text + '\n';
+}
+
 int reportNotOpened(const wxString& reason) {
     const qvUtf8String text =
         qvUtf8String("Settings window could not be opened: ") +
         (reason.empty() ? qvUtf8String("wxWidgets could not start") : wxStringToQvUtf8String(reason));
     QV_LOG(QV_LOG_ERR, text.Str());
-    std::cerr << text.Str() << std::flush;
+    commandOutcome::writeRefusal(endedLine(text.Str()));
     return kNotStarted;
+}
+
+int showSettingsWindow(zkHost* host, TABS_ID firstTab, dmToolkitFolders& toolkitFolders) {
+    wxSocketBase::Initialize();
+    wxImage::AddHandler(new wxPNGHandler);
+    wxTheApp->SetExitOnFrameDelete(false);
+    host->UpdateColors();
+    host->popupTitle = qvUtf8String(g_config.productName).ToWstring() + L" " +
+                       g_config.productVersion.toWstring() + L" for Premiere Pro ";
+
+    zkHostPopup* window =
+        new zkHostPopup(nullptr, wxString(host->popupTitle), wxPoint(0, 0), wxDefaultSize, host,
+                        wxCAPTION | wxSTAY_ON_TOP | wxCLOSE_BOX | wxRESIZE_BORDER, firstTab);
+    // The web view has started its helper processes by now.
+    toolkitFolders.restoreEnvironment();
+    window->Move(32, 32);
+    window->Show();
+    const int result = window->ShowModal();
+    delete window;
+    return result;
 }
 
 } // namespace
@@ -55,25 +85,13 @@ int zkHostOpenSettings(zkHost* host, void*, TABS_ID firstTab) {
     if (!hasDisplay()) {
         return reportNotOpened("no display");
     }
+    dmToolkitFolders toolkitFolders;
     wxString failure;
     if (!wxStart(false, false, true, host->skipAppOnInit, "Dunmarrow", "Tessivane", &failure) &&
         wxTheApp == nullptr) {
         return reportNotOpened(failure);
     }
-    wxSocketBase::Initialize();
-    wxImage::AddHandler(new wxPNGHandler);
-    wxTheApp->SetExitOnFrameDelete(false);
-    host->UpdateColors();
-    host->popupTitle = qvUtf8String(g_config.productName).ToWstring() + L" " +
-                       g_config.productVersion.toWstring() + L" for Premiere Pro ";
-
-    zkHostPopup* window =
-        new zkHostPopup(nullptr, wxString(host->popupTitle), wxPoint(0, 0), wxDefaultSize, host,
-                        wxCAPTION | wxSTAY_ON_TOP | wxCLOSE_BOX | wxRESIZE_BORDER, firstTab);
-    window->Move(32, 32);
-    window->Show();
-    const int result = window->ShowModal();
-    delete window;
+    const int result = showSettingsWindow(host, firstTab, toolkitFolders);
     wxEnd();
     return result;
 }

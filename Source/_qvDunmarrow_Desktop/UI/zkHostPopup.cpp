@@ -11,7 +11,7 @@
 #include "wxUI/qvWXCheckbox.h"
 #include "wxUI/qvWXUtils.h"
 
-#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -29,6 +29,13 @@ const TabsDesc zkTabsDesc[4] = {
 const char* const kLogsOffWarning = "WARNING - Logs are not activated and you hit this button. The normal "
                                     "behavior should be to activate logs, "
                                     "reproduce your issue, and then click on this button !";
+
+// GTK's own message box leaves its window untitled when the caption is wxWidgets' default ("Message");
+// the generic one always shows its caption.
+void showMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+    wxGenericMessageDialog box(parent, text, caption, style);
+    box.ShowModal();
+}
 
 void reveal(const qvUtf8String& path) {
     if (path.Size() != 0) {
@@ -62,10 +69,10 @@ zkHostPopup::zkHostPopup(wxWindow* parent, const wxString& title, const wxPoint&
     settingsGrid->AddSpacer(0);
     settingsGrid->AddSpacer(0);
 
-    const BRAWDebugOptions* options = BRAWDebugOptions::getDebugOptions();
+    shownOptions = *BRAWDebugOptions::getDebugOptions();
     AddLabel(10000, "Debug");
     wxBoxSizer* debugRow = new wxBoxSizer(wxHORIZONTAL);
-    AddCheckboxRow(debugLogsCheckbox, debugRow, "Write debug logs", options->loggingLevel < 5, 0);
+    AddCheckboxRow(debugLogsCheckbox, debugRow, "Write debug logs", shownOptions.loggingLevel < 5, 0);
     debugRow->AddSpacer(512);
     logsButton =
         new qvWXButton(tab1Panel, 10002, "Open Logs folder", wxDefaultPosition, wxDefaultSize, 0, "button");
@@ -76,10 +83,10 @@ zkHostPopup::zkHostPopup(wxWindow* parent, const wxString& title, const wxPoint&
 
     AddOptionRow(10006, "Update", autoUpdateCheckbox,
                  "Premiere Pro : Disable Auto-Update when opening Dunmarrow Panel",
-                 options->disableAutoUpdate);
+                 shownOptions.disableAutoUpdate);
     AddOptionRow(10008, "Bypass Disk Size Security", diskSecurityCheckbox,
                  "Premiere Pro : Bypass Available Disk Space Security in Dunmarrow Panel",
-                 options->bypassDiskSecurity);
+                 shownOptions.bypassDiskSecurity);
 
     settingsGrid->AddSpacer(64);
     settingsGrid->AddSpacer(64);
@@ -124,35 +131,66 @@ void zkHostPopup::AddCheckboxRow(qvWXCheckbox*& member, wxBoxSizer* receiver, co
     receiver->Add(row, proportion, wxEXPAND | wxTOP, 0);
 }
 
-void zkHostPopup::BeforeClosing(bool fromButton, bool ok) {
+// OK saves here, before the window closes, so that a save that fails keeps the window open.
+bool zkHostPopup::CheckClosing(bool fromButton, bool ok) {
     optionsChanged = false;
     if (!fromButton || !ok) {
-        return;
+        return true;
     }
-    BRAWDebugOptions* options = BRAWDebugOptions::getDebugOptions();
-    if (debugLogsCheckbox->GetValue() && options->loggingLevel > 2) {
-        options->loggingLevel = 2;
-        optionsChanged = true;
-    } else if (!debugLogsCheckbox->GetValue() && options->loggingLevel <= 4) {
-        options->loggingLevel = 5;
-        optionsChanged = true;
+    const std::vector<BRAWDebugOptions::Change> edits = Edits();
+    if (edits.empty()) {
+        return true;
     }
-    if (autoUpdateCheckbox != nullptr && autoUpdateCheckbox->GetValue() != options->disableAutoUpdate) {
-        options->disableAutoUpdate = autoUpdateCheckbox->GetValue();
-        optionsChanged = true;
+    const QvResult saved = BRAWDebugOptions::updateDebugOptions([&edits](BRAWDebugOptions& options) {
+        for (const BRAWDebugOptions::Change& edit : edits) {
+            edit(options);
+        }
+    });
+    if (saved.isError) {
+        ReportNotSaved(saved.messageText());
+        return false;
     }
-    if (diskSecurityCheckbox != nullptr && diskSecurityCheckbox->GetValue() != options->bypassDiskSecurity) {
-        options->bypassDiskSecurity = diskSecurityCheckbox->GetValue();
-        optionsChanged = true;
+    QV_LOG(QV_LOG_INFO, "Options saved");
+    optionsChanged = true;
+    return true;
+}
+
+std::vector<BRAWDebugOptions::Change> zkHostPopup::Edits() const {
+    std::vector<BRAWDebugOptions::Change> edits;
+    const QV_LOG_LVL level = EditedLoggingLevel();
+    if (level != shownOptions.loggingLevel) {
+        edits.push_back([level](BRAWDebugOptions& options) { options.loggingLevel = level; });
     }
-    if (optionsChanged) {
-        BRAWDebugOptions::exportDebugOptions();
+    if (autoUpdateCheckbox != nullptr && autoUpdateCheckbox->GetValue() != shownOptions.disableAutoUpdate) {
+        const bool disabled = autoUpdateCheckbox->GetValue();
+        edits.push_back([disabled](BRAWDebugOptions& options) { options.disableAutoUpdate = disabled; });
     }
+    if (diskSecurityCheckbox != nullptr &&
+        diskSecurityCheckbox->GetValue() != shownOptions.bypassDiskSecurity) {
+        const bool bypass = diskSecurityCheckbox->GetValue();
+        edits.push_back([bypass](BRAWDebugOptions& options) { options.bypassDiskSecurity = bypass; });
+    }
+    return edits;
+}
+
+// A ticked box asks for at least INFO and keeps a finer level; an empty one turns logging off.
+QV_LOG_LVL zkHostPopup::EditedLoggingLevel() const {
+    const QV_LOG_LVL shown = shownOptions.loggingLevel;
+    if (debugLogsCheckbox->GetValue()) {
+        return shown > QV_LOG_INFO ? QV_LOG_INFO : shown;
+    }
+    return shown <= QV_LOG_ERR ? QV_LOG_DESACTIVATED : shown;
+}
+
+void zkHostPopup::ReportNotSaved(const std::string& reason) {
+    QV_LOG(QV_LOG_ERR, "Options not saved - " << reason);
+    showMessageBox(wxString::FromUTF8("The options could not be saved.\n\n" + reason), "Options not saved",
+                   wxOK | wxCENTRE | wxICON_ERROR, this);
 }
 
 void zkHostPopup::OnLogsButtonClick(wxCommandEvent&) {
     if (BRAWDebugOptions::getDebugOptions()->loggingLevel == 5) {
-        wxMessageBox(kLogsOffWarning, "Message", wxOK | wxCENTRE, nullptr);
+        showMessageBox(kLogsOffWarning, "Message", wxOK | wxCENTRE, nullptr);
         qvUtf8String folder;
         g_logger.getFinalLogFolder(folder);
         reveal(folder);

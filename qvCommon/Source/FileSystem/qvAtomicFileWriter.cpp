@@ -30,6 +30,7 @@ qvAtomicFileWriter::~qvAtomicFileWriter() {
 
 bool qvAtomicFileWriter::open() {
     if (m_target.empty() || isFolder(m_target)) {
+        fail(m_target.empty() ? ENOENT : EISDIR);
         return false;
     }
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
@@ -41,6 +42,7 @@ bool qvAtomicFileWriter::open() {
         }
     }
     if (m_fd < 0) {
+        fail(errno);
         m_temporary.clear();
         return false;
     }
@@ -49,13 +51,16 @@ bool qvAtomicFileWriter::open() {
 }
 
 bool qvAtomicFileWriter::write(const char* data, size_t size) {
+    if (m_fd < 0) {
+        fail(EBADF);
+    }
     while (!m_failed && size > 0) {
-        const ssize_t n = m_fd < 0 ? -1 : ::write(m_fd, data, size);
+        const ssize_t n = ::write(m_fd, data, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            m_failed = true;
+            fail(n < 0 ? errno : EIO);
             break;
         }
         data += n;
@@ -66,12 +71,14 @@ bool qvAtomicFileWriter::write(const char* data, size_t size) {
 
 bool qvAtomicFileWriter::commit() {
     if (m_fd < 0 || m_failed) {
+        fail(EBADF);
         discard();
         return false;
     }
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        fail(errno);
         discard();
         return false;
     }
@@ -89,6 +96,13 @@ void qvAtomicFileWriter::discard() {
         m_temporary.clear();
     }
     m_failed = true;
+}
+
+void qvAtomicFileWriter::fail(int error) {
+    m_failed = true;
+    if (m_error == 0) {
+        m_error = error;
+    }
 }
 
 std::string qvAtomicFileWriter::temporaryCandidate() const {

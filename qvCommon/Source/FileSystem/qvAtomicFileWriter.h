@@ -24,15 +24,20 @@ public:
     // Removes the temporary file; the target is not touched.
     void discard();
 
+    // The errno of the step that failed (EISDIR for a folder target); 0 while none failed.
+    int error() const { return m_error; }
     const std::string& temporaryPath() const { return m_temporary; }
     // A new temporary name in target's folder, unique within this process.
     static std::string temporarySibling(const std::string& target);
 
 private:
+    // Marks the write as failed, keeping the first reason.
+    void fail(int error);
     std::string temporaryCandidate() const;
 
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
     bool m_failed = false;
+    int m_error = 0;
 };

@@ -16,7 +16,9 @@ qvFileLock::~qvFileLock() {
 QvResult qvFileLock::lock() {
     if (isLocked())
         return QvResult::success();
-    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EISDIR)
+        fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return QvResult::error("Impossible to open lock file " + m_path.Str() + " : " + std::strerror(errno));
     int locked;

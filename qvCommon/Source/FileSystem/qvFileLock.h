@@ -4,8 +4,8 @@
 #include "Utils/QvResult.h"
 
 // An exclusive advisory lock held on a lock file (flock), so that two processes doing the same work in
-// one folder take turns. The file is created when missing and left in place; the lock goes with the
-// object, or with the process.
+// one folder take turns. The file is created when missing and left in place; a folder is locked as it
+// is, so that no file is left. The lock goes with the object, or with the process.
 class qvFileLock {
 public:
     explicit qvFileLock(qvUtf8String path);

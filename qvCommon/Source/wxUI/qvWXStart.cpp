@@ -10,13 +10,14 @@
 
 namespace {
 
-// Keeps what wxWidgets reports while it starts, to tell why it could not.
+// Keeps what wxWidgets reports while it starts, to tell why it could not: the message alone, without
+// the time stamp and level that wxWidgets puts before it.
 class StartLog : public wxLog {
 public:
     wxString text;
 
 protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override {
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override {
         if (text.empty()) {
             text = msg;
         }

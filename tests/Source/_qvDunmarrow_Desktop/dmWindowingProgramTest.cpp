@@ -81,7 +81,7 @@ TEST(dmWindowingProgram, MissingWindowingProgramFailsWithAMessageAndNoLog) {
         EXPECT_EQ(result.exitCode, 255);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "Impossible to start " + folder.file("Dunmarrow_Desktop_GUI") +
-                                  ": No such file or directory");
+                                  ": No such file or directory\n");
     }
     EXPECT_FALSE(fs::exists(productFolder + "/Logs"));
     EXPECT_EQ(dmtest::runProcess(program, {"-getDriveInfos"}, home.path()).exitCode, 2);

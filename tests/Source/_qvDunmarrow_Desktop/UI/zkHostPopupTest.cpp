@@ -6,6 +6,9 @@
 #include "qvConfig/QvConfig.h"
 #include "support/FileContent.h"
 #include "support/GuiTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/XSession.h"
 #include "wxUI/QvWXColor.h"
 #include "wxUI/oltHostDialog.h"
 #include "wxUI/qvWXButton.h"
@@ -16,16 +19,103 @@
 
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/webview.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const char* const kPopupTitle = "Dunmarrow 2.3.3 for Premiere Pro ";
+
+// Answers the next message box as a user would: waits for a new window other than the settings window,
+// notes its title as the X server has it (WM_NAME) and its text, closes it with Escape and, once it is
+// gone, runs afterwards.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(std::function<void()> afterwards)
+        : m_before(m_x.mappedWindows()), m_afterwards(std::move(afterwards)) {
+        m_timer.Bind(wxEVT_TIMER, &MessageBoxAnswerer::OnTick, this);
+        m_timer.Start(100);
+    }
+
+    bool seen = false;
+    std::string title;
+    std::string text;
+
+private:
+    void OnTick(wxTimerEvent&) {
+        const std::optional<unsigned long> box = newWindow();
+        if (box && !seen) {
+            seen = true;
+            title = m_x.wmName(*box);
+            text = shownText();
+        } else if (box) {
+            m_x.pressEscape(*box);
+        } else if (seen) {
+            m_timer.Stop();
+            m_afterwards();
+        }
+    }
+
+    std::optional<unsigned long> newWindow() {
+        for (unsigned long window : m_x.mappedWindows()) {
+            const bool known = std::find(m_before.begin(), m_before.end(), window) != m_before.end();
+            if (!known && m_x.title(window) != kPopupTitle) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static std::string shownText() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (const auto* box = dynamic_cast<wxMessageDialogBase*>(window)) {
+                return box->GetMessage().utf8_string();
+            }
+        }
+        return "";
+    }
+
+    dmtest::XSession m_x;
+    std::vector<unsigned long> m_before;
+    std::function<void()> m_afterwards;
+    wxTimer m_timer;
+};
+
+// Root writes into any folder: while the object lives, the calling thread gives up the capabilities that
+// pass over permission bits, so that a folder's permissions hold for it as for any user.
+class PermissionBitsEnforced {
+public:
+    PermissionBitsEnforced() {
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &m_header, lowered);
+    }
+    ~PermissionBitsEnforced() { syscall(SYS_capset, &m_header, m_saved); }
+    PermissionBitsEnforced(const PermissionBitsEnforced&) = delete;
+    PermissionBitsEnforced& operator=(const PermissionBitsEnforced&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+};
 
 class zkHostPopupTest : public ::testing::Test {
 protected:
@@ -256,6 +346,99 @@ TEST_F(zkHostPopupTest, OpenLogsFolderZipsTheLogsAndRevealsThem) {
         zipFound = zipFound || entry.path().extension() == ".zip";
     }
     EXPECT_TRUE(zipFound);
+}
+
+TEST_F(zkHostPopupTest, LogsOffWarningBoxHasItsCaption) {
+    writeOptions("DESACTIVATED");
+    open();
+    MessageBoxAnswerer answerer([this] { dmtest::click(popup->cancelButton); });
+    dmtest::runModal(popup, [this] { dmtest::click(popup->logsButton); });
+    EXPECT_TRUE(answerer.seen);
+    EXPECT_EQ(answerer.title, "Message");
+    EXPECT_EQ(answerer.text,
+              "WARNING - Logs are not activated and you hit this button. The normal behavior should "
+              "be to activate logs, reproduce your issue, and then click on this button !");
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", productFolder}))
+        << "the folder holding the zip folder";
+}
+
+// OK with an options file that cannot be written: the box names the file and the reason, the error is
+// logged, the window stays open and the file as it was; once the cause is gone, OK again saves.
+TEST_F(zkHostPopupTest, OkThatCannotWriteSaysWhyAndStaysOpen) {
+    const std::string home = std::getenv("HOME");
+    dmtest::TempDir lockedHome;
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> repair;
+        std::string named;
+        std::string reason;
+        std::function<bool()> untouched;
+    } cases[] = {
+        {"product folder not writable", [this] { chmod(productFolder.c_str(), 0555); },
+         [this] { chmod(productFolder.c_str(), 0755); }, iniPath, std::strerror(EACCES),
+         [this] { return dmtest::readFile(iniPath) == "[General]\nlogging = WARN\n"; }},
+        {"a folder at the options path",
+         [this] {
+             fs::remove(iniPath);
+             fs::create_directories(iniPath + "/inside");
+         },
+         [this] { fs::remove_all(iniPath); }, iniPath, std::strerror(EISDIR),
+         [this] { return fs::is_directory(iniPath + "/inside"); }},
+        {"home not writable",
+         [&lockedHome] {
+             setenv("HOME", lockedHome.path().c_str(), 1);
+             chmod(lockedHome.path().c_str(), 0555);
+         },
+         [&lockedHome, &home] {
+             chmod(lockedHome.path().c_str(), 0755);
+             setenv("HOME", home.c_str(), 1);
+         },
+         "Dunmarrow_options.ini", "Impossible to create Directory at : " + lockedHome.path() + "/Library",
+         [&lockedHome] { return dmtest::folderEntries(lockedHome.path()).empty(); }},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(productFolder);
+        dmtest::writeFile(iniPath, "[General]\nlogging = WARN\n");
+        BRAWDebugOptions::loadDebugOptions();
+        open();
+        const dmtest::LogCapture log(QV_LOG_INFO);
+        // The button posts its event: the save runs from the loop, after the click.
+        std::optional<PermissionBitsEnforced> enforced;
+        bool stayedOpen = false;
+        bool untouched = false;
+        MessageBoxAnswerer answerer([&] {
+            enforced.reset();
+            stayedOpen = popup->IsModal() && popup->IsShown();
+            untouched = c.untouched();
+            c.repair();
+            dmtest::click(popup->okButton);
+        });
+        const int result = dmtest::runModal(popup, [&] {
+            dmtest::click(popup->debugLogsCheckbox);
+            c.spoil();
+            enforced.emplace();
+            dmtest::click(popup->okButton);
+        });
+        enforced.reset();
+        EXPECT_TRUE(answerer.seen) << c.name;
+        EXPECT_EQ(answerer.title, "Options not saved") << c.name;
+        EXPECT_NE(answerer.text.find(c.named + " : " + c.reason), std::string::npos)
+            << c.name << ": " << answerer.text;
+        EXPECT_TRUE(stayedOpen) << c.name;
+        EXPECT_TRUE(untouched) << c.name;
+        bool errorLogged = false;
+        for (const std::string& line : log.lines()) {
+            errorLogged = errorLogged || (line.find("|ERR|") != std::string::npos &&
+                                          line.find(c.named + " : " + c.reason) != std::string::npos);
+        }
+        EXPECT_TRUE(errorLogged) << c.name;
+        EXPECT_EQ(result, 5100) << c.name;
+        EXPECT_EQ(reloaded().loggingLevel, 5) << c.name;
+        delete popup;
+        popup = nullptr;
+    }
 }
 
 TEST_F(zkHostPopupTest, PaintsTheColourTableAndSavesAPicture) {

@@ -4,6 +4,7 @@
 #include "support/FileContent.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,27 @@ TEST_F(qvAtomicFileWriterTest, RefusesAFolderAsTarget) {
     EXPECT_FALSE(writer.open());
     EXPECT_FALSE(writer.write("x", 1));
     EXPECT_FALSE(writer.commit());
+    EXPECT_EQ(writer.error(), EISDIR);
+}
+
+TEST_F(qvAtomicFileWriterTest, AFailureKeepsTheReasonOfTheStepThatFailed) {
+    qvAtomicFileWriter fine(target);
+    ASSERT_TRUE(fine.open());
+    EXPECT_EQ(fine.error(), 0);
+
+    qvAtomicFileWriter noFolder(dir.file("missing/result.json"));
+    EXPECT_FALSE(noFolder.open());
+    EXPECT_FALSE(noFolder.commit());
+    EXPECT_EQ(noFolder.error(), ENOENT);
+
+    qvAtomicFileWriter tooBig(target);
+    ASSERT_TRUE(tooBig.open());
+    {
+        FileSizeLimit limit(16);
+        EXPECT_FALSE(tooBig.write(std::string(64, 'x').data(), 64));
+    }
+    EXPECT_FALSE(tooBig.commit());
+    EXPECT_EQ(tooBig.error(), EFBIG);
 }
 
 } // namespace
