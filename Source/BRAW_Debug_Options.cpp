@@ -1,6 +1,5 @@
 #include "BRAW_Debug_Options.h"
 
-#include "FileSystem/qvAtomicFileWriter.h"
 #include "FileSystem/qvFileLock.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvUtf8Path.h"
@@ -188,9 +187,9 @@ QvResult BRAWDebugOptions::writeTo(const qvUtf8String& path) const {
     if (!toIniText(text)) {
         return notWritten(path, "the options could not be put into INI form");
     }
-    qvAtomicFileWriter writer(path);
-    if (!writer.open() || !writer.write(text.data(), text.size()) || !writer.commit()) {
-        return notWritten(path, std::strerror(writer.error()));
+    int error = 0;
+    if (qvFileSystem::storeFile(path, text, &error).isError) {
+        return notWritten(path, std::strerror(error));
     }
     return QvResult::success();
 }

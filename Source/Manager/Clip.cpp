@@ -1,6 +1,6 @@
 #include "Manager/Clip.h"
 
-#include "FileSystem/qvUtf8Path.h"
+#include "FileSystem/qvFileSystem.h"
 #include "Manager/brawLogSites.h"
 #include "Manager/lockAndLogWait.h"
 #include "Manager/zkComPtr.h"
@@ -53,7 +53,7 @@ QvResult qvBRAW_Clip::openFile(IBlackmagicRaw* codec, IBlackmagicRawClipGeometry
         return failure("Impossible to open Clip with Library ! " +
                        qvUtils::getHRESULTerrorMessage(E_POINTER));
     // The SDK would wait on a FIFO for a writer; a folder or a device is no clip either.
-    if (qvUtf8Path::Exists(m_filePath) && !qvUtf8Path::IsFile(m_filePath))
+    if (qvFileSystem::isExistingNonRegularFile(m_filePath))
         return failure("Impossible to open Clip with Library ! The path is no regular file");
     const zkSdkString path(m_filePathBSTR);
     const HRESULT result = geometry != nullptr ? codec->OpenClipWithGeometry(path.get(), geometry, &m_BM)

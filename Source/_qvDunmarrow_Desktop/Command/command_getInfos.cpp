@@ -18,15 +18,20 @@ using namespace commandOutcome;
 
 constexpr QvLogSite kLog(__FILE__, "command_getInfos");
 
+// The list may write a clip's path with backslashes: the clip is opened and checked under its path with
+// slashes, while the document keeps the path as listed.
+qvUtf8String clipPath(const GetInfosAction& action) {
+    qvUtf8String path = action.path;
+    path.ReplaceString("\\", "/");
+    return path;
+}
+
 qvUtf8String outputClash(const qvUtf8String& listFile, const qvUtf8String& document,
                          const std::vector<GetInfosAction>& actions) {
     qvOutputClashCheck check;
     check.addInput("LIST", listFile);
-    for (const GetInfosAction& action : actions) {
-        qvUtf8String clip = action.path;
-        clip.ReplaceString("\\", "/");
-        check.addInput("clip", clip);
-    }
+    for (const GetInfosAction& action : actions)
+        check.addInput("clip", clipPath(action));
     check.addOutput("DOCUMENT", document);
     return check.firstClash();
 }
@@ -34,19 +39,15 @@ qvUtf8String outputClash(const qvUtf8String& listFile, const qvUtf8String& docum
 // Sidecars that killed trims left parked go back beside their clips before any clip is described.
 void restoreParkedSidecars(const std::vector<GetInfosAction>& actions) {
     std::vector<qvUtf8String> clips;
-    for (const GetInfosAction& action : actions) {
-        qvUtf8String clip = action.path;
-        clip.ReplaceString("\\", "/");
-        clips.push_back(clip);
-    }
+    for (const GetInfosAction& action : actions)
+        clips.push_back(clipPath(action));
     SidecarParking::restoreLeftoversBeside(clips);
 }
 
 } // namespace
 
 QvResult getInfos_and_fillJsonOutput(const GetInfosAction& action, QV_JSON& json, rapidjson::Value& root) {
-    qvUtf8String path = action.path;
-    path.ReplaceString("\\", "/");
+    const qvUtf8String path = clipPath(action);
     rapidjson::Value clip;
     json.createEmptyObject(clip);
     QvResult described;

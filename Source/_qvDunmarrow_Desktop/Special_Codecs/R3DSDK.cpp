@@ -1,10 +1,10 @@
 #include "Special_Codecs/R3DSDK.h"
 
+#include "FileSystem/qvFileSystem.h"
 #include "Platform/qvModuleProbe.h"
 #include "Special_Codecs/R3DModuleAPI.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace R3DSDK {
@@ -63,8 +63,7 @@ Clip::Clip(const char* utf8Path) : m_module(g_module) {
     if (m_module == nullptr || utf8Path == nullptr)
         return;
     // The SDK would wait on a FIFO for a writer; a folder or a device is no clip either.
-    struct stat info {};
-    if (::stat(utf8Path, &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (qvFileSystem::isExistingNonRegularFile(utf8Path)) {
         m_status = LoadNotAClip;
         return;
     }

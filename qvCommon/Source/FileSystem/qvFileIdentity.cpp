@@ -1,20 +1,15 @@
 #include "FileSystem/qvFileIdentity.h"
 
+#include "FileSystem/qvFileSystem.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::string currentFolder() {
-    const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
-    return folder ? std::string(folder.get()) : std::string("/");
-}
 
 // The components of an absolute path with "." and ".." applied on the text.
 std::vector<std::string> components(const std::string& path) {
@@ -44,8 +39,7 @@ std::string joined(const std::vector<std::string>& parts, size_t count) {
 // The deepest existing folder resolved through its links, then the rest of the path as written: a file
 // still to be created under a linked folder gets the same text as under the folder itself.
 std::string normalisedPath(const std::string& path) {
-    const std::vector<std::string> parts =
-        components(path.front() == '/' ? path : currentFolder() + "/" + path);
+    const std::vector<std::string> parts = components(qvFileSystem::getAbsolutePath(path).Str());
     for (size_t kept = parts.size(); kept > 0; --kept) {
         char resolved[PATH_MAX];
         if (::realpath(joined(parts, kept).c_str(), resolved) == nullptr)

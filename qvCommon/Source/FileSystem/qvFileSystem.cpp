@@ -205,15 +205,16 @@ std::string qvFileSystem::loadFile(const qvUtf8String& path, bool* ok) {
     return loaded ? content : std::string();
 }
 
-QvResult qvFileSystem::storeFile(const qvUtf8String& path, const std::string& content) {
+QvResult qvFileSystem::storeFile(const qvUtf8String& path, const std::string& content, int* error) {
     qvAtomicFileWriter writer(path);
-    if (!writer.open()) {
-        return QvResult::error("Can't open output file stream");
+    const bool opened = writer.open();
+    if (opened && writer.write(content.data(), content.size()) && writer.commit()) {
+        return QvResult::success();
     }
-    if (!writer.write(content.data(), content.size()) || !writer.commit()) {
-        return QvResult::error("Can't write output file stream");
+    if (error != nullptr) {
+        *error = writer.error();
     }
-    return QvResult::success();
+    return QvResult::error(opened ? "Can't write output file stream" : "Can't open output file stream");
 }
 
 QvResult qvFileSystem::createDirectory(const qvUtf8String& path) {

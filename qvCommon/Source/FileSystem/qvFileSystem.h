@@ -53,8 +53,9 @@ public:
     // The whole content of a regular file; empty with *ok false when it cannot be read or is no
     // regular file.
     static std::string loadFile(const qvUtf8String& path, bool* ok = nullptr);
-    // Writes content to a temporary file beside path and renames it over path.
-    static QvResult storeFile(const qvUtf8String& path, const std::string& content);
+    // Writes content to a temporary file beside path and renames it over path; on failure *error (when
+    // given) receives the system error of the step that failed.
+    static QvResult storeFile(const qvUtf8String& path, const std::string& content, int* error = nullptr);
 
     // ---- Creation, moving and copying ----
     static QvResult createDirectory(const qvUtf8String& path);

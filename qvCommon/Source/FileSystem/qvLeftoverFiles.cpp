@@ -43,13 +43,6 @@ bool isLeftover(int folderFd, const std::string& name, const char* prefix) {
     return owner != 0 && !qvLeftoverFiles::isProcessRunning(owner) && !isLockedByWriter(folderFd, name);
 }
 
-std::string parentFolder(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 } // namespace
 
 std::string qvLeftoverFiles::ownPrefix(const char* prefix) {
@@ -100,11 +93,22 @@ std::vector<std::string> qvLeftoverFiles::findInFolder(const qvUtf8String& folde
 }
 
 size_t qvLeftoverFiles::removeBeside(const std::vector<qvUtf8String>& paths, const char* prefix) {
-    std::set<std::string> folders;
-    for (const qvUtf8String& path : paths)
-        folders.insert(parentFolder(path.Str()));
     size_t removed = 0;
-    for (const std::string& folder : folders)
+    for (const std::string& folder : foldersOf(paths))
         removed += removeInFolder(folder, prefix);
     return removed;
+}
+
+std::string qvLeftoverFiles::folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::set<std::string> qvLeftoverFiles::foldersOf(const std::vector<qvUtf8String>& paths) {
+    std::set<std::string> folders;
+    for (const qvUtf8String& path : paths)
+        folders.insert(folderOf(path.Str()));
+    return folders;
 }

@@ -2,6 +2,7 @@
 
 #include "String/qvUtf8String.h"
 
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -26,5 +27,9 @@ public:
     static size_t removeInFolder(const qvUtf8String& folder, const char* prefix);
     // The same in the folder of each path (each folder once).
     static size_t removeBeside(const std::vector<qvUtf8String>& paths, const char* prefix);
+    // The folder where the temporary siblings of path lie ("." for a bare name), and those of paths, each
+    // folder once.
+    static std::string folderOf(const std::string& path);
+    static std::set<std::string> foldersOf(const std::vector<qvUtf8String>& paths);
     static bool isProcessRunning(pid_t pid);
 };

@@ -10,20 +10,12 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<unsigned> g_stagedCounter{0};
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 // A new name of this process in folder.
 std::string ownName(const std::string& folder, const char* prefix) {
@@ -163,7 +155,7 @@ QvResult qvStagedFiles::writeJournal(std::string& journal) const {
             return writeError(target, errno);
         text += journalEntry(file, target);
     }
-    const std::string path = ownName(folderOf(m_files.front().first), kJournalPrefix);
+    const std::string path = ownName(qvLeftoverFiles::folderOf(m_files.front().first), kJournalPrefix);
     const QvResult stored = qvFileSystem::storeFile(path, text);
     if (stored.isError)
         return QvResult::error("Impossible to write " + path + " : " + stored.messageText());
@@ -185,10 +177,7 @@ void qvStagedFiles::removeFolders() {
 }
 
 void qvStagedFiles::removeLeftoversBeside(const std::vector<qvUtf8String>& paths) {
-    std::set<std::string> folders;
-    for (const qvUtf8String& path : paths)
-        folders.insert(folderOf(path.Str()));
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : qvLeftoverFiles::foldersOf(paths)) {
         for (const std::string& name : qvLeftoverFiles::findInFolder(folder, kJournalPrefix))
             rollBack(folder + "/" + name);
         for (const std::string& name : qvLeftoverFiles::findInFolder(folder, kFolderPrefix))
