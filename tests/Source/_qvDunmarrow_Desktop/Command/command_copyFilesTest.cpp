@@ -381,6 +381,8 @@ TEST_F(CopyFilesCommand, OutputsThatNameThePlanOrASourceAreRefused) {
     media("a.mov", 100, 0644);
     media("a.xmp", 10, 0644);
     ASSERT_EQ(link(path("a.xmp").c_str(), path("hard.xmp").c_str()), 0);
+    std::filesystem::create_directories(path("a/b"));
+    std::filesystem::create_directory_symlink(path("a/b"), path("lnk"));
     const std::string medium = readFile(path("a.mov"));
     const std::string sidecar = readFile(path("a.xmp"));
     const auto planTo = [&](const std::string& destination) {
@@ -404,6 +406,9 @@ TEST_F(CopyFilesCommand, OutputsThatNameThePlanOrASourceAreRefused) {
         {plan, path("result.json"), named("destination", plan) + " names input " + named("PLAN", plan)},
         {path("result.json"), path("result.json"),
          named("destination", path("result.json")) + " names output " + named("RESULT", path("result.json"))},
+        // "lnk/.." is the folder above the link's target, as the kernel reads it.
+        {path("lnk/../x.copy"), path("a/x.copy"),
+         named("destination", path("lnk/../x.copy")) + " names output " + named("RESULT", path("a/x.copy"))},
     };
     for (const auto& c : cases) {
         writeFile(plan, planTo(c.destination));
@@ -418,6 +423,7 @@ TEST_F(CopyFilesCommand, OutputsThatNameThePlanOrASourceAreRefused) {
         EXPECT_EQ(readFile(path("a.xmp")), sidecar) << c.err;
         EXPECT_FALSE(exists(path("a.copy"))) << c.err;
         EXPECT_FALSE(exists(path("result.json"))) << c.err;
+        EXPECT_FALSE(exists(path("a/x.copy"))) << c.err;
     }
 }
 

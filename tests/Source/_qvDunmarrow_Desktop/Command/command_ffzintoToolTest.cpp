@@ -4,6 +4,7 @@
 #include "support/MediaProbe.h"
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/WatchedFifo.h"
@@ -218,6 +219,8 @@ TEST_F(FFzintoToolCommand, OutputsThatNameAnInputOrEachOtherAreRefused) {
     fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), medium);
     fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), other);
     fs::create_directory(path("sub"));
+    fs::create_directories(path("a/b"));
+    fs::create_directory_symlink(path("a/b"), path("lnk"));
     const auto trim = [](const std::string& input, const std::string& output) {
         return "{\"action\": \"trim\", \"TimeMode\": \"sample\", \"in_file\": \"" + input +
                "\", \"out_file\": \"" + output + "\", \"MainStreamIndex\": 0, \"StartTime\": 1}";
@@ -257,6 +260,15 @@ TEST_F(FFzintoToolCommand, OutputsThatNameAnInputOrEachOtherAreRefused) {
          responses,
          named("OutputFile", path("sub/../out.wav")) + " names output " +
              named("OutputFile", path("out.wav"))},
+        // "lnk/.." is the folder above the link's target, as the kernel reads it.
+        {"{\"trims\": [" + trim(medium, path("lnk/../out.wav")) + ", " + trim(other, path("a/out.wav")) +
+             "]}",
+         responses,
+         named("OutputFile", path("a/out.wav")) + " names output " +
+             named("OutputFile", path("lnk/../out.wav"))},
+        {"{\"trims\": [" + trim(medium, path("lnk/../cut.wav")) + "]}", path("a/cut.wav"),
+         named("OutputFile", path("lnk/../cut.wav")) + " names output " +
+             named("RESPONSES", path("a/cut.wav"))},
     };
     for (const auto& c : cases) {
         dmtest::writeFile(requests, c.content);
@@ -264,6 +276,30 @@ TEST_F(FFzintoToolCommand, OutputsThatNameAnInputOrEachOtherAreRefused) {
         expectOutput(run({requests, c.responses}), 251, "", "Output " + c.err, c.err);
         EXPECT_EQ(dmtest::folderTree(dir.path()), before) << c.err;
     }
+}
+
+// A folder seen through a bind mount is the same folder: a trim into it and the response file in the
+// folder itself are one file.
+TEST_F(FFzintoToolCommand, OutputsThatNameEachOtherThroughABindMountAreRefused) {
+    fs::create_directory(path("real"));
+    fs::create_directory(path("bound"));
+    if (!dmtest::canBindMount(path("real"), path("bound")))
+        GTEST_SKIP() << "this system lets no test mount a folder";
+    fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), path("a.wav"));
+    const std::string request = "{\"action\": \"trim\", \"TimeMode\": \"sample\", \"in_file\": \"" +
+                                path("a.wav") + "\", \"out_file\": \"" + path("bound/cut.wav") +
+                                "\", \"MainStreamIndex\": 0, \"StartTime\": 1}";
+    dmtest::writeFile(path("requests.json"), "{\"trims\": [" + request + "]}");
+    const auto before = dmtest::folderTree(dir.path());
+
+    expectOutput(dmtest::runWithBindMount(path("real"), path("bound"), DM_DESKTOP_EXE,
+                                          {"-ffzintoTool", path("requests.json"), path("real/cut.wav")},
+                                          home.path()),
+                 251, "",
+                 "Output OutputFile \"" + path("bound/cut.wav") + "\" names output RESPONSES \"" +
+                     path("real/cut.wav") + "\"",
+                 "bind mount");
+    EXPECT_EQ(dmtest::folderTree(dir.path()), before);
 }
 
 // An "info" request writes nothing under its "OutputFile", whatever it names.

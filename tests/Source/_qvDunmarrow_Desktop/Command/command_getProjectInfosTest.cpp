@@ -266,6 +266,15 @@ TEST_F(GetProjectInfosCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) 
              v["sequenceTreeInfosResultPath"] = quoted(t.path("infos.json"));
          },
          "sequenceTreeInfosResultPath \"@/infos.json\"", "output projectInfosResultPath \"@/infos.json\""},
+        // "lnk/.." is the folder above the link's target, as the kernel reads it.
+        {"two results under one name through a link",
+         [](GetProjectInfosCommand& t, Options& v) {
+             fs::create_directories(t.path("a/b"));
+             fs::create_directory_symlink(t.path("a/b"), t.path("lnk"));
+             v["binInfosResultPath"] = quoted(t.path("lnk/../r.json"));
+             v["sequenceTreeInfosResultPath"] = quoted(t.path("a/r.json"));
+         },
+         "sequenceTreeInfosResultPath \"@/a/r.json\"", "output binInfosResultPath \"@/lnk/../r.json\""},
         {"a result on the cache's XML copy",
          [](GetProjectInfosCommand& t, Options& v) {
              v["projectInfosResultPath"] = quoted(t.cacheFolder() + "/prprojXMLTemp_run.xml");
@@ -303,7 +312,7 @@ TEST_F(GetProjectInfosCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) 
         EXPECT_EQ(output.err, named("Output " + c.output + " names " + c.other));
         EXPECT_EQ(readFile(path("nested.prproj")), project);
         EXPECT_EQ(readFile(optionsPath), optionsText);
-        for (const char* result : {"infos.json", "bins.json", "tree.json"})
+        for (const char* result : {"infos.json", "bins.json", "tree.json", "a/r.json"})
             EXPECT_FALSE(fs::exists(path(result))) << result;
     }
 }

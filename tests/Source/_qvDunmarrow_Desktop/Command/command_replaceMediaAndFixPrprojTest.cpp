@@ -152,6 +152,8 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, OutputsThatNameAnInputOrAnotherOutputAre
     std::filesystem::create_hard_link(path("in.prproj"), path("hard.prproj"));
     writeFile(path("actions.json"), "{\"k\": []}");
     std::filesystem::create_symlink(path("actions.json"), path("soft.json"));
+    std::filesystem::create_directories(path("a/b"));
+    std::filesystem::create_directory_symlink(path("a/b"), path("lnk"));
     const std::string in = path("in.prproj");
     const std::string actions = path("actions.json");
     const auto named = [](const char* role, const std::string& file) {
@@ -179,6 +181,9 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, OutputsThatNameAnInputOrAnotherOutputAre
          named("OUT", extracted) + " names output " + named("XML copy", extracted)},
         {{in, path("out.prproj"), actions, corrected, "test"},
          named("RESULT", corrected) + " names output " + named("corrected XML copy", corrected)},
+        // "lnk/.." is the folder above the link's target, as the kernel reads it.
+        {{in, path("lnk/../new.prproj"), actions, path("a/new.prproj")},
+         named("RESULT", path("a/new.prproj")) + " names output " + named("OUT", path("lnk/../new.prproj"))},
     };
     for (const auto& c : cases) {
         const dmtest::ProcessOutput output = run(c.args);
@@ -190,6 +195,7 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, OutputsThatNameAnInputOrAnotherOutputAre
         EXPECT_EQ(readFile(actions), "{\"k\": []}") << c.err;
         EXPECT_FALSE(exists(path("out.prproj"))) << c.err;
         EXPECT_FALSE(exists(path("result.json"))) << c.err;
+        EXPECT_FALSE(exists(path("a/new.prproj"))) << c.err;
     }
 }
 
