@@ -443,10 +443,6 @@ TEST_F(TrimCommand, SidecarsAreNeverReplacedOrTakenOver) {
           {"out/t.braw", kTrimmedClip}},
          "",
          w + "/out/t.braw"},
-        {"the output's sidecar would be the input's", braw, "", w + "/c/clip.braw", w + "/c/clip.BRAW", braw,
-         "Output would replace the input's Sidecar File : " + w + "/c/clip.sidecar", w + "/c/clip.BRAW"},
-        {"the output would be the input's sidecar", braw, "", w + "/c/clip.braw", w + "/c/clip.sidecar", braw,
-         "Output would replace the input's Sidecar File : " + w + "/c/clip.sidecar", w + "/c/clip.sidecar"},
         {"the output's sidecar exists", with(braw, {{"out/t.sidecar", other}}), "", w + "/c/clip.braw",
          w + "/out/t.braw", with(braw, {{"out/t.sidecar", other}}),
          "Output Sidecar File already exists : " + w + "/out/t.sidecar", w + "/out/t.braw"},
@@ -471,14 +467,6 @@ TEST_F(TrimCommand, SidecarsAreNeverReplacedOrTakenOver) {
         {"the trimmed clip's RMD exists", with(red, {{"out/" + r3dRmd, otherRmd}}), "", w + "/c/" + r3d,
          w + "/out/x.R3D", with(red, {{"out/" + r3dRmd, otherRmd}}),
          "Output RMD File already exists : " + w + "/out/" + r3dRmd, ""},
-        {"the trimmed clip's RMD would be the input's",
-         {{"c/A001_C001_0101XY_002.R3D", kR3DClipFile}, {"c/" + r3dRmd, rmd}},
-         "",
-         w + "/c/A001_C001_0101XY_002.R3D",
-         w + "/c/x.R3D",
-         {{"c/A001_C001_0101XY_002.R3D", kR3DClipFile}, {"c/" + r3dRmd, rmd}},
-         "Output would replace the input's RMD File : " + w + "/c/" + r3dRmd,
-         ""},
         {"a relative R3D clip", red, "c", r3d, w + "/out/x.R3D",
          with(red, {{"out/" + r3d, kTrimmedClip}, {"out/" + r3dRmd, rmd}}), "", w + "/out/" + r3d},
     };
@@ -493,6 +481,107 @@ TEST_F(TrimCommand, SidecarsAreNeverReplacedOrTakenOver) {
         EXPECT_EQ(result(),
                   resultFile({resultObject(c.input, c.output, c.details.empty(), c.details, c.finalPath)}))
             << c.label;
+    }
+}
+
+// A trim reads the clip and the sidecar or RMD beside it, and writes the trimmed clip under the name it
+// really gets (for R3D the SDK's name after the input, in output_file's folder) with its sidecar: an
+// output on any of them refuses the run before anything moves.
+TEST_F(TrimCommand, OutputsThatNameASidecarOrWhatATrimWritesAreRefused) {
+    const std::string w = path("w");
+    const std::string r3d = "A001_C001_0101XY_001.R3D";
+    const std::string r3dRmd = "A001_C001_0101XY.RMD";
+    const TrimLayout braw = {{"c/clip.braw", kBrawClipFile}, {"c/clip.sidecar", "TC 01:00:00:00\n"}};
+    const TrimLayout red = {{"c/" + r3d, kR3DClipFile}, {"c/" + r3dRmd, "<rmd/>"}};
+    const auto named = [](const std::string& role, const std::string& file) {
+        return role + " \"" + file + "\"";
+    };
+    const std::string result = path("result.json");
+    const std::string clipSidecar = w + "/c/clip.sidecar";
+    const std::string clipRmd = w + "/c/" + r3dRmd;
+    const struct {
+        std::string label;
+        TrimLayout layout;
+        std::string folder;
+        std::vector<std::string> actions;
+        std::string result;
+        std::string err;
+    } cases[] = {
+        {"the result on the clip's sidecar",
+         braw,
+         "",
+         {action(w + "/c/clip.braw", w + "/out/t.braw", 10, 20)},
+         clipSidecar,
+         named("RESULT", clipSidecar) + " names input " + named("sidecar of input_file", clipSidecar)},
+        {"the result on the clip's RMD",
+         red,
+         "",
+         {action(w + "/c/" + r3d, w + "/out/x.R3D", 10, 20)},
+         clipRmd,
+         named("RESULT", clipRmd) + " names input " + named("sidecar of input_file", clipRmd)},
+        {"a relative result on the clip's sidecar",
+         braw,
+         "c",
+         {action("clip.braw", w + "/out/t.braw", 10, 20)},
+         "clip.sidecar",
+         named("RESULT", "clip.sidecar") + " names input " + named("sidecar of input_file", clipSidecar)},
+        {"the result on the output's sidecar",
+         braw,
+         "",
+         {action(w + "/c/clip.braw", w + "/out/t.braw", 10, 20)},
+         w + "/out/t.sidecar",
+         named("sidecar of output_file", w + "/out/t.sidecar") + " names output " +
+             named("RESULT", w + "/out/t.sidecar")},
+        {"the result on the trimmed R3D clip",
+         red,
+         "",
+         {action(w + "/c/" + r3d, w + "/out/x.R3D", 10, 20)},
+         w + "/out/" + r3d,
+         named("trimmed clip of output_file", w + "/out/" + r3d) + " names output " +
+             named("RESULT", w + "/out/" + r3d)},
+        {"the result on the trimmed clip's RMD",
+         red,
+         "",
+         {action(w + "/c/" + r3d, w + "/out/x.R3D", 10, 20)},
+         w + "/out/" + r3dRmd,
+         named("sidecar of output_file", w + "/out/" + r3dRmd) + " names output " +
+             named("RESULT", w + "/out/" + r3dRmd)},
+        {"the output on the clip's sidecar",
+         braw,
+         "",
+         {action(w + "/c/clip.braw", clipSidecar, 10, 20)},
+         result,
+         named("output_file", clipSidecar) + " names input " + named("sidecar of input_file", clipSidecar)},
+        {"the output's sidecar on the clip's",
+         braw,
+         "",
+         {action(w + "/c/clip.braw", w + "/c/clip.BRAW", 10, 20)},
+         result,
+         named("sidecar of output_file", clipSidecar) + " names input " +
+             named("sidecar of input_file", clipSidecar)},
+        {"the trimmed clip's RMD on the clip's",
+         {{"c/A001_C001_0101XY_002.R3D", kR3DClipFile}, {"c/" + r3dRmd, "<rmd/>"}},
+         "",
+         {action(w + "/c/A001_C001_0101XY_002.R3D", w + "/c/x.R3D", 10, 20)},
+         result,
+         named("sidecar of output_file", clipRmd) + " names input " +
+             named("sidecar of input_file", clipRmd)},
+        {"two trims of one R3D clip into one folder",
+         red,
+         "",
+         {action(w + "/c/" + r3d, w + "/out/x.R3D", 10, 20), action(w + "/c/" + r3d, w + "/out/y.R3D", 0, 5)},
+         result,
+         named("trimmed clip of output_file", w + "/out/" + r3d) + " names output " +
+             named("trimmed clip of output_file", w + "/out/" + r3d)},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w, c.layout);
+        fs::create_directories(w + "/out");
+        writeActions(c.actions);
+        const std::map<std::string, std::string> before = dmtest::folderTree(dir.path());
+        expectOutput(run({path("actions.json"), c.result}, c.folder.empty() ? "" : w + "/" + c.folder), 251,
+                     "", "Output " + c.err, c.label);
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << c.label;
     }
 }
 
