@@ -68,10 +68,11 @@ std::string writeFailure(QV_JSON_ERR code) {
     return "Error while writing Json Output : " + QV_JSON::getJsonErrMsg(code).Str();
 }
 
-// The result file is written last: a folder that cannot take it is found before any clip is trimmed.
+// The result file is written last: a folder that cannot take it, or a device or FIFO in its place, is
+// found before any clip is trimmed.
 bool resultCanBeWritten(const qvUtf8String& resultFile) {
     const qvUtf8String path = qvFileSystem::getAbsolutePath(resultFile);
-    return !qvFileSystem::isFolderPath(path) &&
+    return !qvFileSystem::isFolderPath(path) && !qvFileSystem::isExistingSpecialFile(path) &&
            qvFileSystem::isFolderWritable(qvFileSystem::getParentFolder(path));
 }
 

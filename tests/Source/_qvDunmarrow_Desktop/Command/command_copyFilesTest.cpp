@@ -5,6 +5,7 @@
 #include "support/FileContent.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/SpecialFiles.h"
 #include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
@@ -489,4 +490,35 @@ TEST_F(CopyFilesCommand, InvalidUtf8OfAPathIsRepairedInTheResult) {
                   path("copy\xEF\xBF\xBD.mov") +
                   "\",\n                \"dependencies\": [],\n                \"success\": true,\n"
                   "                \"details\": \"\"\n            }\n        ]\n    }\n}");
+}
+
+// A FIFO or a device in a copy's place stays as it is and fails its item; in the result's place it stays
+// too, and the result is not written.
+TEST_F(CopyFilesCommand, ADeviceOrFifoInAnOutputsPlaceStays) {
+    media("a.mov", 100, 0644);
+    for (const dmtest::SpecialFile kind : {dmtest::SpecialFile::Fifo, dmtest::SpecialFile::Device}) {
+        const std::string label = dmtest::specialFileName(kind);
+        std::filesystem::remove_all(path("out"));
+        std::filesystem::create_directory(path("out"));
+        ASSERT_TRUE(dmtest::makeSpecialFile(kind, path("out/a.copy"))) << label;
+        ASSERT_TRUE(dmtest::makeSpecialFile(kind, path("out/result.json"))) << label;
+        writeFile(path("plan.json"), "{\"k\": {\"internalActions\": [" +
+                                         unitJson(path("a.mov"), path("out/a.copy")) +
+                                         ", \"dependencies\": []}]}}");
+        const auto before = dmtest::folderTree(dir.path());
+
+        const Output copied = run({"-copyFiles", path("plan.json").c_str(), path("result.json").c_str()});
+        EXPECT_EQ(copied.code, 0) << label;
+        EXPECT_NE(readFile(path("result.json")).find("\"details\": \"Copy Failed with errCode : -1\""),
+                  std::string::npos)
+            << label;
+        std::filesystem::remove(path("result.json"));
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << label;
+
+        const Output unwritable =
+            run({"-copyFiles", path("plan.json").c_str(), path("out/result.json").c_str()});
+        EXPECT_EQ(unwritable.code, -3) << label;
+        EXPECT_EQ(unwritable.err, "Error while writing Json Output : Error Writing") << label;
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << label;
+    }
 }

@@ -367,3 +367,52 @@ TEST_F(FFzintoToolCommand, AFifoGivenAsAMediumIsRefusedAtOnce) {
                   fifo.path() + "\"\n\t\t\t},\n\t\t\t\"Result\":\t{\n\t\t\t\t\"Error\":\t\"" + refusal +
                   "\"\n\t\t\t}\n\t\t}]\n}");
 }
+
+// A FIFO or a device in the place of an output stays as it is: a trim into it fails in its response, and
+// a response file there cannot be written.
+TEST_F(FFzintoToolCommand, ADeviceOrFifoAtAnOutputIsNeverReplaced) {
+    fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), path("a.wav"));
+    const std::string medium = path("a.wav");
+    for (const dmtest::SpecialFile kind : {dmtest::SpecialFile::Fifo, dmtest::SpecialFile::Device}) {
+        const std::string label = dmtest::specialFileName(kind);
+        fs::remove_all(path("out"));
+        fs::remove(path("responses.json"));
+        fs::create_directory(path("out"));
+        if (!dmtest::makeSpecialFile(kind, path("out/cut.wav")) ||
+            !dmtest::makeSpecialFile(kind, path("out/responses.json"))) {
+            ADD_FAILURE() << "could not make a " << label;
+            continue;
+        }
+        const std::string request = "{\"action\": \"trim\", \"TimeMode\": \"sample\", \"in_file\": \"" +
+                                    medium + "\", \"out_file\": \"" + path("out/cut.wav") +
+                                    "\", \"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2}";
+        dmtest::writeFile(path("requests.json"), "{\"trims\": [" + request + "]}");
+        const auto before = dmtest::folderTree(dir.path());
+
+        const dmtest::ProcessOutput trimmed = run({path("requests.json"), path("responses.json")});
+        const std::string refusal = "Output file " + path("out/cut.wav") + " is not a regular file.";
+        EXPECT_EQ(trimmed.exitCode, 0) << label;
+        EXPECT_EQ(trimmed.err, kEngineStart + path("responses.json") + "\r\n" + kStars +
+                                   "Processing : " + medium + "\r\n" + refusal + "\r\n")
+            << label;
+        EXPECT_EQ(dmtest::readFile(path("responses.json")),
+                  "{\n\t\"TrimResponses\":\t[{\n\t\t\t\"Request\":\t{\n\t\t\t\t\"action\":\t\"trim\",\n"
+                  "\t\t\t\t\"TimeMode\":\t\"sample\",\n\t\t\t\t\"in_file\":\t\"" +
+                      medium + "\",\n\t\t\t\t\"out_file\":\t\"" + path("out/cut.wav") +
+                      "\",\n\t\t\t\t\"MainStreamIndex\":\t0,\n\t\t\t\t\"StartTime\":\t1,\n"
+                      "\t\t\t\t\"EndTime\":\t2\n\t\t\t},\n\t\t\t\"Result\":\t{\n\t\t\t\t\"Error\":\t\"" +
+                      refusal + "\"\n\t\t\t}\n\t\t}]\n}")
+            << label;
+        auto after = dmtest::folderTree(dir.path());
+        after.erase("responses.json");
+        EXPECT_TRUE(after == before) << label; // not printed: the medium is large
+
+        expectOutput(run({path("requests.json"), path("out/responses.json")}), 124, "",
+                     kEngineStart + path("out/responses.json") + "\r\nFailed to create output JSON file " +
+                         path("out/responses.json") + "\r\n",
+                     label + " as the response file");
+        after = dmtest::folderTree(dir.path());
+        after.erase("responses.json");
+        EXPECT_TRUE(after == before) << label; // not printed: the medium is large
+    }
+}

@@ -4,6 +4,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -200,11 +201,18 @@ TEST_F(GetInfosCommand, AnR3DStartFailureReleasesBoth) {
     EXPECT_FALSE(fs::exists(path("infos.json")));
 }
 
+// A FIFO or a device in the document's place stays as it is.
 TEST_F(GetInfosCommand, ADocumentThatCannotBeWrittenIsAFailure) {
     dmtest::writeFile(path("list.txt"), "/a/clip.mov\n");
-    const dmtest::ProcessOutput output = run({path("list.txt"), path("missing/infos.json")});
-    expectOutput(output, 253, fileProgressLine(0, "0") + kLastLine, "ERROR While Writing JSON : 4",
-                 "unwritable");
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, path("fifo.json")));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, path("device.json")));
+    const auto before = dmtest::folderTree(dir.path());
+    for (const std::string& document : {path("missing/infos.json"), path("fifo.json"), path("device.json")}) {
+        const dmtest::ProcessOutput output = run({path("list.txt"), document});
+        expectOutput(output, 253, fileProgressLine(0, "0") + kLastLine, "ERROR While Writing JSON : 4",
+                     document);
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << document;
+    }
 }
 
 // The sidecar or RMD that the SDK reads beside a clip is an input too.

@@ -5,6 +5,7 @@
 #include "support/NonProjectTexts.h"
 #include "support/ProcessRunner.h"
 #include "support/ProjectGenerator.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "support/WatchedFifo.h"
@@ -519,5 +520,31 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, AProjectDamagedLateIsAConversionErrorWit
         EXPECT_FALSE(exists(path("result.json"))) << c.name;
         EXPECT_FALSE(exists(cacheFile("replaceMediaAndFixPrproj_xmlExtractedFile"))) << c.name;
         EXPECT_FALSE(exists(cacheFile("replaceMediaAndFixPrproj_xmlCorrected"))) << c.name;
+    }
+}
+
+// A FIFO or a device in the place of the output project or the result stays as it is: the run is
+// refused before the project is read.
+TEST_F(ReplaceMediaAndFixPrprojCommand, ADeviceOrFifoInAnOutputsPlaceStays) {
+    std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
+    writeFile(path("actions.json"), "{\"k\": [{\"action\": \"removeMediaHistory\"}]}");
+    for (const dmtest::SpecialFile kind : {dmtest::SpecialFile::Fifo, dmtest::SpecialFile::Device}) {
+        for (const char* special : {"out.prproj", "result.json"}) {
+            const std::string label = dmtest::specialFileName(kind) + std::string(" as ") + special;
+            std::filesystem::remove_all(path("res"));
+            std::filesystem::create_directories(path("res"));
+            ASSERT_TRUE(dmtest::makeSpecialFile(kind, path(std::string("res/") + special))) << label;
+            const auto before = dmtest::folderTree(work.path());
+
+            const dmtest::ProcessOutput output = run(
+                {path("in.prproj"), path("res/out.prproj"), path("actions.json"), path("res/result.json")});
+            EXPECT_EQ(output.exitCode, 1) << label;
+            EXPECT_EQ(output.out, "") << label;
+            EXPECT_EQ(output.err,
+                      "Impossible to write " + path(std::string("res/") + special) + " : Not a regular file")
+                << label;
+            EXPECT_TRUE(dmtest::folderTree(work.path()) == before)
+                << label; // not printed: the project is large
+        }
     }
 }

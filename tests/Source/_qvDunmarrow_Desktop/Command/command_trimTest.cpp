@@ -4,6 +4,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -301,16 +302,50 @@ TEST_F(TrimCommand, EmptyListsAndUnknownFormatsStartNoSdk) {
                     resultObject(path("in/noextension"), path("out/x"), false, "Unknown format", "")}));
 }
 
-// Found before any clip is trimmed: no trimmed clip is left without a result that names it.
+// Found before any clip is trimmed: no trimmed clip is left without a result that names it. A FIFO or a
+// device in the result's place stays as it is.
 TEST_F(TrimCommand, AResultThatCannotBeWrittenIsAFailure) {
     const std::string input = dmtest::BrawClipFile().write(path("in/clip.braw"));
     dmtest::writeFile(path("actions.json"), "[" + action(input, path("out/clip.braw"), 0, 10) + "]");
     fs::create_directories(path("folder.json"));
-    for (const std::string& result : {path("missing/result.json"), path("folder.json")}) {
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, path("fifo.json")));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, path("device.json")));
+    const std::map<std::string, std::string> before = dmtest::folderTree(dir.path());
+    for (const std::string& result :
+         {path("missing/result.json"), path("folder.json"), path("fifo.json"), path("device.json")}) {
         expectOutput(run({path("actions.json"), result}), 253, "",
                      "Error while writing Json Output : Error Writing", result);
-        EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{}) << result;
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << result;
     }
+}
+
+// A FIFO or a device under the name a trimmed clip or its sidecar gets stays as it is: the action fails.
+TEST_F(TrimCommand, ADeviceOrFifoInAnOutputsPlaceStays) {
+    const std::string braw = dmtest::BrawClipFile().write(path("in/clip.braw"));
+    dmtest::writeFile(path("in/clip.sidecar"), "TC 01:00:00:00\n");
+    const std::string red = dmtest::R3DClipFile().write(path("in/" + kR3DClip));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, path("out/a.braw")));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, path("out/b.sidecar")));
+    fs::create_directory(path("red"));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, path("red/" + kR3DClip)));
+    writeActions({action(braw, path("out/a.braw"), 10, 20), action(braw, path("out/b.braw"), 10, 20),
+                  action(red, path("red/x.R3D"), 10, 20)});
+    const std::map<std::string, std::string> before = dmtest::folderTree(dir.path());
+
+    const dmtest::ProcessOutput output = run({path("actions.json"), path("result.json")});
+    EXPECT_EQ(output.exitCode, 0);
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(result(),
+              resultFile({resultObject(braw, path("out/a.braw"), false, "Output Filepath already exists",
+                                       path("out/a.braw")),
+                          resultObject(braw, path("out/b.braw"), false,
+                                       "Output Sidecar File already exists : " + path("out/b.sidecar"),
+                                       path("out/b.braw")),
+                          resultObject(red, path("red/x.R3D"), false,
+                                       "Trimmed File already exists : " + path("red/" + kR3DClip), "")}));
+    std::map<std::string, std::string> after = dmtest::folderTree(dir.path());
+    after.erase("result.json");
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(TrimCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) {
