@@ -12,6 +12,8 @@ public:
 
     bool exists() const { return m_exists; }
     bool isRegularFile() const { return m_exists && S_ISREG(m_stat.st_mode); }
+    // A device, FIFO or socket.
+    bool isSpecialFile() const { return m_exists && !S_ISREG(m_stat.st_mode) && !S_ISDIR(m_stat.st_mode); }
     // The same file with the same size and modification time.
     bool operator==(const FileState& other) const;
     bool operator!=(const FileState& other) const { return !(*this == other); }

@@ -202,6 +202,10 @@ void Base::intitializeOutputStreams() {
     if (isSameFile(inputFile, outputFile)) {
         throw Exception("Output file %s is the input file.", outputFile);
     }
+    // The cut would replace a device or FIFO in its place with a regular file.
+    if (FileState(outputFile).isSpecialFile()) {
+        throw Exception("Output file %s is not a regular file.", outputFile);
+    }
     temporaryOutput = std::make_unique<TemporaryFile>(outputFile);
     if (!temporaryOutput->create()) {
         throw Exception(AVERROR(errno), "avio_open() on file %s.", outputFile);

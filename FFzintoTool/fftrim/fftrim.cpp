@@ -1,6 +1,7 @@
 #include "fftrim/fftrim.h"
 
 #include "fftrim/Exception.h"
+#include "fftrim/FileState.h"
 #include "fftrim/JsonText.h"
 #include "fftrim/Progresser.h"
 #include "fftrim/RequestKeys.h"
@@ -18,7 +19,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -92,9 +92,10 @@ std::string readWholeFile(const char* path) {
     return text;
 }
 
-bool isFolder(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+// A folder takes no file, and a device or FIFO would be replaced by one.
+bool takesNoResponse(const char* path) {
+    const FileState state(path);
+    return state.exists() && !state.isRegularFile();
 }
 
 std::unique_ptr<Trimmer::Base> newTrimmer(const cJSON* request) {
@@ -216,7 +217,7 @@ int fftrimMain(Options options) {
             throw Exception("String '%s' was not found in the input JSON file.", kResponseFileKey);
         }
         StdOut(LogLevel::Info, "Output JSON: %s", textOrNull(path));
-        if (path == nullptr || isFolder(path) ||
+        if (path == nullptr || takesNoResponse(path) ||
             !(responseFile = std::make_unique<TemporaryFile>(path))->create()) {
             throw Exception("Failed to create output JSON file %s", textOrNull(path));
         }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "String/qvUtf8String.h"
 #include "Utils/QvLogSite.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // What several commands answer alike: the exit codes they share (the README's exit-status table lists
 // them) and the one way a refusal reaches the panel.
@@ -25,5 +28,10 @@ void writeRefusal(std::string_view text);
 
 // Logs text at ERR under log, writes it to standard error and returns code.
 int refuse(const QvLogSite& log, std::string_view text, int code);
+
+// For outputs put in place by a rename, which would replace a device or FIFO with a regular file:
+// "Impossible to write PATH : Not a regular file" for the first output that is a device, FIFO or socket,
+// or the empty text.
+std::string specialOutputRefusal(const std::vector<qvUtf8String>& outputs);
 
 } // namespace commandOutcome

@@ -3,6 +3,7 @@
 #include "Command/SdkSession.h"
 #include "Command/commandOutcome.h"
 #include "FileSystem/qvOutputClashCheck.h"
+#include "Special_Codecs/CameraClipFiles.h"
 #include "Special_Codecs/SidecarParking.h"
 #include "Special_Codecs/brawInfos.h"
 #include "Special_Codecs/r3dInfos.h"
@@ -30,8 +31,10 @@ qvUtf8String outputClash(const qvUtf8String& listFile, const qvUtf8String& docum
                          const std::vector<GetInfosAction>& actions) {
     qvOutputClashCheck check;
     check.addInput("LIST", listFile);
-    for (const GetInfosAction& action : actions)
+    for (const GetInfosAction& action : actions) {
         check.addInput("clip", clipPath(action));
+        check.addInput("sidecar of clip", CameraClipFiles::sidecarOf(action.format, clipPath(action)));
+    }
     check.addOutput("DOCUMENT", document);
     return check.firstClash();
 }

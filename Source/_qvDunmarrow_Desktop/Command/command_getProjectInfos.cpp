@@ -167,6 +167,11 @@ int analyseProject(const std::vector<qvUtf8String>& args) {
     if (!clash.Str().empty()) {
         return refuse(kLog, clash.Str(), kOutputNamesInput);
     }
+    const std::string special =
+        specialOutputRefusal({infos.options.projectInfosResultPath, infos.options.binInfosResultPath,
+                              infos.options.sequenceTreeInfosResultPath});
+    if (!special.empty())
+        return refuse(kLog, special + "\n", kAnalysisFailed);
     if (infos.options.automaticTestMode)
         activateCommandLogFile();
     std::cout.clear();

@@ -181,6 +181,9 @@ int command_replaceMediaAndFixPrproj(const std::vector<qvUtf8String>& args) {
     const qvUtf8String clash = outputClash(files);
     if (!clash.Str().empty())
         return fail(clash, commandOutcome::kOutputNamesInput);
+    const std::string special = commandOutcome::specialOutputRefusal({files.outputProject, files.result});
+    if (!special.empty())
+        return failStep(special);
 
     qvFileLock lock(qvUtf8Path::Join(cacheFolder, kLockFileName));
     const QvResult locked = lock.lock();

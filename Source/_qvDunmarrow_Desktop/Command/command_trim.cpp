@@ -6,6 +6,7 @@
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
 #include "FileSystem/qvStagedFiles.h"
+#include "Special_Codecs/CameraClipFiles.h"
 #include "Special_Codecs/SidecarParking.h"
 #include "Trim/TrimProgress.h"
 #include "Trim/trimUtils.h"
@@ -20,15 +21,32 @@ using namespace commandOutcome;
 
 constexpr QvLogSite kLog(__FILE__, "command_trim");
 
+// A trim reads the clip and the sidecar the SDK looks for beside it, and writes the clip under the name
+// it really gets, with its sidecar when the input has one.
+void addTrimOutputs(qvOutputClashCheck& check, const TrimAction& action) {
+    const qvUtf8String trimmed =
+        CameraClipFiles::trimmedClipOf(action.format, action.inputPath, action.outputPath);
+    if (action.format == KX_MEDIA_FORMAT_R3D)
+        check.addOutput("trimmed clip of output_file", trimmed);
+    else
+        check.addOutput("output_file", action.outputPath);
+    const qvUtf8String sidecar = CameraClipFiles::sidecarOf(action.format, action.inputPath);
+    if (!sidecar.Empty() && qvFileSystem::doesFilepathExist(sidecar))
+        check.addOutput("sidecar of output_file", CameraClipFiles::sidecarOf(action.format, trimmed));
+}
+
 qvUtf8String outputClash(const qvUtf8String& actionFile, const qvUtf8String& resultFile,
                          const TrimActionList& actions) {
     qvOutputClashCheck check;
     check.addInput("ACTIONS", actionFile);
-    for (const std::shared_ptr<TrimAction>& action : *actions)
+    for (const std::shared_ptr<TrimAction>& action : *actions) {
         check.addInput("input_file", action->inputPath);
+        check.addInput("sidecar of input_file",
+                       CameraClipFiles::sidecarOf(action->format, action->inputPath));
+    }
     check.addOutput("RESULT", resultFile);
     for (const std::shared_ptr<TrimAction>& action : *actions)
-        check.addOutput("output_file", action->outputPath);
+        addTrimOutputs(check, *action);
     return check.firstClash();
 }
 
@@ -50,10 +68,11 @@ std::string writeFailure(QV_JSON_ERR code) {
     return "Error while writing Json Output : " + QV_JSON::getJsonErrMsg(code).Str();
 }
 
-// The result file is written last: a folder that cannot take it is found before any clip is trimmed.
+// The result file is written last: a folder that cannot take it, or a device or FIFO in its place, is
+// found before any clip is trimmed.
 bool resultCanBeWritten(const qvUtf8String& resultFile) {
     const qvUtf8String path = qvFileSystem::getAbsolutePath(resultFile);
-    return !qvFileSystem::isFolderPath(path) &&
+    return !qvFileSystem::isFolderPath(path) && !qvFileSystem::isExistingSpecialFile(path) &&
            qvFileSystem::isFolderWritable(qvFileSystem::getParentFolder(path));
 }
 

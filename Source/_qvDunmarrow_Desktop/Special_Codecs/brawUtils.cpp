@@ -3,10 +3,10 @@
 #include "Desktop_Utils.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvStagedFiles.h"
-#include "FileSystem/qvUtf8Path.h"
 #include "Manager/Manager.h"
 #include "Manager/TrimJobUserData.h"
 #include "Manager/zkSdkString.h"
+#include "Special_Codecs/CameraClipFiles.h"
 #include "Special_Codecs/SidecarParking.h"
 #include "Trim/TrimProgress.h"
 #include "Utils/QvLogSite.h"
@@ -19,16 +19,6 @@
 namespace {
 
 constexpr QvLogSite kLog(__FILE__, "trimBRAW");
-
-qvUtf8String besideClip(const qvUtf8String& clip, const char* suffix) {
-    qvUtf8String path = qvFileSystem::getParentFolder(clip) + qvUtf8Path::GetEnvSlashChar() +
-                        qvFileSystem::getFilenameFromPath(clip, false) + suffix;
-    if (qvUtf8Path::GetEnvSlashChar() == '/')
-        path.Replace('\\', '/');
-    else
-        path.Replace('/', '\\');
-    return path;
-}
 
 // What the trim writes: the output clip and its sidecar, staged under temporary names and put in place
 // together. The stage is shared with the job's record, which outlives the trim when the job does.
@@ -210,9 +200,9 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
     // The sidecars are found from absolute paths: the folder of a bare name is the current one.
     const qvUtf8String clip = qvFileSystem::getAbsolutePath(input);
     BrawOutput written;
-    written.clip = qvFileSystem::getAbsolutePath(output);
-    written.sidecar = besideClip(written.clip, ".sidecar");
-    SidecarParking sidecar("Sidecar", "BRAW", besideClip(clip, ".sidecar"), kLog);
+    written.clip = CameraClipFiles::trimmedClipOf(KX_MEDIA_FORMAT_BRAW, clip, output);
+    written.sidecar = CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_BRAW, written.clip);
+    SidecarParking sidecar("Sidecar", "BRAW", CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_BRAW, clip), kLog);
     const bool hasSidecar = sidecar.sidecarExists();
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "  - Sidecar Must be Moved before : From ", sidecar.sidecar(), " to ",

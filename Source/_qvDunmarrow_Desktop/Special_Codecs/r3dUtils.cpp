@@ -3,6 +3,7 @@
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
+#include "Special_Codecs/CameraClipFiles.h"
 #include "Special_Codecs/R3DSDK.h"
 #include "Special_Codecs/SidecarParking.h"
 #include "Trim/TrimProgress.h"
@@ -24,14 +25,6 @@ qvUtf8String inFolder(const qvUtf8String& folder, const qvUtf8String& name) {
     return folder + qvUtf8Path::GetEnvSlashChar() + name;
 }
 
-// The trimmed clip's name without its extension and its last 4 characters ("_001"), with ".RMD".
-qvUtf8String trimmedRmdPath(const qvUtf8String& trimmed) {
-    const qvUtf8String name = qvFileSystem::getFilenameFromPath(trimmed, false);
-    const uint64_t length = name.Length();
-    return inFolder(qvFileSystem::getParentFolder(trimmed), name.Substr(0, length > 4 ? length - 4 : 0)) +
-           ".RMD";
-}
-
 void closeClip(R3DSDK::Clip& clip) {
     clip.Close();
     clip.CloseFileHandles();
@@ -39,31 +32,6 @@ void closeClip(R3DSDK::Clip& clip) {
 
 bool isTrimmedClip(const qvUtf8String& entry) {
     return entry.Length() >= 9 && entry.EndsWith(kTrimmedClipEnd);
-}
-
-// The one file of the folder whose path ends with "_001.R3D".
-QvResult findTrimmedClip(const qvUtf8String& folder, qvUtf8String& trimmed) {
-    kLog.log(QV_LOG_INFO, "Checking Final Folder : ");
-    std::vector<qvUtf8String> entries;
-    qvFileSystem::readDirectory(folder, entries, false);
-    for (const qvUtf8String& entry : entries) {
-        kLog.log(QV_LOG_INFO, "    - Found file in R3D Trimmed folder : ", entry);
-        kLog.log(QV_LOG_INFO, "    - End of file : ", [&entry] { return entry.Right(8); });
-        if (!isTrimmedClip(entry))
-            continue;
-        if (!trimmed.Empty()) {
-            kLog.log(QV_LOG_ERR, "    - ERROR : Many filepaths found finishing by _001.R3D !");
-            return QvResult::error("Many filepaths found finishing by _001.R3D !");
-        }
-        kLog.log(QV_LOG_INFO, "    - First file found !");
-        trimmed = entry;
-    }
-    if (trimmed.Empty()) {
-        kLog.log(QV_LOG_ERR, "File not found in final Trimmed R3D Folder !");
-        return QvResult::error(
-            "Trim Status Ok but first R3D file finishing by _001 not found in final R3D Folder");
-    }
-    return QvResult::success();
 }
 
 // A trimmed clip of an earlier trim in the folder, or the empty text.
@@ -82,6 +50,8 @@ struct R3DTrim {
     // As the action names it: the words of a refused start tell whether it exists.
     const qvUtf8String& output;
     qvUtf8String outputFolder;
+    // The clip the SDK writes, named after the input.
+    qvUtf8String trimmed;
     uint64_t start;
     uint64_t last;
 };
@@ -90,11 +60,12 @@ struct R3DTrim {
 // the trimmed clip's RMD when the input has one, all together and never over an existing file.
 QvResult publishTrim(const R3DTrim& trim, qvStagedFiles& staged, const qvUtf8String& staging,
                      const SidecarParking* sidecar, qvUtf8String& finalPath) {
-    qvUtf8String stagedClip;
-    const QvResult found = findTrimmedClip(staging, stagedClip);
-    if (found.isError)
-        return found;
-    const qvUtf8String trimmed = inFolder(trim.outputFolder, qvFileSystem::getFilenameFromPath(stagedClip));
+    const qvUtf8String& trimmed = trim.trimmed;
+    if (!qvFileSystem::doesFilepathExist(inFolder(staging, qvFileSystem::getFilenameFromPath(trimmed)))) {
+        kLog.log(QV_LOG_ERR, "File not found in final Trimmed R3D Folder !");
+        return QvResult::error(
+            "Trim Status Ok but first R3D file finishing by _001 not found in final R3D Folder");
+    }
     if (qvFileSystem::doesFilepathExist(trimmed))
         return kLog.error("Trimmed File already exists : " + trimmed.Str());
     const qvUtf8String earlier = earlierTrimmedClip(trim.outputFolder);
@@ -108,7 +79,7 @@ QvResult publishTrim(const R3DTrim& trim, qvStagedFiles& staged, const qvUtf8Str
     for (const qvUtf8String& name : written)
         staged.adopt(inFolder(trim.outputFolder, name), inFolder(staging, name));
     if (sidecar != nullptr) {
-        const qvUtf8String trimmedSidecar = trimmedRmdPath(trimmed);
+        const qvUtf8String trimmedSidecar = CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_R3D, trimmed);
         QvResult copied = sidecar->checkOutputSidecar(trimmedSidecar);
         if (!copied.isError) {
             kLog.log(QV_LOG_INFO, "RMD Trick : moving RMD from : ", sidecar->parked(), " to ",
@@ -197,11 +168,15 @@ QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& 
     // The RMD and the output folder are found from absolute paths: the folder of a bare name is the
     // current one.
     const qvUtf8String clip = qvFileSystem::getAbsolutePath(input);
-    const R3DTrim trim{index, output, qvFileSystem::getParentFolder(qvFileSystem::getAbsolutePath(output)),
-                       start, end - 1};
+    const R3DTrim trim{index,
+                       output,
+                       qvFileSystem::getParentFolder(qvFileSystem::getAbsolutePath(output)),
+                       CameraClipFiles::trimmedClipOf(KX_MEDIA_FORMAT_R3D, clip, output),
+                       start,
+                       end - 1};
     if (!qvFileSystem::doesFilepathExist(trim.outputFolder))
         qvFileSystem::createDirectory(trim.outputFolder);
-    const qvUtf8String rmd = R3DSDK::ExpectedRmdPath(clip.c_str());
+    const qvUtf8String rmd = CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_R3D, clip);
     SidecarParking sidecar("RMD", "R3D", rmd, kLog);
     const bool hasSidecar = sidecar.sidecarExists();
     if (hasSidecar) {

@@ -14,7 +14,7 @@ extern std::atomic<int> g_trimErr;
 
 // Trims frames start up to, not including, end of an R3D clip into the output's folder through the R3D
 // SDK, with the clip's RMD sidecar parked meanwhile, copied beside the trimmed clip and put back.
-// finalPath receives the trimmed clip the SDK wrote (the one "_001.R3D" file of the folder).
+// finalPath receives the trimmed clip the SDK wrote, named after the input (CameraClipFiles).
 QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& output,
                  qvUtf8String& finalPath, uint64_t start, uint64_t end);
 

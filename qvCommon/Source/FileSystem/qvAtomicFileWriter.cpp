@@ -1,5 +1,6 @@
 #include "FileSystem/qvAtomicFileWriter.h"
 
+#include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 
 #include <atomic>
@@ -20,6 +21,16 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Why target takes no written file: no name, a folder, or a device, FIFO or socket that the rename would
+// replace with a regular file.
+int targetRefusal(const std::string& target) {
+    if (target.empty())
+        return ENOENT;
+    if (isFolder(target))
+        return EISDIR;
+    return qvFileSystem::isExistingSpecialFile(target) ? EEXIST : 0;
+}
+
 } // namespace
 
 qvAtomicFileWriter::qvAtomicFileWriter(const qvUtf8String& target) : m_target(target.c_str()) {}
@@ -29,8 +40,9 @@ qvAtomicFileWriter::~qvAtomicFileWriter() {
 }
 
 bool qvAtomicFileWriter::open() {
-    if (m_target.empty() || isFolder(m_target)) {
-        fail(m_target.empty() ? ENOENT : EISDIR);
+    const int refused = targetRefusal(m_target);
+    if (refused != 0) {
+        fail(refused);
         return false;
     }
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {

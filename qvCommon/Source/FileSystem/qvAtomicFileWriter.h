@@ -15,7 +15,8 @@ public:
     qvAtomicFileWriter(const qvAtomicFileWriter&) = delete;
     qvAtomicFileWriter& operator=(const qvAtomicFileWriter&) = delete;
 
-    // Creates the temporary file; false when the target is a folder or its folder takes no new file.
+    // Creates the temporary file; false when the target is a folder, a device, FIFO or socket, or its
+    // folder takes no new file.
     bool open();
     // Appends bytes; false (and every later call fails) when they could not all be written.
     bool write(const char* data, size_t size);
@@ -24,7 +25,8 @@ public:
     // Removes the temporary file; the target is not touched.
     void discard();
 
-    // The errno of the step that failed (EISDIR for a folder target); 0 while none failed.
+    // The errno of the step that failed (EISDIR for a folder target, EEXIST for a device, FIFO or socket);
+    // 0 while none failed.
     int error() const { return m_error; }
     const std::string& temporaryPath() const { return m_temporary; }
     // A new temporary name in target's folder, unique within this process.

@@ -5,8 +5,9 @@
 #include <string>
 
 // Which file a path names: the device and inode of an existing file (so that another spelling, a hard
-// link or a symbolic link to it is the same file), otherwise the path made absolute with its existing
-// folders resolved and "." and ".." taken out. An empty path names no file and equals nothing.
+// link or a symbolic link to it is the same file); for a file still to be written, the device and inode
+// of its deepest existing folder as the kernel resolves it (links followed before "..", bind mounts
+// seen through), then the rest of the path. An empty path names no file and equals nothing.
 class qvFileIdentity {
 public:
     explicit qvFileIdentity(const qvUtf8String& path);

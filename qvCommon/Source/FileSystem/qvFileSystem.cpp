@@ -68,6 +68,11 @@ bool qvFileSystem::isExistingNonRegularFile(const qvUtf8String& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+bool qvFileSystem::isExistingSpecialFile(const qvUtf8String& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 bool qvFileSystem::isFolderWritable(const qvUtf8String& folder) {
     if (folder.Size() == 0) {
         return false;

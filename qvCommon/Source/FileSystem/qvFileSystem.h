@@ -19,6 +19,9 @@ public:
     static bool isFileReadable(const qvUtf8String& path);
     // A FIFO, folder, device or socket: opening it as a file could wait forever or read nothing.
     static bool isExistingNonRegularFile(const qvUtf8String& path);
+    // A FIFO, device or socket (links followed): an output written there would replace it with a
+    // regular file, so no output is.
+    static bool isExistingSpecialFile(const qvUtf8String& path);
     // Creates and removes a uniquely named probe file in the folder.
     static bool isFolderWritable(const qvUtf8String& folder);
     // A folder without entries or an empty file; raises std::filesystem::filesystem_error when the path

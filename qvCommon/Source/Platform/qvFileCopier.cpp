@@ -1,5 +1,6 @@
 #include "Platform/qvFileCopier.h"
 
+#include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 
 #include <cerrno>
@@ -249,6 +250,9 @@ int copyOpenFile(int src, const std::string& to, const StatusCallback& callback)
     if (isSameEntry(st, to)) {
         return EINVAL;
     }
+    if (qvFileSystem::isExistingSpecialFile(to)) {
+        return EEXIST;
+    }
     std::string temp = tempPattern(to);
     const int dst = mkostemp(temp.data(), O_CLOEXEC);
     if (dst < 0) {
@@ -313,6 +317,9 @@ int copyLink(const std::string& from, const std::string& to) {
     }
     if (isSameEntry(st, to)) {
         return EINVAL;
+    }
+    if (qvFileSystem::isExistingSpecialFile(to)) {
+        return EEXIST;
     }
     std::string target;
     std::string temp;

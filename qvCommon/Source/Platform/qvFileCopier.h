@@ -35,7 +35,8 @@ public:
     static constexpr int kSourceChanged = -1;
 
     // 0 on success, otherwise the errno value of the failure: EINVAL when to is from itself
-    // (same device and inode), EISDIR or ENOTSUP for a source that is neither a file nor a link,
-    // ECANCELED when the callback quits; or kSourceChanged. A failed copy leaves the destination as it was.
+    // (same device and inode), EISDIR or ENOTSUP for a source that is neither a file nor a link, EEXIST
+    // for a destination that is a device, FIFO or socket, ECANCELED when the callback quits; or
+    // kSourceChanged. A failed copy leaves the destination as it was.
     static int copy(const std::string& from, const std::string& to, const StatusCallback& callback);
 };

@@ -4,6 +4,7 @@
 #include "support/EngineRun.h"
 #include "support/FileContent.h"
 #include "support/MediaProbe.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 
@@ -348,6 +349,7 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
     const dmtest::TempDir dir;
     std::filesystem::create_symlink(dmtest::testMedia(Media::Gop12Mov), dir.file("link.mov"));
     dmtest::writeFile(dir.file("existing.flv"), "earlier");
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, dir.file("fifo.mov")));
     const std::string range = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
     struct Case {
         std::string request;
@@ -395,6 +397,10 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
         {frameTrim(Media::Gop12Mov, dir.file("link.mov"), range),
          "",
          {"Output file " + dir.file("link.mov") + " is the input file."}},
+        // A cut would replace the FIFO with a regular file.
+        {frameTrim(Media::Gop12Mov, dir.file("fifo.mov"), range),
+         "",
+         {"Output file " + dir.file("fifo.mov") + " is not a regular file."}},
         {frameTrim(Media::Gop12Mov, dir.file("existing.flv"), range),
          "",
          {"Error could not be alleviated: Invalid data found when processing input. Current error: Invalid "
@@ -418,6 +424,7 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
         }
     }
     EXPECT_EQ(dmtest::readFile(dir.file("existing.flv")), "earlier");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo.mov")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.mov")));
     const dmtest::MediaProbe good = dmtest::probeMedia(dir.file("good.mov"));
     EXPECT_NE(streamOfType(good, "video"), nullptr);

@@ -3,6 +3,7 @@
 #include "Source/_qvDunmarrow_Desktop/PngTestImages.h"
 #include "Utils/qvLogging.h"
 #include "support/FileContent.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 
@@ -144,14 +145,19 @@ TEST_F(CommandComparePngTest, InputWithoutMembersGivesAnEmptyObject) {
     EXPECT_EQ(readFile(m_output), "{}");
 }
 
+// A FIFO or a device in the output's place stays as it is.
 TEST_F(CommandComparePngTest, UnwritableOutputIsReported) {
     std::ofstream(m_input) << "{}";
-    const std::string output = m_dir.file("no/such/folder/result.json");
-    const Outcome outcome = run({"-snapshotsComparison", m_input, output});
-    EXPECT_EQ(outcome.result, kComparePngWriteError);
-    EXPECT_NE(outcome.result, 2);
-    EXPECT_NE(outcome.err.find(output), std::string::npos) << outcome.err;
-    EXPECT_FALSE(std::filesystem::exists(output));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, m_dir.file("fifo.json")));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, m_dir.file("device.json")));
+    const auto before = dmtest::folderTree(m_dir.path());
+    for (const std::string& output :
+         {m_dir.file("no/such/folder/result.json"), m_dir.file("fifo.json"), m_dir.file("device.json")}) {
+        const Outcome outcome = run({"-snapshotsComparison", m_input, output});
+        EXPECT_EQ(outcome.result, kComparePngWriteError) << output;
+        EXPECT_NE(outcome.err.find(output), std::string::npos) << outcome.err;
+        EXPECT_EQ(dmtest::folderTree(m_dir.path()), before) << output;
+    }
 }
 
 TEST_F(CommandComparePngTest, AnOutputThatNamesTheInputOrASnapshotIsRefused) {

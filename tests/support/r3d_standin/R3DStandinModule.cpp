@@ -40,10 +40,6 @@ int initialize(unsigned int optionalComponents) {
 
 void finalize() {}
 
-char* expectedRmdPath(const char* clipPath) {
-    return copyText(r3d_standin::rmdPathOf(clipPath));
-}
-
 void releaseText(char* text) {
     std::free(text);
 }
@@ -168,7 +164,6 @@ const R3DModuleFunctions kFunctions = {
     kR3DModuleVersion,
     initialize,
     finalize,
-    expectedRmdPath,
     releaseText,
     openClip,
     closeClip,

@@ -5,6 +5,7 @@
 #include "support/FileContent.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/SpecialFiles.h"
 #include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,8 @@ TEST_F(CopyFilesCommand, OutputsThatNameThePlanOrASourceAreRefused) {
     media("a.mov", 100, 0644);
     media("a.xmp", 10, 0644);
     ASSERT_EQ(link(path("a.xmp").c_str(), path("hard.xmp").c_str()), 0);
+    std::filesystem::create_directories(path("a/b"));
+    std::filesystem::create_directory_symlink(path("a/b"), path("lnk"));
     const std::string medium = readFile(path("a.mov"));
     const std::string sidecar = readFile(path("a.xmp"));
     const auto planTo = [&](const std::string& destination) {
@@ -404,6 +407,9 @@ TEST_F(CopyFilesCommand, OutputsThatNameThePlanOrASourceAreRefused) {
         {plan, path("result.json"), named("destination", plan) + " names input " + named("PLAN", plan)},
         {path("result.json"), path("result.json"),
          named("destination", path("result.json")) + " names output " + named("RESULT", path("result.json"))},
+        // "lnk/.." is the folder above the link's target, as the kernel reads it.
+        {path("lnk/../x.copy"), path("a/x.copy"),
+         named("destination", path("lnk/../x.copy")) + " names output " + named("RESULT", path("a/x.copy"))},
     };
     for (const auto& c : cases) {
         writeFile(plan, planTo(c.destination));
@@ -418,6 +424,7 @@ TEST_F(CopyFilesCommand, OutputsThatNameThePlanOrASourceAreRefused) {
         EXPECT_EQ(readFile(path("a.xmp")), sidecar) << c.err;
         EXPECT_FALSE(exists(path("a.copy"))) << c.err;
         EXPECT_FALSE(exists(path("result.json"))) << c.err;
+        EXPECT_FALSE(exists(path("a/x.copy"))) << c.err;
     }
 }
 
@@ -483,4 +490,35 @@ TEST_F(CopyFilesCommand, InvalidUtf8OfAPathIsRepairedInTheResult) {
                   path("copy\xEF\xBF\xBD.mov") +
                   "\",\n                \"dependencies\": [],\n                \"success\": true,\n"
                   "                \"details\": \"\"\n            }\n        ]\n    }\n}");
+}
+
+// A FIFO or a device in a copy's place stays as it is and fails its item; in the result's place it stays
+// too, and the result is not written.
+TEST_F(CopyFilesCommand, ADeviceOrFifoInAnOutputsPlaceStays) {
+    media("a.mov", 100, 0644);
+    for (const dmtest::SpecialFile kind : {dmtest::SpecialFile::Fifo, dmtest::SpecialFile::Device}) {
+        const std::string label = dmtest::specialFileName(kind);
+        std::filesystem::remove_all(path("out"));
+        std::filesystem::create_directory(path("out"));
+        ASSERT_TRUE(dmtest::makeSpecialFile(kind, path("out/a.copy"))) << label;
+        ASSERT_TRUE(dmtest::makeSpecialFile(kind, path("out/result.json"))) << label;
+        writeFile(path("plan.json"), "{\"k\": {\"internalActions\": [" +
+                                         unitJson(path("a.mov"), path("out/a.copy")) +
+                                         ", \"dependencies\": []}]}}");
+        const auto before = dmtest::folderTree(dir.path());
+
+        const Output copied = run({"-copyFiles", path("plan.json").c_str(), path("result.json").c_str()});
+        EXPECT_EQ(copied.code, 0) << label;
+        EXPECT_NE(readFile(path("result.json")).find("\"details\": \"Copy Failed with errCode : -1\""),
+                  std::string::npos)
+            << label;
+        std::filesystem::remove(path("result.json"));
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << label;
+
+        const Output unwritable =
+            run({"-copyFiles", path("plan.json").c_str(), path("out/result.json").c_str()});
+        EXPECT_EQ(unwritable.code, -3) << label;
+        EXPECT_EQ(unwritable.err, "Error while writing Json Output : Error Writing") << label;
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << label;
+    }
 }

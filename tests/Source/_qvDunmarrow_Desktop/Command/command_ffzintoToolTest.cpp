@@ -4,6 +4,7 @@
 #include "support/MediaProbe.h"
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/WatchedFifo.h"
@@ -218,6 +219,8 @@ TEST_F(FFzintoToolCommand, OutputsThatNameAnInputOrEachOtherAreRefused) {
     fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), medium);
     fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), other);
     fs::create_directory(path("sub"));
+    fs::create_directories(path("a/b"));
+    fs::create_directory_symlink(path("a/b"), path("lnk"));
     const auto trim = [](const std::string& input, const std::string& output) {
         return "{\"action\": \"trim\", \"TimeMode\": \"sample\", \"in_file\": \"" + input +
                "\", \"out_file\": \"" + output + "\", \"MainStreamIndex\": 0, \"StartTime\": 1}";
@@ -257,6 +260,15 @@ TEST_F(FFzintoToolCommand, OutputsThatNameAnInputOrEachOtherAreRefused) {
          responses,
          named("OutputFile", path("sub/../out.wav")) + " names output " +
              named("OutputFile", path("out.wav"))},
+        // "lnk/.." is the folder above the link's target, as the kernel reads it.
+        {"{\"trims\": [" + trim(medium, path("lnk/../out.wav")) + ", " + trim(other, path("a/out.wav")) +
+             "]}",
+         responses,
+         named("OutputFile", path("a/out.wav")) + " names output " +
+             named("OutputFile", path("lnk/../out.wav"))},
+        {"{\"trims\": [" + trim(medium, path("lnk/../cut.wav")) + "]}", path("a/cut.wav"),
+         named("OutputFile", path("lnk/../cut.wav")) + " names output " +
+             named("RESPONSES", path("a/cut.wav"))},
     };
     for (const auto& c : cases) {
         dmtest::writeFile(requests, c.content);
@@ -264,6 +276,30 @@ TEST_F(FFzintoToolCommand, OutputsThatNameAnInputOrEachOtherAreRefused) {
         expectOutput(run({requests, c.responses}), 251, "", "Output " + c.err, c.err);
         EXPECT_EQ(dmtest::folderTree(dir.path()), before) << c.err;
     }
+}
+
+// A folder seen through a bind mount is the same folder: a trim into it and the response file in the
+// folder itself are one file.
+TEST_F(FFzintoToolCommand, OutputsThatNameEachOtherThroughABindMountAreRefused) {
+    fs::create_directory(path("real"));
+    fs::create_directory(path("bound"));
+    if (!dmtest::canBindMount(path("real"), path("bound")))
+        GTEST_SKIP() << "this system lets no test mount a folder";
+    fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), path("a.wav"));
+    const std::string request = "{\"action\": \"trim\", \"TimeMode\": \"sample\", \"in_file\": \"" +
+                                path("a.wav") + "\", \"out_file\": \"" + path("bound/cut.wav") +
+                                "\", \"MainStreamIndex\": 0, \"StartTime\": 1}";
+    dmtest::writeFile(path("requests.json"), "{\"trims\": [" + request + "]}");
+    const auto before = dmtest::folderTree(dir.path());
+
+    expectOutput(dmtest::runWithBindMount(path("real"), path("bound"), DM_DESKTOP_EXE,
+                                          {"-ffzintoTool", path("requests.json"), path("real/cut.wav")},
+                                          home.path()),
+                 251, "",
+                 "Output OutputFile \"" + path("bound/cut.wav") + "\" names output RESPONSES \"" +
+                     path("real/cut.wav") + "\"",
+                 "bind mount");
+    EXPECT_EQ(dmtest::folderTree(dir.path()), before);
 }
 
 // An "info" request writes nothing under its "OutputFile", whatever it names.
@@ -330,4 +366,53 @@ TEST_F(FFzintoToolCommand, AFifoGivenAsAMediumIsRefusedAtOnce) {
               "\t\t\t\t\"InputFile\":\t\"" +
                   fifo.path() + "\"\n\t\t\t},\n\t\t\t\"Result\":\t{\n\t\t\t\t\"Error\":\t\"" + refusal +
                   "\"\n\t\t\t}\n\t\t}]\n}");
+}
+
+// A FIFO or a device in the place of an output stays as it is: a trim into it fails in its response, and
+// a response file there cannot be written.
+TEST_F(FFzintoToolCommand, ADeviceOrFifoAtAnOutputIsNeverReplaced) {
+    fs::copy_file(dmtest::testMedia(dmtest::Media::Wav), path("a.wav"));
+    const std::string medium = path("a.wav");
+    for (const dmtest::SpecialFile kind : {dmtest::SpecialFile::Fifo, dmtest::SpecialFile::Device}) {
+        const std::string label = dmtest::specialFileName(kind);
+        fs::remove_all(path("out"));
+        fs::remove(path("responses.json"));
+        fs::create_directory(path("out"));
+        if (!dmtest::makeSpecialFile(kind, path("out/cut.wav")) ||
+            !dmtest::makeSpecialFile(kind, path("out/responses.json"))) {
+            ADD_FAILURE() << "could not make a " << label;
+            continue;
+        }
+        const std::string request = "{\"action\": \"trim\", \"TimeMode\": \"sample\", \"in_file\": \"" +
+                                    medium + "\", \"out_file\": \"" + path("out/cut.wav") +
+                                    "\", \"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2}";
+        dmtest::writeFile(path("requests.json"), "{\"trims\": [" + request + "]}");
+        const auto before = dmtest::folderTree(dir.path());
+
+        const dmtest::ProcessOutput trimmed = run({path("requests.json"), path("responses.json")});
+        const std::string refusal = "Output file " + path("out/cut.wav") + " is not a regular file.";
+        EXPECT_EQ(trimmed.exitCode, 0) << label;
+        EXPECT_EQ(trimmed.err, kEngineStart + path("responses.json") + "\r\n" + kStars +
+                                   "Processing : " + medium + "\r\n" + refusal + "\r\n")
+            << label;
+        EXPECT_EQ(dmtest::readFile(path("responses.json")),
+                  "{\n\t\"TrimResponses\":\t[{\n\t\t\t\"Request\":\t{\n\t\t\t\t\"action\":\t\"trim\",\n"
+                  "\t\t\t\t\"TimeMode\":\t\"sample\",\n\t\t\t\t\"in_file\":\t\"" +
+                      medium + "\",\n\t\t\t\t\"out_file\":\t\"" + path("out/cut.wav") +
+                      "\",\n\t\t\t\t\"MainStreamIndex\":\t0,\n\t\t\t\t\"StartTime\":\t1,\n"
+                      "\t\t\t\t\"EndTime\":\t2\n\t\t\t},\n\t\t\t\"Result\":\t{\n\t\t\t\t\"Error\":\t\"" +
+                      refusal + "\"\n\t\t\t}\n\t\t}]\n}")
+            << label;
+        auto after = dmtest::folderTree(dir.path());
+        after.erase("responses.json");
+        EXPECT_TRUE(after == before) << label; // not printed: the medium is large
+
+        expectOutput(run({path("requests.json"), path("out/responses.json")}), 124, "",
+                     kEngineStart + path("out/responses.json") + "\r\nFailed to create output JSON file " +
+                         path("out/responses.json") + "\r\n",
+                     label + " as the response file");
+        after = dmtest::folderTree(dir.path());
+        after.erase("responses.json");
+        EXPECT_TRUE(after == before) << label; // not printed: the medium is large
+    }
 }

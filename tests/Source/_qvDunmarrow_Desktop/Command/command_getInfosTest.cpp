@@ -4,6 +4,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -200,17 +201,27 @@ TEST_F(GetInfosCommand, AnR3DStartFailureReleasesBoth) {
     EXPECT_FALSE(fs::exists(path("infos.json")));
 }
 
+// A FIFO or a device in the document's place stays as it is.
 TEST_F(GetInfosCommand, ADocumentThatCannotBeWrittenIsAFailure) {
     dmtest::writeFile(path("list.txt"), "/a/clip.mov\n");
-    const dmtest::ProcessOutput output = run({path("list.txt"), path("missing/infos.json")});
-    expectOutput(output, 253, fileProgressLine(0, "0") + kLastLine, "ERROR While Writing JSON : 4",
-                 "unwritable");
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, path("fifo.json")));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, path("device.json")));
+    const auto before = dmtest::folderTree(dir.path());
+    for (const std::string& document : {path("missing/infos.json"), path("fifo.json"), path("device.json")}) {
+        const dmtest::ProcessOutput output = run({path("list.txt"), document});
+        expectOutput(output, 253, fileProgressLine(0, "0") + kLastLine, "ERROR While Writing JSON : 4",
+                     document);
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << document;
+    }
 }
 
+// The sidecar or RMD that the SDK reads beside a clip is an input too.
 TEST_F(GetInfosCommand, ADocumentThatNamesTheListOrAClipIsRefused) {
     const std::string list = path("list.txt");
     const std::string clip = dmtest::BrawClipFile().write(path("clip.braw"));
-    const std::string clipText = dmtest::readFile(clip);
+    const std::string red = dmtest::R3DClipFile().write(path("A001_C001_0101XY_001.R3D"));
+    dmtest::writeFile(path("clip.sidecar"), "TC 01:00:00:00\n");
+    dmtest::writeFile(path("A001_C001_0101XY.RMD"), "<rmd/>");
     const struct {
         std::string document;
         std::string err;
@@ -218,12 +229,17 @@ TEST_F(GetInfosCommand, ADocumentThatNamesTheListOrAClipIsRefused) {
         {list, "Output DOCUMENT \"" + list + "\" names input LIST \"" + list + "\""},
         {path("./clip.braw"),
          "Output DOCUMENT \"" + path("./clip.braw") + "\" names input clip \"" + clip + "\""},
+        {path("clip.sidecar"), "Output DOCUMENT \"" + path("clip.sidecar") +
+                                   "\" names input sidecar of clip \"" + path("clip.sidecar") + "\""},
+        {path("A001_C001_0101XY.RMD"), "Output DOCUMENT \"" + path("A001_C001_0101XY.RMD") +
+                                           "\" names input sidecar of clip \"" +
+                                           path("A001_C001_0101XY.RMD") + "\""},
     };
+    dmtest::writeFile(list, clip + "\n" + red + "\n");
+    const auto before = dmtest::folderTree(dir.path());
     for (const auto& c : cases) {
-        dmtest::writeFile(list, clip + "\n");
         expectOutput(run({list, c.document}), 251, "", c.err, c.err);
-        EXPECT_EQ(dmtest::readFile(list), clip + "\n") << c.err;
-        EXPECT_EQ(dmtest::readFile(clip), clipText) << c.err;
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << c.err;
     }
 }
 

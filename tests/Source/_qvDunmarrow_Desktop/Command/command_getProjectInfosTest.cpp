@@ -8,6 +8,7 @@
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/ProjectGenerator.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "support/WatchedFifo.h"
@@ -266,6 +267,15 @@ TEST_F(GetProjectInfosCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) 
              v["sequenceTreeInfosResultPath"] = quoted(t.path("infos.json"));
          },
          "sequenceTreeInfosResultPath \"@/infos.json\"", "output projectInfosResultPath \"@/infos.json\""},
+        // "lnk/.." is the folder above the link's target, as the kernel reads it.
+        {"two results under one name through a link",
+         [](GetProjectInfosCommand& t, Options& v) {
+             fs::create_directories(t.path("a/b"));
+             fs::create_directory_symlink(t.path("a/b"), t.path("lnk"));
+             v["binInfosResultPath"] = quoted(t.path("lnk/../r.json"));
+             v["sequenceTreeInfosResultPath"] = quoted(t.path("a/r.json"));
+         },
+         "sequenceTreeInfosResultPath \"@/a/r.json\"", "output binInfosResultPath \"@/lnk/../r.json\""},
         {"a result on the cache's XML copy",
          [](GetProjectInfosCommand& t, Options& v) {
              v["projectInfosResultPath"] = quoted(t.cacheFolder() + "/prprojXMLTemp_run.xml");
@@ -303,8 +313,30 @@ TEST_F(GetProjectInfosCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) 
         EXPECT_EQ(output.err, named("Output " + c.output + " names " + c.other));
         EXPECT_EQ(readFile(path("nested.prproj")), project);
         EXPECT_EQ(readFile(optionsPath), optionsText);
-        for (const char* result : {"infos.json", "bins.json", "tree.json"})
+        for (const char* result : {"infos.json", "bins.json", "tree.json", "a/r.json"})
             EXPECT_FALSE(fs::exists(path(result))) << result;
+    }
+}
+
+// A FIFO or a device in a result's place stays as it is: the run is refused before the project is read.
+TEST_F(GetProjectInfosCommand, ADeviceOrFifoInAResultsPlaceStays) {
+    for (const dmtest::SpecialFile kind : {dmtest::SpecialFile::Fifo, dmtest::SpecialFile::Device}) {
+        for (const char* special : {"infos.json", "tree.json"}) {
+            const std::string label = dmtest::specialFileName(kind) + std::string(" as ") + special;
+            fs::remove_all(work.path());
+            fs::create_directories(work.path() + "/res");
+            const std::string optionsPath = writeOptions(options(nestedProject(), "res/"));
+            ASSERT_TRUE(dmtest::makeSpecialFile(kind, path(std::string("res/") + special))) << label;
+            const auto before = dmtest::folderTree(work.path());
+
+            const dmtest::ProcessOutput output = run({optionsPath});
+            EXPECT_EQ(output.exitCode, 2) << label;
+            EXPECT_EQ(output.out, "") << label;
+            EXPECT_EQ(output.err, "Impossible to write " + path(std::string("res/") + special) +
+                                      " : Not a regular file\n")
+                << label;
+            EXPECT_EQ(dmtest::folderTree(work.path()), before) << label;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/NonProjectTexts.h"
 #include "support/ProcessRunner.h"
 #include "support/ProjectGenerator.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "support/WatchedFifo.h"
@@ -152,6 +153,8 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, OutputsThatNameAnInputOrAnotherOutputAre
     std::filesystem::create_hard_link(path("in.prproj"), path("hard.prproj"));
     writeFile(path("actions.json"), "{\"k\": []}");
     std::filesystem::create_symlink(path("actions.json"), path("soft.json"));
+    std::filesystem::create_directories(path("a/b"));
+    std::filesystem::create_directory_symlink(path("a/b"), path("lnk"));
     const std::string in = path("in.prproj");
     const std::string actions = path("actions.json");
     const auto named = [](const char* role, const std::string& file) {
@@ -179,6 +182,9 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, OutputsThatNameAnInputOrAnotherOutputAre
          named("OUT", extracted) + " names output " + named("XML copy", extracted)},
         {{in, path("out.prproj"), actions, corrected, "test"},
          named("RESULT", corrected) + " names output " + named("corrected XML copy", corrected)},
+        // "lnk/.." is the folder above the link's target, as the kernel reads it.
+        {{in, path("lnk/../new.prproj"), actions, path("a/new.prproj")},
+         named("RESULT", path("a/new.prproj")) + " names output " + named("OUT", path("lnk/../new.prproj"))},
     };
     for (const auto& c : cases) {
         const dmtest::ProcessOutput output = run(c.args);
@@ -190,6 +196,7 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, OutputsThatNameAnInputOrAnotherOutputAre
         EXPECT_EQ(readFile(actions), "{\"k\": []}") << c.err;
         EXPECT_FALSE(exists(path("out.prproj"))) << c.err;
         EXPECT_FALSE(exists(path("result.json"))) << c.err;
+        EXPECT_FALSE(exists(path("a/new.prproj"))) << c.err;
     }
 }
 
@@ -513,5 +520,31 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, AProjectDamagedLateIsAConversionErrorWit
         EXPECT_FALSE(exists(path("result.json"))) << c.name;
         EXPECT_FALSE(exists(cacheFile("replaceMediaAndFixPrproj_xmlExtractedFile"))) << c.name;
         EXPECT_FALSE(exists(cacheFile("replaceMediaAndFixPrproj_xmlCorrected"))) << c.name;
+    }
+}
+
+// A FIFO or a device in the place of the output project or the result stays as it is: the run is
+// refused before the project is read.
+TEST_F(ReplaceMediaAndFixPrprojCommand, ADeviceOrFifoInAnOutputsPlaceStays) {
+    std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
+    writeFile(path("actions.json"), "{\"k\": [{\"action\": \"removeMediaHistory\"}]}");
+    for (const dmtest::SpecialFile kind : {dmtest::SpecialFile::Fifo, dmtest::SpecialFile::Device}) {
+        for (const char* special : {"out.prproj", "result.json"}) {
+            const std::string label = dmtest::specialFileName(kind) + std::string(" as ") + special;
+            std::filesystem::remove_all(path("res"));
+            std::filesystem::create_directories(path("res"));
+            ASSERT_TRUE(dmtest::makeSpecialFile(kind, path(std::string("res/") + special))) << label;
+            const auto before = dmtest::folderTree(work.path());
+
+            const dmtest::ProcessOutput output = run(
+                {path("in.prproj"), path("res/out.prproj"), path("actions.json"), path("res/result.json")});
+            EXPECT_EQ(output.exitCode, 1) << label;
+            EXPECT_EQ(output.out, "") << label;
+            EXPECT_EQ(output.err,
+                      "Impossible to write " + path(std::string("res/") + special) + " : Not a regular file")
+                << label;
+            EXPECT_TRUE(dmtest::folderTree(work.path()) == before)
+                << label; // not printed: the project is large
+        }
     }
 }

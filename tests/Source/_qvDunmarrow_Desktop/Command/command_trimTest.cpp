@@ -4,6 +4,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -301,16 +302,50 @@ TEST_F(TrimCommand, EmptyListsAndUnknownFormatsStartNoSdk) {
                     resultObject(path("in/noextension"), path("out/x"), false, "Unknown format", "")}));
 }
 
-// Found before any clip is trimmed: no trimmed clip is left without a result that names it.
+// Found before any clip is trimmed: no trimmed clip is left without a result that names it. A FIFO or a
+// device in the result's place stays as it is.
 TEST_F(TrimCommand, AResultThatCannotBeWrittenIsAFailure) {
     const std::string input = dmtest::BrawClipFile().write(path("in/clip.braw"));
     dmtest::writeFile(path("actions.json"), "[" + action(input, path("out/clip.braw"), 0, 10) + "]");
     fs::create_directories(path("folder.json"));
-    for (const std::string& result : {path("missing/result.json"), path("folder.json")}) {
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, path("fifo.json")));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, path("device.json")));
+    const std::map<std::string, std::string> before = dmtest::folderTree(dir.path());
+    for (const std::string& result :
+         {path("missing/result.json"), path("folder.json"), path("fifo.json"), path("device.json")}) {
         expectOutput(run({path("actions.json"), result}), 253, "",
                      "Error while writing Json Output : Error Writing", result);
-        EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{}) << result;
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << result;
     }
+}
+
+// A FIFO or a device under the name a trimmed clip or its sidecar gets stays as it is: the action fails.
+TEST_F(TrimCommand, ADeviceOrFifoInAnOutputsPlaceStays) {
+    const std::string braw = dmtest::BrawClipFile().write(path("in/clip.braw"));
+    dmtest::writeFile(path("in/clip.sidecar"), "TC 01:00:00:00\n");
+    const std::string red = dmtest::R3DClipFile().write(path("in/" + kR3DClip));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, path("out/a.braw")));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, path("out/b.sidecar")));
+    fs::create_directory(path("red"));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, path("red/" + kR3DClip)));
+    writeActions({action(braw, path("out/a.braw"), 10, 20), action(braw, path("out/b.braw"), 10, 20),
+                  action(red, path("red/x.R3D"), 10, 20)});
+    const std::map<std::string, std::string> before = dmtest::folderTree(dir.path());
+
+    const dmtest::ProcessOutput output = run({path("actions.json"), path("result.json")});
+    EXPECT_EQ(output.exitCode, 0);
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(result(),
+              resultFile({resultObject(braw, path("out/a.braw"), false, "Output Filepath already exists",
+                                       path("out/a.braw")),
+                          resultObject(braw, path("out/b.braw"), false,
+                                       "Output Sidecar File already exists : " + path("out/b.sidecar"),
+                                       path("out/b.braw")),
+                          resultObject(red, path("red/x.R3D"), false,
+                                       "Trimmed File already exists : " + path("red/" + kR3DClip), "")}));
+    std::map<std::string, std::string> after = dmtest::folderTree(dir.path());
+    after.erase("result.json");
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(TrimCommand, OutputsThatNameAnInputOrAnotherOutputAreRefused) {
@@ -443,10 +478,6 @@ TEST_F(TrimCommand, SidecarsAreNeverReplacedOrTakenOver) {
           {"out/t.braw", kTrimmedClip}},
          "",
          w + "/out/t.braw"},
-        {"the output's sidecar would be the input's", braw, "", w + "/c/clip.braw", w + "/c/clip.BRAW", braw,
-         "Output would replace the input's Sidecar File : " + w + "/c/clip.sidecar", w + "/c/clip.BRAW"},
-        {"the output would be the input's sidecar", braw, "", w + "/c/clip.braw", w + "/c/clip.sidecar", braw,
-         "Output would replace the input's Sidecar File : " + w + "/c/clip.sidecar", w + "/c/clip.sidecar"},
         {"the output's sidecar exists", with(braw, {{"out/t.sidecar", other}}), "", w + "/c/clip.braw",
          w + "/out/t.braw", with(braw, {{"out/t.sidecar", other}}),
          "Output Sidecar File already exists : " + w + "/out/t.sidecar", w + "/out/t.braw"},
@@ -471,14 +502,6 @@ TEST_F(TrimCommand, SidecarsAreNeverReplacedOrTakenOver) {
         {"the trimmed clip's RMD exists", with(red, {{"out/" + r3dRmd, otherRmd}}), "", w + "/c/" + r3d,
          w + "/out/x.R3D", with(red, {{"out/" + r3dRmd, otherRmd}}),
          "Output RMD File already exists : " + w + "/out/" + r3dRmd, ""},
-        {"the trimmed clip's RMD would be the input's",
-         {{"c/A001_C001_0101XY_002.R3D", kR3DClipFile}, {"c/" + r3dRmd, rmd}},
-         "",
-         w + "/c/A001_C001_0101XY_002.R3D",
-         w + "/c/x.R3D",
-         {{"c/A001_C001_0101XY_002.R3D", kR3DClipFile}, {"c/" + r3dRmd, rmd}},
-         "Output would replace the input's RMD File : " + w + "/c/" + r3dRmd,
-         ""},
         {"a relative R3D clip", red, "c", r3d, w + "/out/x.R3D",
          with(red, {{"out/" + r3d, kTrimmedClip}, {"out/" + r3dRmd, rmd}}), "", w + "/out/" + r3d},
     };
@@ -493,6 +516,107 @@ TEST_F(TrimCommand, SidecarsAreNeverReplacedOrTakenOver) {
         EXPECT_EQ(result(),
                   resultFile({resultObject(c.input, c.output, c.details.empty(), c.details, c.finalPath)}))
             << c.label;
+    }
+}
+
+// A trim reads the clip and the sidecar or RMD beside it, and writes the trimmed clip under the name it
+// really gets (for R3D the SDK's name after the input, in output_file's folder) with its sidecar: an
+// output on any of them refuses the run before anything moves.
+TEST_F(TrimCommand, OutputsThatNameASidecarOrWhatATrimWritesAreRefused) {
+    const std::string w = path("w");
+    const std::string r3d = "A001_C001_0101XY_001.R3D";
+    const std::string r3dRmd = "A001_C001_0101XY.RMD";
+    const TrimLayout braw = {{"c/clip.braw", kBrawClipFile}, {"c/clip.sidecar", "TC 01:00:00:00\n"}};
+    const TrimLayout red = {{"c/" + r3d, kR3DClipFile}, {"c/" + r3dRmd, "<rmd/>"}};
+    const auto named = [](const std::string& role, const std::string& file) {
+        return role + " \"" + file + "\"";
+    };
+    const std::string result = path("result.json");
+    const std::string clipSidecar = w + "/c/clip.sidecar";
+    const std::string clipRmd = w + "/c/" + r3dRmd;
+    const struct {
+        std::string label;
+        TrimLayout layout;
+        std::string folder;
+        std::vector<std::string> actions;
+        std::string result;
+        std::string err;
+    } cases[] = {
+        {"the result on the clip's sidecar",
+         braw,
+         "",
+         {action(w + "/c/clip.braw", w + "/out/t.braw", 10, 20)},
+         clipSidecar,
+         named("RESULT", clipSidecar) + " names input " + named("sidecar of input_file", clipSidecar)},
+        {"the result on the clip's RMD",
+         red,
+         "",
+         {action(w + "/c/" + r3d, w + "/out/x.R3D", 10, 20)},
+         clipRmd,
+         named("RESULT", clipRmd) + " names input " + named("sidecar of input_file", clipRmd)},
+        {"a relative result on the clip's sidecar",
+         braw,
+         "c",
+         {action("clip.braw", w + "/out/t.braw", 10, 20)},
+         "clip.sidecar",
+         named("RESULT", "clip.sidecar") + " names input " + named("sidecar of input_file", clipSidecar)},
+        {"the result on the output's sidecar",
+         braw,
+         "",
+         {action(w + "/c/clip.braw", w + "/out/t.braw", 10, 20)},
+         w + "/out/t.sidecar",
+         named("sidecar of output_file", w + "/out/t.sidecar") + " names output " +
+             named("RESULT", w + "/out/t.sidecar")},
+        {"the result on the trimmed R3D clip",
+         red,
+         "",
+         {action(w + "/c/" + r3d, w + "/out/x.R3D", 10, 20)},
+         w + "/out/" + r3d,
+         named("trimmed clip of output_file", w + "/out/" + r3d) + " names output " +
+             named("RESULT", w + "/out/" + r3d)},
+        {"the result on the trimmed clip's RMD",
+         red,
+         "",
+         {action(w + "/c/" + r3d, w + "/out/x.R3D", 10, 20)},
+         w + "/out/" + r3dRmd,
+         named("sidecar of output_file", w + "/out/" + r3dRmd) + " names output " +
+             named("RESULT", w + "/out/" + r3dRmd)},
+        {"the output on the clip's sidecar",
+         braw,
+         "",
+         {action(w + "/c/clip.braw", clipSidecar, 10, 20)},
+         result,
+         named("output_file", clipSidecar) + " names input " + named("sidecar of input_file", clipSidecar)},
+        {"the output's sidecar on the clip's",
+         braw,
+         "",
+         {action(w + "/c/clip.braw", w + "/c/clip.BRAW", 10, 20)},
+         result,
+         named("sidecar of output_file", clipSidecar) + " names input " +
+             named("sidecar of input_file", clipSidecar)},
+        {"the trimmed clip's RMD on the clip's",
+         {{"c/A001_C001_0101XY_002.R3D", kR3DClipFile}, {"c/" + r3dRmd, "<rmd/>"}},
+         "",
+         {action(w + "/c/A001_C001_0101XY_002.R3D", w + "/c/x.R3D", 10, 20)},
+         result,
+         named("sidecar of output_file", clipRmd) + " names input " +
+             named("sidecar of input_file", clipRmd)},
+        {"two trims of one R3D clip into one folder",
+         red,
+         "",
+         {action(w + "/c/" + r3d, w + "/out/x.R3D", 10, 20), action(w + "/c/" + r3d, w + "/out/y.R3D", 0, 5)},
+         result,
+         named("trimmed clip of output_file", w + "/out/" + r3d) + " names output " +
+             named("trimmed clip of output_file", w + "/out/" + r3d)},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w, c.layout);
+        fs::create_directories(w + "/out");
+        writeActions(c.actions);
+        const std::map<std::string, std::string> before = dmtest::folderTree(dir.path());
+        expectOutput(run({path("actions.json"), c.result}, c.folder.empty() ? "" : w + "/" + c.folder), 251,
+                     "", "Output " + c.err, c.label);
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << c.label;
     }
 }
 

@@ -33,11 +33,9 @@ TEST_F(R3DSDKTest, StartsOnlyFromAFolderHoldingTheLibrary) {
 TEST_F(R3DSDKTest, ClipsLoadOnlyWhileTheSdkIsStarted) {
     const std::string path = dmtest::R3DClipFile().write(dir.file("A001_C002_0101AB_001.R3D"));
     EXPECT_EQ(R3DSDK::Clip(path.c_str()).Status(), R3DSDK::LoadSdkNotStarted);
-    EXPECT_EQ(R3DSDK::ExpectedRmdPath(path.c_str()), "");
 
     dmtest::installR3DStandin(folder());
     ASSERT_EQ(R3DSDK::InitializeSdk(folder().c_str(), 0), R3DSDK::InitializeOk);
-    EXPECT_EQ(R3DSDK::ExpectedRmdPath(path.c_str()), dir.file("A001_C002_0101AB.RMD"));
     EXPECT_EQ(R3DSDK::Clip(dir.file("missing.R3D").c_str()).Status(), R3DSDK::LoadFileNotFound);
     dmtest::writeFile(dir.file("text.R3D"), "{\"frames\": 3}");
     EXPECT_EQ(R3DSDK::Clip(dir.file("text.R3D").c_str()).Status(), R3DSDK::LoadNotAClip);

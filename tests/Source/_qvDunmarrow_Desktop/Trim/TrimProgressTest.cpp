@@ -21,7 +21,7 @@ TrimActionList actionsOf(const std::vector<std::pair<uint64_t, uint64_t>>& range
     return actions;
 }
 
-std::string line(uint64_t index, const std::string& progress) {
+std::string trimProgressLine(uint64_t index, const std::string& progress) {
     return "<<{\"currentFileIndex\": " + std::to_string(index) + ",\"progress\": " + progress + "}>>\n";
 }
 
@@ -35,7 +35,7 @@ TEST(TrimProgress, CountsWholeFramesOverAllActions) {
     progress.updateProgressBRAW(1, 50.0f);
     // 10 frames, then 10 + 15 of 40; 55 % of 10 frames counts as 5.
     progress.updateProgressBRAW(0, 55.0f);
-    EXPECT_EQ(out.str(), line(0, "25") + line(1, "62.5") + line(0, "50"));
+    EXPECT_EQ(out.str(), trimProgressLine(0, "25") + trimProgressLine(1, "62.5") + trimProgressLine(0, "50"));
 }
 
 TEST(TrimProgress, R3DFramesFollowTheFloatRule) {
@@ -45,7 +45,7 @@ TEST(TrimProgress, R3DFramesFollowTheFloatRule) {
     std::string expected;
     // (frame - 20 + 1) / 10 in float: 0.7f and 0.9f are just below, so 7 and 9 frames count as 6 and 8.
     for (const char* percent : {"10", "20", "30", "40", "50", "60", "60", "80", "80", "100"})
-        expected += line(0, percent);
+        expected += trimProgressLine(0, percent);
     for (uint64_t frame = 20; frame < 30; ++frame)
         progress.updateProgressR3D(0, frame);
     EXPECT_EQ(out.str(), expected);
@@ -59,7 +59,7 @@ TEST(TrimProgress, ActionsEndingBeforeTheyStartCountNothing) {
     progress.updateProgressBRAW(0, 100.0f);
     progress.updateProgressR3D(0, 60);
     progress.updateProgressBRAW(1, 100.0f);
-    EXPECT_EQ(out.str(), line(0, "0") + line(0, "0") + line(1, "100"));
+    EXPECT_EQ(out.str(), trimProgressLine(0, "0") + trimProgressLine(0, "0") + trimProgressLine(1, "100"));
 }
 
 TEST(TrimProgress, NoActionGoesAboveItsOwnFrames) {
@@ -67,7 +67,7 @@ TEST(TrimProgress, NoActionGoesAboveItsOwnFrames) {
     TrimProgress progress(actionsOf({{0, 10}, {0, 10}}), out);
     progress.updateProgressBRAW(0, 250.0f);
     progress.updateProgressR3D(1, 5000);
-    EXPECT_EQ(out.str(), line(0, "50") + line(1, "100"));
+    EXPECT_EQ(out.str(), trimProgressLine(0, "50") + trimProgressLine(1, "100"));
 }
 
 TEST(TrimProgress, ZeroFramesPrintZeroAndOutsideIndexesAreRefused) {
@@ -77,7 +77,7 @@ TEST(TrimProgress, ZeroFramesPrintZeroAndOutsideIndexesAreRefused) {
     TrimProgress zero(actionsOf({{7, 7}}), out);
     zero.updateProgressBRAW(0, 100.0f);
     zero.updateProgressR3D(3, 7);
-    EXPECT_EQ(out.str(), line(0, "0"));
+    EXPECT_EQ(out.str(), trimProgressLine(0, "0"));
 }
 
 TEST(TrimProgress, LinesFromManyThreadsNeverInterleave) {

@@ -2,6 +2,7 @@
 
 #include "FileSystem/qvFileSystem.h"
 #include "support/FileContent.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 
@@ -90,12 +92,23 @@ TEST_F(qvAtomicFileWriterTest, FailedWritesAreErrorsAndLeaveNoPartialFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
-TEST_F(qvAtomicFileWriterTest, RefusesAFolderAsTarget) {
-    qvAtomicFileWriter writer(dir.path());
-    EXPECT_FALSE(writer.open());
-    EXPECT_FALSE(writer.write("x", 1));
-    EXPECT_FALSE(writer.commit());
-    EXPECT_EQ(writer.error(), EISDIR);
+// A rename would replace a FIFO or a device with a regular file: they stay as they are.
+TEST_F(qvAtomicFileWriterTest, RefusesAFolderFifoOrDeviceAsTarget) {
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, dir.file("fifo")));
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, dir.file("device")));
+    const struct {
+        std::string target;
+        int error;
+    } cases[] = {{dir.path(), EISDIR}, {dir.file("fifo"), EEXIST}, {dir.file("device"), EEXIST}};
+    for (const auto& c : cases) {
+        qvAtomicFileWriter writer(c.target);
+        EXPECT_FALSE(writer.open()) << c.target;
+        EXPECT_FALSE(writer.write("x", 1)) << c.target;
+        EXPECT_FALSE(writer.commit()) << c.target;
+        EXPECT_EQ(writer.error(), c.error) << c.target;
+    }
+    EXPECT_EQ(dmtest::folderTree(dir.path()),
+              (std::map<std::string, std::string>{{"device", "<other>"}, {"fifo", "<other>"}}));
 }
 
 TEST_F(qvAtomicFileWriterTest, AFailureKeepsTheReasonOfTheStepThatFailed) {

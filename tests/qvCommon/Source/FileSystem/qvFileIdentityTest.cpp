@@ -20,7 +20,10 @@ TEST(qvFileIdentity, PathsNameTheSameFileWhateverTheSpelling) {
     fs::create_hard_link(dir.file("a"), dir.file("hard"));
     fs::create_symlink(dir.file("a"), dir.file("soft"));
     fs::create_directory_symlink(dir.file("sub"), dir.file("linked"));
+    fs::create_directories(dir.file("p/q"));
+    fs::create_directory_symlink(dir.file("p/q"), dir.file("pq"));
     const std::string relative = fs::relative(dir.file("a"), fs::current_path()).string();
+    const std::string here = (fs::current_path() / "qvFileIdentity-not-written").string();
     const struct {
         std::string first;
         std::string second;
@@ -37,6 +40,15 @@ TEST(qvFileIdentity, PathsNameTheSameFileWhateverTheSpelling) {
         {dir.file("new"), dir.path() + "/./new/", true},
         {dir.file("sub/new"), dir.file("linked/new"), true},
         {dir.file("sub/none/new"), dir.file("linked/none/x/../new"), true},
+        // The kernel reads "pq/.." as the folder above pq's target, not as the folder holding pq.
+        {dir.file("p/new"), dir.file("pq/../new"), true},
+        {dir.file("new"), dir.file("pq/../new"), false},
+        {dir.file("p/none/new"), dir.file("pq/../none/new"), true},
+        {dir.file("p/new"), dir.file("p/q/none/../../new"), true},
+        {dir.file("p/new"), dir.file("pq/none/../../new"), true},
+        {dir.file("p"), dir.file("pq/none/../.."), true},
+        {here, "qvFileIdentity-not-written", true},
+        {here, "./qvFileIdentity-not-written/", true},
         {dir.file("new"), dir.file("other"), false},
         {dir.file("a"), dir.file("sub/a"), false},
         // An empty path names no file, not even the same empty path.

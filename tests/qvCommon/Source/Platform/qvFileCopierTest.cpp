@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include "support/FileContent.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,7 @@ TEST(qvFileCopier, FailuresReportTheirErrorAndLeaveNothingBehind) {
     writeFile(dir.file("src"), "data");
     ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Device, dir.file("device")));
 
     struct Case {
         std::string from;
@@ -202,11 +204,16 @@ TEST(qvFileCopier, FailuresReportTheirErrorAndLeaveNothingBehind) {
         {dir.file("folder"), dir.file("out"), EISDIR},
         {dir.file("fifo"), dir.file("out"), ENOTSUP},
         {dir.file("src"), dir.file("folder"), EISDIR},
+        // The copy would replace them with a regular file.
+        {dir.file("src"), dir.file("fifo"), EEXIST},
+        {dir.file("src"), dir.file("device"), EEXIST},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(qvFileCopier::copy(c.from, c.to, nullptr), c.error) << c.from << " -> " << c.to;
     }
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"fifo", "folder", "src"}));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"device", "fifo", "folder", "src"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
+    EXPECT_TRUE(std::filesystem::is_character_file(dir.file("device")));
     EXPECT_TRUE(entries(dir.file("folder")).empty());
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "String/qvUtf8String.h"
+#include "Trim/KX_MEDIA_FORMAT.h"
+
+// The files of a camera clip besides the clip itself, named as the SDKs name them: the trims read and
+// write these names, and the check that no output names an input counts the same ones. A relative path
+// counts from the current folder; the names returned are absolute.
+class CameraClipFiles {
+public:
+    // The sidecar the SDK looks for beside the clip: "NAME.sidecar" for BRAW, and for R3D the RMD
+    // "BASE.RMD", BASE being the name without its extension and its reel number ("_001"). Empty for
+    // another format.
+    static qvUtf8String sidecarOf(KX_MEDIA_FORMAT format, const qvUtf8String& clip);
+    // The clip that a trim of input into output writes: output itself, but for R3D the SDK's
+    // "BASE_001.R3D" in output's folder, whatever output's name.
+    static qvUtf8String trimmedClipOf(KX_MEDIA_FORMAT format, const qvUtf8String& input,
+                                      const qvUtf8String& output);
+};
