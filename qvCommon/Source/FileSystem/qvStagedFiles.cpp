@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +30,14 @@ QvResult writeError(const std::string& target, int error) {
 struct JournalEntry {
     uint64_t device = 0;
     uint64_t inode = 0;
-    std::string target;
+    // An entry of the journal's own folder.
+    std::string name;
 };
 
-// "<device> <inode> <length of the target>\n<target>\n": any byte of a path survives.
-std::string journalEntry(const struct stat& file, const std::string& target) {
+// "<device> <inode> <length of the name>\n<name>\n": any byte of a name survives.
+std::string journalEntry(const struct stat& file, const std::string& name) {
     return std::to_string(file.st_dev) + " " + std::to_string(file.st_ino) + " " +
-           std::to_string(target.size()) + "\n" + target + "\n";
+           std::to_string(name.size()) + "\n" + name + "\n";
 }
 
 bool readJournal(const std::string& text, std::vector<JournalEntry>& entries) {
@@ -51,29 +53,68 @@ bool readJournal(const std::string& text, std::vector<JournalEntry>& entries) {
         position = end + 1;
         if (length >= text.size() - position || text[position + length] != '\n')
             return false;
-        entry.target = text.substr(position, length);
+        entry.name = text.substr(position, length);
         entries.push_back(entry);
         position += length + 1;
     }
     return true;
 }
 
-// Removes each file a stopped run's journal names where it is still the file that run put there.
-void rollBack(const std::string& journal) {
-    bool read = false;
-    const std::string text = qvFileSystem::loadFile(journal, &read);
+// A name of an entry of the folder itself, nothing through or above it.
+bool isEntryName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::string nameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+bool sameFolder(const std::string& a, const struct stat& b) {
+    struct stat folder {};
+    return stat(a.c_str(), &folder) == 0 && folder.st_dev == b.st_dev && folder.st_ino == b.st_ino;
+}
+
+// The content of the folder's regular file name, never through a link.
+bool loadEntry(int folderFd, const std::string& name, std::string& text) {
+    const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat file {};
+    bool read = fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+    char buffer[4096];
+    ssize_t n = 0;
+    while (read && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno != EINTR)
+            read = false;
+        else if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+    }
+    if (fd >= 0)
+        close(fd);
+    return read;
+}
+
+// Removes each entry of its own folder that a stopped run's journal names, where it is still the file that
+// run put there; a name reaching outside the folder is ignored.
+void rollBack(int folderFd, const std::string& folder, const std::string& name) {
+    const std::string journal = folder + "/" + name;
+    std::string text;
     std::vector<JournalEntry> entries;
-    if (!read || !readJournal(text, entries))
+    if (!loadEntry(folderFd, name, text) || !readJournal(text, entries))
         QV_LOG(QV_LOG_WARN, "Unreadable journal of a stopped run : " << journal);
     for (const JournalEntry& entry : entries) {
+        if (!isEntryName(entry.name)) {
+            QV_LOG(QV_LOG_WARN, "Ignored a path outside its folder in the journal of a stopped run : "
+                                    << journal << " : " << entry.name);
+            continue;
+        }
         struct stat file {};
-        if (lstat(entry.target.c_str(), &file) == 0 && file.st_dev == entry.device &&
-            file.st_ino == entry.inode && unlink(entry.target.c_str()) == 0) {
-            QV_LOG(QV_LOG_INFO,
-                   "Removed a file of a set a stopped run left half in place : " << entry.target);
+        if (fstatat(folderFd, entry.name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+            file.st_dev == entry.device && file.st_ino == entry.inode &&
+            unlinkat(folderFd, entry.name.c_str(), 0) == 0) {
+            QV_LOG(QV_LOG_INFO, "Removed a file of a set a stopped run left half in place : " << folder << "/"
+                                                                                              << entry.name);
         }
     }
-    unlink(journal.c_str());
+    unlinkat(folderFd, name.c_str(), 0);
 }
 
 } // namespace
@@ -144,18 +185,26 @@ QvResult qvStagedFiles::publishNew() {
     return result;
 }
 
-// One rename is whole or not done: only a set of several files needs a journal.
+// One rename is whole or not done: only a set of several files needs a journal. It lies in the folder of
+// the set, which it names by entry names and identities only.
 QvResult qvStagedFiles::writeJournal(std::string& journal) const {
     if (m_files.size() < 2)
         return QvResult::success();
+    const std::string& first = m_files.front().first;
+    const std::string folder = qvLeftoverFiles::folderOf(first);
+    struct stat folderState {};
+    if (stat(folder.c_str(), &folderState) != 0)
+        return writeError(first, errno);
     std::string text;
     for (const auto& [target, temporary] : m_files) {
+        if (!sameFolder(qvLeftoverFiles::folderOf(target), folderState))
+            return QvResult::error("Impossible to write " + target + " : not in the folder of " + first);
         struct stat file {};
         if (lstat(temporary.c_str(), &file) != 0)
             return writeError(target, errno);
-        text += journalEntry(file, target);
+        text += journalEntry(file, nameOf(target));
     }
-    const std::string path = ownName(qvLeftoverFiles::folderOf(m_files.front().first), kJournalPrefix);
+    const std::string path = ownName(folder, kJournalPrefix);
     const QvResult stored = qvFileSystem::storeFile(path, text);
     if (stored.isError)
         return QvResult::error("Impossible to write " + path + " : " + stored.messageText());
@@ -178,8 +227,12 @@ void qvStagedFiles::removeFolders() {
 
 void qvStagedFiles::removeLeftoversBeside(const std::vector<qvUtf8String>& paths) {
     for (const std::string& folder : qvLeftoverFiles::foldersOf(paths)) {
+        const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd < 0)
+            continue;
         for (const std::string& name : qvLeftoverFiles::findInFolder(folder, kJournalPrefix))
-            rollBack(folder + "/" + name);
+            rollBack(folderFd, folder, name);
+        close(folderFd);
         for (const std::string& name : qvLeftoverFiles::findInFolder(folder, kFolderPrefix))
             removeFolderRecursif(folder + "/" + name, 0, true);
     }

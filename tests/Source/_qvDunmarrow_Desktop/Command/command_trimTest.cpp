@@ -4,6 +4,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/SyscallTrace.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -550,6 +552,63 @@ TEST_F(TrimCommand, AKilledTrimLeavesNoClipWithoutItsSidecarAndTheSameCommandTri
         EXPECT_EQ(layoutOf(path("out")), c.out) << c.label;
         EXPECT_EQ(layoutOf(path("in")), inputs) << c.label;
     }
+}
+
+// A run killed as it puts the sidecar in place, the trimmed clip already there, leaves its journal: the
+// next run takes that clip out again, puts the sidecar back and trims.
+TEST_F(TrimCommand, ASetKilledHalfInPlaceIsTakenOutByTheNextRun) {
+    writeLayout(path("in"), {{"clip.braw", kBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}});
+    writeLayout(path("out"), {});
+    const TrimLayout inputs = layoutOf(path("in"));
+    writeActions({action(path("in/clip.braw"), path("out/t.braw"), 10, 20)});
+    dmtest::runTraced(
+        {"-P", path("out/t.sidecar"), "-e", "trace=renameat2", "-e", "inject=renameat2:signal=SIGKILL"},
+        DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+    const TrimLayout killed = layoutOf(path("out"));
+    ASSERT_EQ(killed.count("t.braw"), 1u);
+    ASSERT_EQ(killed.count("t.sidecar"), 0u);
+    ASSERT_EQ(std::count_if(killed.begin(), killed.end(),
+                            [](const auto& file) { return file.first.rfind(".qvpublish-", 0) == 0; }),
+              1);
+
+    expectOutput(run({path("actions.json"), path("result.json")}), 0,
+                 fileProgressLine(0, "20") + fileProgressLine(0, "50") + fileProgressLine(0, "70") +
+                     fileProgressLine(0, "100") + fileProgressLine(0, "100"),
+                 "", "the next run");
+    EXPECT_EQ(layoutOf(path("out")),
+              (TrimLayout{{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}));
+    EXPECT_EQ(layoutOf(path("in")), inputs);
+}
+
+// What is planted in an output folder reaches nothing beyond it: a link named like a stopped run's
+// staging folder goes as a link, and a stopped run's journal naming a file of another folder (with its
+// true identity) is ignored; the trim goes on.
+TEST_F(TrimCommand, LeftoversPlantedInAnOutputFolderReachNothingBeyondIt) {
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    const std::string input = dmtest::BrawClipFile().write(path("in/clip.braw"));
+    dmtest::writeFile(path("in/clip.sidecar"), "TC 01:00:00:00\n");
+    fs::create_directories(path("elsewhere/sub"));
+    dmtest::writeFile(path("elsewhere/victim.braw"), "the user's");
+    dmtest::writeFile(path("elsewhere/sub/more"), "more");
+    struct stat victim {};
+    ASSERT_EQ(stat(path("elsewhere/victim.braw").c_str(), &victim), 0);
+    const std::string named = path("elsewhere/victim.braw");
+    dmtest::writeFile(path("out/.qvpublish-" + dead + "-0"),
+                      std::to_string(victim.st_dev) + " " + std::to_string(victim.st_ino) + " " +
+                          std::to_string(named.size()) + "\n" + named + "\n");
+    fs::create_directory_symlink(path("elsewhere"), path("out/.qvstage-" + dead + "-1"));
+    const auto elsewhere = dmtest::folderTree(path("elsewhere"));
+    const std::string output = path("out/t.braw");
+
+    expectOutput(runActions({action(input, output, 10, 20)}), 0,
+                 fileProgressLine(0, "20") + fileProgressLine(0, "50") + fileProgressLine(0, "70") +
+                     fileProgressLine(0, "100") + fileProgressLine(0, "100"),
+                 "", "trim");
+    EXPECT_EQ(result(), resultFile({resultObject(input, output, true, "", output)}));
+    EXPECT_EQ(dmtest::folderTree(path("elsewhere")), elsewhere);
+    EXPECT_EQ(layoutOf(path("out")),
+              (TrimLayout{{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}));
+    EXPECT_EQ(dmtest::folderEntries(path("out")), (std::vector<std::string>{"t.braw", "t.sidecar"}));
 }
 
 // A sidecar that a killed trim left parked is put back by the next command that touches a clip of its
