@@ -18,6 +18,29 @@ std::string candidate(const std::string& target) {
     return folder + ".fftrim-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++);
 }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// fsync of the file or folder at path; one that takes no sync (EINVAL) counts as synced.
+bool sync(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) {
+        return false;
+    }
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const bool synced = result == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
 } // namespace
 
 bool TemporaryFile::create() {
@@ -41,13 +64,14 @@ bool TemporaryFile::create() {
     return false;
 }
 
+// The data reaches the disk before the name that publishes it, and the name before the run goes on.
 bool TemporaryFile::commit() {
-    if (m_path.empty() || std::rename(m_path.c_str(), m_target.c_str()) != 0) {
+    if (m_path.empty() || !sync(m_path, 0) || std::rename(m_path.c_str(), m_target.c_str()) != 0) {
         discard();
         return false;
     }
     m_path.clear();
-    return true;
+    return sync(folderOf(m_target), O_DIRECTORY);
 }
 
 void TemporaryFile::discard() {
