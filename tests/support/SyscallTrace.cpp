@@ -91,7 +91,10 @@ std::vector<std::string> unsyncedPublications(const std::string& trace,
             faults.push_back(output + ": not put in place by a rename or link");
             continue;
         }
-        if (syncOf(calls, calls[published].from, 0, published) == published)
+        // A link's text is no file's data: its folder's sync takes it to the disk.
+        struct stat entry {};
+        const bool link = lstat(output.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+        if (!link && syncOf(calls, calls[published].from, 0, published) == published)
             faults.push_back(output + ": its file was not synced before it was put in place");
         if (syncOf(calls, folderOf(output), published + 1, calls.size()) == calls.size())
             faults.push_back(output + ": its folder was not synced after it was put in place");

@@ -19,7 +19,8 @@ ProcessOutput runTraced(const std::vector<std::string>& straceOptions, const std
 std::vector<std::string> publishingCalls();
 
 // What is wrong with the publication of each output (an absolute path) in a trace of publishingCalls():
-// not put in place by a rename or link, its file not synced before, or its folder not synced after.
+// not put in place by a rename or link, its file not synced before (but for a symbolic link, whose text
+// its folder's sync takes to the disk), or its folder not synced after.
 // Empty when every output reached the disk before it was published and its name after.
 std::vector<std::string> unsyncedPublications(const std::string& trace,
                                               const std::vector<std::string>& outputs);

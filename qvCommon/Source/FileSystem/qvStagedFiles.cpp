@@ -1,6 +1,7 @@
 #include "FileSystem/qvStagedFiles.h"
 
 #include "FileSystem/qvAtomicFileWriter.h"
+#include "FileSystem/qvFileSync.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 #include "Utils/qvLogging.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,41 +143,48 @@ void qvStagedFiles::adopt(const qvUtf8String& target, const qvUtf8String& tempor
 }
 
 QvResult qvStagedFiles::publish() {
-    for (size_t i = 0; i < m_files.size(); ++i) {
+    QvResult result = syncStaged();
+    for (size_t i = 0; !result.isError && i < m_files.size(); ++i) {
         const auto& [target, temporary] = m_files[i];
         if (std::rename(temporary.c_str(), target.c_str()) == 0)
             continue;
-        const QvResult failure = writeError(target, errno);
+        result = writeError(target, errno);
         // Before the first rename the earlier set is still whole; unlink(2) never removes a folder.
         for (size_t j = 0; i > 0 && j < m_files.size(); ++j)
             ::unlink(m_files[j].first.c_str());
-        discard();
-        return failure;
     }
-    m_files.clear();
-    removeFolders();
-    return QvResult::success();
+    if (!result.isError)
+        result = syncTargetFolders();
+    return finish(result);
 }
 
 QvResult qvStagedFiles::publishNew() {
     for (const auto& file : m_files) {
         struct stat existing {};
-        if (lstat(file.first.c_str(), &existing) == 0) {
-            const QvResult taken = writeError(file.first, EEXIST);
-            discard();
-            return taken;
-        }
+        if (lstat(file.first.c_str(), &existing) == 0)
+            return finish(writeError(file.first, EEXIST));
     }
+    QvResult result = syncStaged();
     std::string journal;
-    QvResult result = writeJournal(journal);
+    if (!result.isError)
+        result = writeJournal(journal);
     for (size_t i = 0; !result.isError && i < m_files.size(); ++i) {
         result = qvFileSystem::moveFileWithoutReplacing(m_files[i].second, m_files[i].first);
         // The files put in place so far are this run's own.
         for (size_t j = 0; result.isError && j < i; ++j)
             ::unlink(m_files[j].first.c_str());
     }
-    if (!journal.empty())
+    // The whole set's names are on the disk before the journal that would take them out goes.
+    if (!result.isError)
+        result = syncTargetFolders();
+    if (!journal.empty()) {
         ::unlink(journal.c_str());
+        qvFileSync::syncFolderOf(journal);
+    }
+    return finish(result);
+}
+
+QvResult qvStagedFiles::finish(const QvResult& result) {
     if (result.isError) {
         discard();
         return result;
@@ -183,6 +192,26 @@ QvResult qvStagedFiles::publishNew() {
     m_files.clear();
     removeFolders();
     return result;
+}
+
+QvResult qvStagedFiles::syncStaged() const {
+    for (const auto& [target, temporary] : m_files) {
+        const int error = qvFileSync::syncFile(temporary);
+        if (error != 0)
+            return writeError(target, error);
+    }
+    return QvResult::success();
+}
+
+QvResult qvStagedFiles::syncTargetFolders() const {
+    std::set<std::string> folders;
+    for (const auto& [target, temporary] : m_files) {
+        const int error =
+            folders.insert(qvLeftoverFiles::folderOf(target)).second ? qvFileSync::syncFolderOf(target) : 0;
+        if (error != 0)
+            return writeError(target, error);
+    }
+    return QvResult::success();
 }
 
 // One rename is whole or not done: only a set of several files needs a journal. It lies in the folder of

@@ -678,3 +678,27 @@ TEST_F(TrimCommand, ClipsWhosePathIsNotUtf8AreTrimmedLikeAnyOther) {
     std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("out/"); });
     EXPECT_EQ(after, before);
 }
+
+// After a crash a rename can survive while the data it names does not: each trimmed clip, its sidecar and
+// the result reach the disk before their names, and their names before the run ends.
+TEST_F(TrimCommand, OutputsReachTheDiskBeforeTheirNames) {
+    writeLayout(path("in"), {{"clip.braw", kBrawClipFile},
+                             {"clip.sidecar", "TC 01:00:00:00\n"},
+                             {kR3DClip, kR3DClipFile},
+                             {"A001_C001_0101XY.RMD", "<rmd/>"}});
+    writeActions({action(path("in/clip.braw"), path("out/t.braw"), 10, 20),
+                  action(path("in/" + kR3DClip), path("out/x.R3D"), 10, 20)});
+    std::string trace;
+    const dmtest::ProcessOutput output = dmtest::runTraced(
+        dmtest::publishingCalls(), DM_DESKTOP_EXE,
+        {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path(), &trace);
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(layoutOf(path("out")), (TrimLayout{{"t.braw", kTrimmedClip},
+                                                 {"t.sidecar", "TC 01:00:00:10\n"},
+                                                 {kR3DClip, kTrimmedClip},
+                                                 {"A001_C001_0101XY.RMD", "<rmd/>"}}));
+    EXPECT_EQ(dmtest::unsyncedPublications(trace, {path("out/t.braw"), path("out/t.sidecar"),
+                                                   path("out/" + kR3DClip), path("out/A001_C001_0101XY.RMD"),
+                                                   path("result.json")}),
+              std::vector<std::string>{});
+}
