@@ -19,7 +19,8 @@ public:
     static bool isFileReadable(const qvUtf8String& path);
     // A FIFO, folder, device or socket: opening it as a file could wait forever or read nothing.
     static bool isExistingNonRegularFile(const qvUtf8String& path);
-    // Creates and removes a uniquely named probe file in the folder.
+    // Creates and removes a uniquely named probe file in the folder, a temporary file of this process
+    // (qvLeftoverFiles::kWritePrefix) that a later run removes when this one is killed meanwhile.
     static bool isFolderWritable(const qvUtf8String& folder);
     // A folder without entries or an empty file; raises std::filesystem::filesystem_error when the path
     // cannot be examined.

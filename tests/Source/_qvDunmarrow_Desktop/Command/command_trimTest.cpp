@@ -580,6 +580,29 @@ TEST_F(TrimCommand, ASetKilledHalfInPlaceIsTakenOutByTheNextRun) {
     EXPECT_EQ(layoutOf(path("in")), inputs);
 }
 
+// A run killed while it probes whether a folder takes new files (here by the file size limit, at the
+// probe's one write, in the folder of the clips and of the result) leaves its probe: the next run, whose
+// result goes elsewhere, removes it from beside the clips and trims.
+TEST_F(TrimCommand, AProbeOfAKilledRunIsRemovedByTheNextRun) {
+    writeLayout(path("in"), {{"clip.braw", kBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}});
+    const TrimLayout inputs = layoutOf(path("in"));
+    writeActions({action(path("in/clip.braw"), path("out/t.braw"), 10, 20)});
+    const dmtest::ProcessOutput killed = dmtest::runProcess(
+        "/usr/bin/prlimit",
+        {"--fsize=0", DM_DESKTOP_EXE, "-tessivane_trim", path("actions.json"), path("in/result.json")},
+        home.path());
+    ASSERT_EQ(killed.exitCode, -1);
+    ASSERT_EQ(dmtest::folderEntries(path("in")).size(), 3u);
+
+    expectOutput(run({path("actions.json"), path("result.json")}), 0,
+                 fileProgressLine(0, "20") + fileProgressLine(0, "50") + fileProgressLine(0, "70") +
+                     fileProgressLine(0, "100") + fileProgressLine(0, "100"),
+                 "", "the next run");
+    EXPECT_EQ(layoutOf(path("in")), inputs);
+    EXPECT_EQ(layoutOf(path("out")),
+              (TrimLayout{{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}));
+}
+
 // What is planted in an output folder reaches nothing beyond it: a link named like a stopped run's
 // staging folder goes as a link, and a stopped run's journal naming a file of another folder (with its
 // true identity) is ignored; the trim goes on.
