@@ -179,6 +179,7 @@ QvResult qvStagedFiles::publishNew() {
         result = syncTargetFolders();
     if (!journal.empty()) {
         ::unlink(journal.c_str());
+        // Should this sync fail, a crash could at worst let a later run take the whole set out: never half.
         qvFileSync::syncFolderOf(journal);
     }
     return finish(result);

@@ -29,9 +29,9 @@ public:
     // A file already written under a temporary name joins the set as target's content.
     void adopt(const qvUtf8String& target, const qvUtf8String& temporary);
     // Renames each staged file over its target, in staging order, each synced to the disk before and the
-    // targets' folders after. When one cannot be put in place after others were, every target of the set
-    // is removed (a folder in a target's place stays), so that no mix of two runs remains; the error
-    // names the target that failed.
+    // targets' folders after (a failure of that last sync is said, the whole set staying in place). When
+    // one cannot be put in place after others were, every target of the set is removed (a folder in a
+    // target's place stays), so that no mix of two runs remains; the error names the target that failed.
     QvResult publish();
     // Puts each staged file, all in one folder, in place under a name no file has, never replacing one,
     // synced as publish does; when one cannot be, none of the set stays. Until all are in place a journal in
