@@ -3,6 +3,7 @@
 #include "support/FileContent.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <regex>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -62,7 +63,11 @@ ProcessOutput runTraced(const std::vector<std::string>& straceOptions, const std
     if (stat(kStrace, &installed) != 0)
         throw std::runtime_error("strace is missing: scripts/install-deps.sh installs it");
     const TempDir dir;
-    std::vector<std::string> all = {"-f", "-qq", "-s", "4096", "-o", dir.file("trace")};
+    // LeakSanitizer stops the threads it examines with ptrace(2), which a traced process cannot take.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck =
+        "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+    std::vector<std::string> all = {"-f", "-qq", "-s", "4096", "-o", dir.file("trace"), "-E", noLeakCheck};
     all.insert(all.end(), straceOptions.begin(), straceOptions.end());
     all.push_back("--");
     all.push_back(program);

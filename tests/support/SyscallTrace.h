@@ -9,7 +9,8 @@ namespace dmtest {
 
 // Runs program as runProcess does, under strace (Debian's package, see scripts/install-deps.sh) following
 // every thread and child process, with straceOptions before the program (which calls to trace, faults to
-// inject); the trace, one call a line, goes to *trace when given.
+// inject); the trace, one call a line, goes to *trace when given. A sanitized program makes no leak check
+// there: LeakSanitizer cannot run under a tracer.
 ProcessOutput runTraced(const std::vector<std::string>& straceOptions, const std::string& program,
                         const std::vector<std::string>& args, const std::string& home,
                         std::string* trace = nullptr);
