@@ -32,5 +32,7 @@ int qvFileSync::syncFile(const std::string& path) {
 }
 
 int qvFileSync::syncFolderOf(const std::string& path) {
-    return syncPath(qvLeftoverFiles::folderOf(path), O_DIRECTORY);
+    const int error = syncPath(qvLeftoverFiles::folderOf(path), O_DIRECTORY);
+    // A folder that takes files but may not be read cannot be opened to be synced: the rename stands.
+    return error == EACCES ? 0 : error;
 }

@@ -10,7 +10,7 @@ public:
     static int syncDescriptor(int fd);
     // Syncs the regular file at path, opened without following a link; 0 or the errno value.
     static int syncFile(const std::string& path);
-    // Syncs the folder that holds path, so that the entries renamed or removed there last; 0 or the errno
-    // value.
+    // Syncs the folder that holds path, so that the entries renamed or removed there last; 0 (also for a
+    // folder this process may write but not read) or the errno value.
     static int syncFolderOf(const std::string& path);
 };
