@@ -1,5 +1,6 @@
-// Times "-copyFiles" on one large file against `cp --preserve=all` on the same file, alternating the
-// two, and prints the ratio of their median times.
+// Times "-copyFiles" on one large file against `cp --preserve=all` on the same file followed by an fsync
+// of the copy and its folder (the command syncs each copy before it publishes it), alternating the two,
+// and prints the ratio of their median times.
 // Usage: copyFilesBenchmark [megabytes, default 1024] [work folder, default /tmp]
 
 #include "Command/command_copyFiles.h"
@@ -52,7 +53,16 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double timeCp(const std::string& source, const std::string& destination) {
+bool fsyncPath(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return synced;
+}
+
+double timeCp(const std::string& source, const std::string& destination, const std::string& folder) {
     const char* argv[] = {"cp", "--preserve=all", source.c_str(), destination.c_str(), nullptr};
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
@@ -61,8 +71,9 @@ double timeCp(const std::string& source, const std::string& destination) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    const bool synced = fsyncPath(destination) && fsyncPath(folder);
     const double seconds = secondsSince(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    return synced && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 // The progress lines go to /dev/null, as the panel would read them without delay.
@@ -112,7 +123,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
         for (int turn = 0; turn < 2; ++turn) {
             if ((run + turn) % 2 == 0) {
-                cpTimes.push_back(timeCp(source, byCp));
+                cpTimes.push_back(timeCp(source, byCp, folder));
             } else {
                 commandTimes.push_back(timeCopyFiles(plan, result));
             }
@@ -134,7 +145,8 @@ int main(int argc, char** argv) {
     }
     const double cp = median(cpTimes);
     const double command = median(commandTimes);
-    std::printf("%llu MiB, median of %d runs: cp --preserve=all %.3f s, -copyFiles %.3f s, ratio %.3f\n",
-                static_cast<unsigned long long>(megabytes), kRuns, cp, command, command / cp);
+    std::printf(
+        "%llu MiB, median of %d runs: cp --preserve=all and fsync %.3f s, -copyFiles %.3f s, ratio %.3f\n",
+        static_cast<unsigned long long>(megabytes), kRuns, cp, command, command / cp);
     return 0;
 }

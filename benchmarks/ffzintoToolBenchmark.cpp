@@ -1,18 +1,22 @@
 // Times "-ffzintoTool" cutting the middle third of a large 1080p H.264 file (with AAC audio) and of a
 // ProRes file (with PCM audio) by frames, against the ffmpeg tool making the same cut with
-// "-ss ... -to ... -c copy", the two taking turns, and prints the ratio of their median times (the goal
+// "-ss ... -to ... -c copy" followed by an fsync of its output and folder (the engine syncs each trim
+// before it publishes it), the two taking turns, and prints the ratio of their median times (the goal
 // is at most 1.0). The inputs are made by the ffmpeg tool in the work folder first.
 // Usage: ffzintoToolBenchmark [megabytes per input, default 320] [work folder, default /tmp]
 
 #include "BenchmarkProcess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -97,6 +101,19 @@ private:
     int m_saved;
 };
 
+// Seconds to sync the file at path and its folder to the disk.
+double syncSeconds(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& synced : {path, std::filesystem::path(path).parent_path().string()}) {
+        const int fd = open(synced.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Median seconds of the engine and of ffmpeg on the input; false when a run failed.
 bool timeCut(const Input& input, const std::string& work, const std::string& home, double& engine,
              double& ffmpeg) {
@@ -132,7 +149,11 @@ bool timeCut(const Input& input, const std::string& work, const std::string& hom
             if (!child.ok) {
                 return false;
             }
-            (engineTurn ? engineTimes : ffmpegTimes).push_back(child.seconds);
+            if (engineTurn) {
+                engineTimes.push_back(child.seconds);
+            } else {
+                ffmpegTimes.push_back(child.seconds + syncSeconds(ffmpegOutput));
+            }
         }
         std::printf("  run %d: -ffzintoTool %.3f s, ffmpeg %.3f s\n", run + 1, engineTimes.back(),
                     ffmpegTimes.back());

@@ -9,7 +9,7 @@ packages=(
   rapidjson-dev libcjson-dev libsimpleini-dev libicu-dev
   zlib1g-dev libpng-dev libgtest-dev googletest
   libcurl4-openssl-dev libx11-dev libxtst-dev
-  xvfb xauth zip unzip
+  xvfb xauth zip unzip strace
 )
 
 missing=()

@@ -18,6 +18,30 @@ std::string candidate(const std::string& target) {
     return folder + ".fftrim-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++);
 }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// fsync of the file or folder at path: 0 or the errno value; one that takes no sync (EINVAL) counts as
+// synced.
+int syncError(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) {
+        return errno;
+    }
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int error = result == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 } // namespace
 
 bool TemporaryFile::create() {
@@ -41,13 +65,16 @@ bool TemporaryFile::create() {
     return false;
 }
 
+// The data reaches the disk before the name that publishes it, and the name before the run goes on.
 bool TemporaryFile::commit() {
-    if (m_path.empty() || std::rename(m_path.c_str(), m_target.c_str()) != 0) {
+    if (m_path.empty() || syncError(m_path, 0) != 0 || std::rename(m_path.c_str(), m_target.c_str()) != 0) {
         discard();
         return false;
     }
     m_path.clear();
-    return true;
+    // A folder that takes files but may not be read cannot be opened to be synced: the rename stands.
+    const int error = syncError(folderOf(m_target), O_DIRECTORY);
+    return error == 0 || error == EACCES;
 }
 
 void TemporaryFile::discard() {

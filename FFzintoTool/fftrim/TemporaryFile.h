@@ -13,7 +13,8 @@ public:
 
     // Creates the empty temporary file; false when the target's folder takes no new file.
     bool create();
-    // Renames the temporary file over the target; false (and the temporary file removed) on failure.
+    // Syncs the temporary file, renames it over the target and syncs the target's folder; false on failure
+    // (the temporary file removed, or the target in place when only the folder's sync failed).
     bool commit();
     // Removes the temporary file, if any; the target is not touched.
     void discard();

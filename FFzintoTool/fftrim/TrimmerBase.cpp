@@ -5,6 +5,7 @@
 #include "fftrim/TimeConversion.h"
 #include "fftrim/TrimmerCallbacks.h"
 
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,12 @@ namespace {
 
 // Start differences below this many seconds are not reported.
 constexpr double kShiftTolerance = 0.001;
+
+// A file name as the request would give it: without the "file:" the engine and demuxers put before it.
+std::string shownName(const std::string& url) {
+    const std::string scheme = "file:";
+    return url.compare(0, scheme.size(), scheme) == 0 ? url.substr(scheme.size()) : url;
+}
 
 } // namespace
 
@@ -116,19 +123,30 @@ void Base::openInput(const char* failureFormat) {
     if (inputState.exists() && !inputState.isRegularFile()) {
         throw Exception("Input file %s is not a regular file.", inputFile);
     }
-    // Only local files: a name that looks like a URL is still a file name.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // Only the local input file: a name that looks like a URL is still a file name.
     const std::string url = std::string("file:") + inputFile;
     packetsRead = false;
-    int ret = avformat_open_input(&inputContext, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    inputContext = avformat_alloc_context();
+    if (inputContext == nullptr || !inputGate.install(inputContext, url)) {
+        throw Exception(AVERROR(ENOMEM), failureFormat, inputFile);
+    }
+    int ret = avformat_open_input(&inputContext, url.c_str(), nullptr, nullptr);
+    checkNoOtherFileAsked();
     if (ret < 0) {
         throw Exception(ret, failureFormat, inputFile);
     }
     ret = avformat_find_stream_info(inputContext, nullptr);
+    checkNoOtherFileAsked();
     if (ret < 0) {
         throw Exception(ret, "avformat_find_stream_info()");
+    }
+}
+
+void Base::checkNoOtherFileAsked() const {
+    if (inputGate.refusedAny()) {
+        throw Exception(
+            "Input file %s names another file to read, %s: a medium is read from its own file only.",
+            inputFile, shownName(inputGate.firstRefused()).c_str());
     }
 }
 
@@ -146,6 +164,8 @@ void Base::seekToBeginning(const char* function) {
 bool Base::readPacket(AVPacket* packet, const char* function) {
     packetsRead = true;
     const int ret = av_read_frame(inputContext, packet);
+    // A playlist may open its entries only while it is read.
+    checkNoOtherFileAsked();
     if (ret == AVERROR_EOF) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fftrim/FileState.h"
+#include "fftrim/InputFileGate.h"
 #include "fftrim/StreamProcessorBase.h"
 #include "fftrim/TemporaryFile.h"
 
@@ -92,8 +93,8 @@ protected:
     // Makes mainStreamIndex the stream of that type at mainStreamIndex, or without an index the first one
     // of that type; false, with the error message, when there is none.
     bool selectMainStream(int type, const MainStreamTexts& texts);
-    // Opens the input (local files only) and reads its stream information; failureFormat names the
-    // open failure with one "%s" for the input file.
+    // Opens the input (local files only, and no file but the input itself) and reads its stream
+    // information; failureFormat names the open failure with one "%s" for the input file.
     void openInput(const char* failureFormat);
     // Positions the input at its very beginning; a failure names function. An input not read yet is there
     // already and is not sought: a seek can make FFmpeg's MXF reader repeat a DTS.
@@ -148,6 +149,11 @@ private:
     bool packetsRead = false;
     // The input file as it was when opened.
     FileState inputState;
+    // Every file the input's demuxers open passes it.
+    InputFileGate inputGate;
+
+    // Fails the request once a demuxer of the input asked for another file.
+    void checkNoOtherFileAsked() const;
 
     void _getVideoStreamInfo(AVStream* stream, cJSON* object);
     void _getAudioStreamInfo(AVStream* stream, cJSON* object);

@@ -62,7 +62,8 @@ std::map<std::string, std::string> folderTree(const std::string& folder) {
     namespace fs = std::filesystem;
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
+        // Lexically: fs::relative would resolve a link and name its target instead.
+        const std::string name = entry.path().lexically_relative(folder).string();
         if (entry.is_symlink())
             tree[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
         else if (entry.is_directory())

@@ -51,7 +51,8 @@ qvUtf8String outputClash(const qvUtf8String& actionFile, const qvUtf8String& res
 }
 
 // Before anything is trimmed: the sidecars that killed runs left parked go back beside their clips, and
-// what they left in the folders this run writes to is taken out.
+// what they left in the folders this run writes to is taken out, with the writability probes they left
+// beside the clips.
 void removeLeftovers(const qvUtf8String& resultFile, const TrimActionList& actions) {
     std::vector<qvUtf8String> clips;
     std::vector<qvUtf8String> written = {qvFileSystem::getAbsolutePath(resultFile)};
@@ -62,6 +63,7 @@ void removeLeftovers(const qvUtf8String& resultFile, const TrimActionList& actio
     SidecarParking::restoreLeftoversBeside(clips);
     qvStagedFiles::removeLeftoversBeside(written);
     qvLeftoverFiles::removeBeside(written, qvLeftoverFiles::kWritePrefix);
+    qvLeftoverFiles::removeBeside(clips, qvLeftoverFiles::kWritePrefix);
 }
 
 std::string writeFailure(QV_JSON_ERR code) {

@@ -1,6 +1,7 @@
 #include "FileSystem/qvAtomicFileWriter.h"
 
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvFileSync.h"
 #include "FileSystem/qvLeftoverFiles.h"
 
 #include <atomic>
@@ -33,7 +34,8 @@ int targetRefusal(const std::string& target) {
 
 } // namespace
 
-qvAtomicFileWriter::qvAtomicFileWriter(const qvUtf8String& target) : m_target(target.c_str()) {}
+qvAtomicFileWriter::qvAtomicFileWriter(const qvUtf8String& target, Kind kind)
+    : m_target(target.c_str()), m_kind(kind) {}
 
 qvAtomicFileWriter::~qvAtomicFileWriter() {
     discard();
@@ -87,15 +89,24 @@ bool qvAtomicFileWriter::commit() {
         discard();
         return false;
     }
-    const int closed = ::close(m_fd);
+    // The data reaches the disk before the name that publishes it, and the name before the run goes on.
+    const bool output = m_kind == Kind::Output;
+    int error = output ? qvFileSync::syncDescriptor(m_fd) : 0;
+    if (::close(m_fd) != 0 && error == 0)
+        error = errno;
     m_fd = -1;
-    if (closed != 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        fail(errno);
+    if (error == 0 && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        fail(error);
         discard();
         return false;
     }
     m_temporary.clear();
-    return true;
+    error = output ? qvFileSync::syncFolderOf(m_target) : 0;
+    if (error != 0)
+        fail(error);
+    return error == 0;
 }
 
 void qvAtomicFileWriter::discard() {

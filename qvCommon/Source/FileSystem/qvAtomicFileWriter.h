@@ -6,11 +6,15 @@
 #include <string>
 
 // Writes a file under a temporary name in the target's folder and renames it over the target only
-// once every byte and the close succeeded. Anything short of that removes the temporary file and
-// leaves the target as it was.
+// once every byte, its sync to the disk and the close succeeded. Anything short of that removes the temporary
+// file and leaves the target as it was.
 class qvAtomicFileWriter {
 public:
-    explicit qvAtomicFileWriter(const qvUtf8String& target);
+    // A cache file is neither synced nor its folder: no result ever names it, and a later run that finds it
+    // missing or cut makes it anew, so it need not cost a flush of its whole size.
+    enum class Kind { Output, Cache };
+
+    explicit qvAtomicFileWriter(const qvUtf8String& target, Kind kind = Kind::Output);
     ~qvAtomicFileWriter();
     qvAtomicFileWriter(const qvAtomicFileWriter&) = delete;
     qvAtomicFileWriter& operator=(const qvAtomicFileWriter&) = delete;
@@ -20,7 +24,8 @@ public:
     bool open();
     // Appends bytes; false (and every later call fails) when they could not all be written.
     bool write(const char* data, size_t size);
-    // Closes the temporary file and renames it over the target; false when any step failed.
+    // Syncs (an output) and closes the temporary file, renames it over the target and syncs the target's
+    // folder; false when any step failed (a failed folder sync leaves the target in place).
     bool commit();
     // Removes the temporary file; the target is not touched.
     void discard();
@@ -38,6 +43,7 @@ private:
     std::string temporaryCandidate() const;
 
     std::string m_target;
+    Kind m_kind;
     std::string m_temporary;
     int m_fd = -1;
     bool m_failed = false;

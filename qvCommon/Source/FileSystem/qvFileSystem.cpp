@@ -1,6 +1,7 @@
 #include "FileSystem/qvFileSystem.h"
 
 #include "FileSystem/qvAtomicFileWriter.h"
+#include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "Platform/qvDesktopOpener.h"
 
@@ -77,11 +78,15 @@ bool qvFileSystem::isFolderWritable(const qvUtf8String& folder) {
     if (folder.Size() == 0) {
         return false;
     }
-    std::string probe = folder.Str() + "/DunmarrowTempFile_CheckWritableFolder_XXXXXX";
-    const int fd = mkstemp(probe.data());
+    // Named as a temporary file of this process, so that a later run removes it when this one is killed
+    // before it does.
+    std::string probe =
+        folder.Str() + "/" + qvLeftoverFiles::ownPrefix(qvLeftoverFiles::kWritePrefix) + "writable-XXXXXX";
+    const int fd = mkostemp(probe.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
+    qvLeftoverFiles::lockWhileWriting(fd);
     const bool written = ::write(fd, "Temp", 4) == 4;
     const bool closed = close(fd) == 0;
     unlink(probe.c_str());

@@ -22,7 +22,8 @@ public:
     // A FIFO, device or socket (links followed): an output written there would replace it with a
     // regular file, so no output is.
     static bool isExistingSpecialFile(const qvUtf8String& path);
-    // Creates and removes a uniquely named probe file in the folder.
+    // Creates and removes a uniquely named probe file in the folder, a temporary file of this process
+    // (qvLeftoverFiles::kWritePrefix) that a later run removes when this one is killed meanwhile.
     static bool isFolderWritable(const qvUtf8String& folder);
     // A folder without entries or an empty file; raises std::filesystem::filesystem_error when the path
     // cannot be examined.
@@ -74,7 +75,8 @@ public:
     // Removes the entry itself (a link as a link, an empty folder too); a missing path is success.
     static QvResult removeFileIfExists(const qvUtf8String& path);
     static QvResult removeFolderIfExists(const qvUtf8String& path);
-    // Removes the content of a folder; a missing path is success, anything but a folder an error.
+    // Removes the content of a folder; a missing path is success, a symbolic link is removed as a link,
+    // anything else but a folder is an error.
     static QvResult cleanFolder(const qvUtf8String& folder);
 
     // ---- Names and showing files ----
@@ -105,5 +107,6 @@ public:
 };
 
 // Removes the content of a folder tree up to 50 levels below it, and the folder itself when asked.
-// Entries are classified without following links; an empty path and the root folder are refused.
+// Entries are classified without following links, and a link handed as the folder is removed as a link
+// (asked or not), never entered; an empty path and the root folder are refused.
 QvResult removeFolderRecursif(const qvUtf8String& folder, int depth, bool removeFolderItself);

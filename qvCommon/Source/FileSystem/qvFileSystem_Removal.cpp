@@ -126,6 +126,23 @@ bool isEmptyOrRootText(const std::string& text) {
     return text.find_first_not_of('/') == std::string::npos;
 }
 
+// The path of the entry itself: a trailing '/' would have the kernel follow a link there.
+std::string entryPath(const std::string& text) {
+    return text.substr(0, text.find_last_not_of('/') + 1);
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QvResult removeLink(const std::string& path) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return fileNotRemoved(path);
+    }
+    return QvResult::success();
+}
+
 } // namespace
 
 QvResult qvFileSystem::removeFileIfExists(const qvUtf8String& path) {
@@ -148,10 +165,11 @@ QvResult qvFileSystem::removeFolderIfExists(const qvUtf8String& path) {
 }
 
 QvResult qvFileSystem::cleanFolder(const qvUtf8String& folder) {
-    if (!doesFilepathExist(folder)) {
+    struct stat st {};
+    if (lstat(entryPath(folder.Str()).c_str(), &st) != 0) {
         return QvResult::success();
     }
-    if (!isFolderPath(folder)) {
+    if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) {
         return QvResult::error("cleanFolder - FolderPath input is not a folder");
     }
     return removeFolderRecursif(folder, 0, false);
@@ -166,8 +184,12 @@ QvResult removeFolderRecursif(const qvUtf8String& folder, int depth, bool remove
     if (isEmptyOrRootText(prefix)) {
         return QvResult::error("removeFolderRecursif - Refused to remove the root folder : " + folder.Str());
     }
-    // The folder the caller names is opened as named; only the entries below it are never followed.
-    Descriptor top(open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The folder named is never followed either: a link in its place goes as a link, whatever it points to.
+    const std::string path = entryPath(prefix);
+    Descriptor top(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (top.get() < 0 && isLink(path)) {
+        return removeLink(path);
+    }
     if (top.get() >= 0) {
         if (isRootFolder(top.get())) {
             return QvResult::error("removeFolderRecursif - Refused to remove the root folder : " +

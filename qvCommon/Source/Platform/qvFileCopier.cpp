@@ -1,6 +1,7 @@
 #include "Platform/qvFileCopier.h"
 
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvFileSync.h"
 #include "FileSystem/qvLeftoverFiles.h"
 
 #include <cerrno>
@@ -239,6 +240,19 @@ int fillTarget(int src, int dst, const struct stat& st, const StatusCallback& ca
     return error == 0 ? copyStat(dst, st) : error;
 }
 
+// Renames the complete temporary copy over to and syncs its folder, unless an earlier step failed
+// (error); a copy that does not go in place is removed.
+int publish(const std::string& temp, const std::string& to, int error) {
+    if (error == 0 && rename(temp.c_str(), to.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(temp.c_str());
+        return error;
+    }
+    return qvFileSync::syncFolderOf(to);
+}
+
 int copyOpenFile(int src, const std::string& to, const StatusCallback& callback) {
     struct stat st;
     if (fstat(src, &st) != 0) {
@@ -260,16 +274,14 @@ int copyOpenFile(int src, const std::string& to, const StatusCallback& callback)
     }
     qvLeftoverFiles::lockWhileWriting(dst);
     int error = fillTarget(src, dst, st, callback);
+    // Once, for the whole copy: its data reaches the disk before the name that publishes it.
+    if (error == 0) {
+        error = qvFileSync::syncDescriptor(dst);
+    }
     if (close(dst) != 0 && error == 0) {
         error = errno;
     }
-    if (error == 0 && rename(temp.c_str(), to.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        unlink(temp.c_str());
-    }
-    return error;
+    return publish(temp, to, error);
 }
 
 int readLinkTarget(const std::string& from, const struct stat& st, std::string& target) {
@@ -330,14 +342,8 @@ int copyLink(const std::string& from, const std::string& to) {
     if (error != 0) {
         return error;
     }
-    error = copyLinkStat(temp, st);
-    if (error == 0 && rename(temp.c_str(), to.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        unlink(temp.c_str());
-    }
-    return error;
+    // A link's text is no data of a file of its own: its folder's sync takes it to the disk.
+    return publish(temp, to, copyLinkStat(temp, st));
 }
 
 } // namespace

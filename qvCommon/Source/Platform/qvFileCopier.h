@@ -7,8 +7,8 @@
 
 // Copies one file with its metadata, the way copyfile(3) does with COPYFILE_ALL | COPYFILE_NOFOLLOW:
 // the data in chunks, then extended attributes, owner, mode and times. A symbolic link is recreated,
-// never followed, on either side. An existing destination is replaced only once the copy is complete;
-// a copy that fails leaves no partial file behind.
+// never followed, on either side. An existing destination is replaced only once the copy is complete and
+// on the disk, and its folder is synced after; a copy that fails leaves no partial file behind.
 class qvFileCopier {
 public:
     // Event kinds and stages of a status report, numbered as copyfile(3) numbers them.

@@ -173,6 +173,12 @@ qvUtf8String QvLogging::exportZipLogs() {
     if (cleaned.isError) {
         kLog.log(QV_LOG_ERR, "Impossible to clean Log Zip Folder : ", cleaned.messageText());
     }
+    // A link in the folder's place went as a link, its target untouched: the folder is made anew.
+    const QvResult made = qvFileSystem::createDirectory(finalFolder);
+    if (made.isError) {
+        kLog.log(QV_LOG_ERR, "Impossible to create Final Log Zip Folder : ", made.messageText());
+        return qvUtf8String();
+    }
     const qvUtf8String zipPath = finalFolder + qvUtf8Path::GetEnvSlashChar() + g_config.productName +
                                  "_logs_TO_SEND_" + qvUtils::getCurrentDateTimeStr(1) + ".zip";
 

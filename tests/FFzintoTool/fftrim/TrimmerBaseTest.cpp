@@ -3,10 +3,12 @@
 #include "support/EngineRun.h"
 #include "support/FileContent.h"
 #include "support/TempDir.h"
+#include "support/TestMedia.h"
 #include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +42,75 @@ TEST(TrimmerBase, InputsThatAreNoRegularFileAreRefusedAtOnce) {
         const std::string& input = inputs[i / 5];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"),
                   std::vector<std::string>{"Input file " + input + " is not a regular file."})
+            << requests[i];
+    }
+    EXPECT_EQ(dmtest::folderTree(dir.path()), before);
+}
+
+// A playlist names media of its own: reading them would let a trim replace one of them (its output names
+// it) or wait forever on a FIFO among them. Only the input file itself is opened; the request fails and
+// nothing is written.
+TEST(TrimmerBase, PlaylistsOpenNoFileButTheInput) {
+    const dmtest::TempDir dir;
+    dmtest::runFfmpeg({"-i", dmtest::testMedia(dmtest::Media::Gop12Mov), "-c", "copy", dir.file("seg.ts")});
+    std::filesystem::copy_file(dmtest::testMedia(dmtest::Media::Wav), dir.file("clip.wav"));
+    dmtest::WatchedFifo fifoSegment(dir.file("pipe.ts"), std::chrono::seconds(5));
+    dmtest::WatchedFifo fifoEntry(dir.file("pipe.wav"), std::chrono::seconds(5));
+    const auto hls = [](const std::string& segment) {
+        return "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4,\n" + segment + "\n#EXT-X-ENDLIST\n";
+    };
+    const auto ffconcat = [](const std::string& entry) {
+        return "ffconcat version 1.0\nfile " + entry + "\n";
+    };
+    const auto refused = [&dir](const std::string& playlist, const std::string& named) {
+        return "Input file " + dir.file(playlist) + " names another file to read, " + dir.file(named) +
+               ": a medium is read from its own file only.";
+    };
+    // The ffconcat demuxer opens its entries in contexts of its own, which FFmpeg's open then fails.
+    const auto notOpened = [&dir](const std::string& playlist, const char* ending) {
+        return "avformat_open_input() on input file " + dir.file(playlist) + ending +
+               " AvError: Invalid argument";
+    };
+    const std::string frameTrim = "\"MainStreamIndex\": 0, \"trim_in_v\": 0, \"trim_out_v\": 10";
+    const std::string sampleTrim = "\"MainStreamIndex\": 0, \"StartTime\": 0, \"EndTime\": 1";
+    struct Case {
+        std::string playlist;
+        std::string content;
+        // The medium the playlist names, which the trim's output names too.
+        std::string named;
+        std::string timeMode;
+        std::string trim;
+        std::string infoError;
+        std::string trimError;
+    };
+    const Case cases[] = {
+        {"list.m3u8", hls("seg.ts"), "seg.ts", "frame", frameTrim, refused("list.m3u8", "seg.ts"),
+         refused("list.m3u8", "seg.ts")},
+        {"fifo.m3u8", hls("pipe.ts"), "pipe.ts", "frame", frameTrim, refused("fifo.m3u8", "pipe.ts"),
+         refused("fifo.m3u8", "pipe.ts")},
+        {"list.ffconcat", ffconcat("clip.wav"), "clip.wav", "sample", sampleTrim,
+         notOpened("list.ffconcat", "."), notOpened("list.ffconcat", "")},
+        {"fifo.ffconcat", ffconcat("pipe.wav"), "pipe.wav", "sample", sampleTrim,
+         notOpened("fifo.ffconcat", "."), notOpened("fifo.ffconcat", "")},
+    };
+    std::vector<std::string> requests;
+    for (const Case& c : cases) {
+        dmtest::writeFile(dir.file(c.playlist), c.content);
+        requests.push_back(dmtest::requestJson("info", "", dir.file(c.playlist)));
+        requests.push_back(
+            dmtest::requestJson("trim", c.timeMode, dir.file(c.playlist),
+                                "\"OutputFile\": " + dmtest::jsonText(dir.file(c.named)) + ", " + c.trim));
+    }
+    const auto before = dmtest::folderTree(dir.path());
+    const dmtest::EngineRun run = dmtest::runEngine(requests);
+
+    EXPECT_FALSE(fifoSegment.released()) << "a playlist opened the FIFO it names";
+    EXPECT_FALSE(fifoEntry.released()) << "a playlist opened the FIFO it names";
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const Case& c = cases[i / 2];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"),
+                  std::vector<std::string>{i % 2 == 0 ? c.infoError : c.trimError})
             << requests[i];
     }
     EXPECT_EQ(dmtest::folderTree(dir.path()), before);

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -163,4 +165,44 @@ TEST(fftrim, OnlyLocalFilesAreOpened) {
         dmtest::memberTexts(run.result(2), "Error"),
         Texts{"avformat_open_input() on input file data:audio/wav;base64,AAAA. AvError: No such file or "
               "directory"});
+}
+
+// A folder that takes new files but may not be read (a drop box) cannot be opened to be synced after a
+// rename: the trim and the responses are written all the same. Root reads every folder, so an ordinary
+// user runs the engine.
+TEST(fftrim, AFolderThatMayNotBeReadStillTakesTheOutputs) {
+    const dmtest::TempDir dir;
+    const bool root = geteuid() == 0;
+    const uid_t user = root ? 65534 : geteuid();
+    std::filesystem::copy_file(dmtest::testMedia(dmtest::Media::Wav), dir.file("tone.wav"));
+    const std::string box = dir.file("box");
+    std::filesystem::create_directory(box);
+    ASSERT_EQ(chown(box.c_str(), user, static_cast<gid_t>(-1)), 0);
+    std::filesystem::permissions(box,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir.path(),
+                                 std::filesystem::perms::others_exec | std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    dmtest::writeFile(
+        dir.file("requests.json"),
+        "{\"TrimRequests\": [" +
+            dmtest::requestJson("trim", "sample", dir.file("tone.wav"),
+                                "\"OutputFile\": " + dmtest::jsonText(box + "/cut.wav") +
+                                    ", \"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2") +
+            "]}");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (root && (setgid(65534) != 0 || setuid(user) != 0))
+            _exit(2);
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        _exit(fftrim(dir.file("requests.json").c_str(), (box + "/responses.json").c_str()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::filesystem::permissions(box, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(dmtest::folderEntries(box), (Texts{"cut.wav", "responses.json"}));
+    EXPECT_EQ(dmtest::readFile(box + "/responses.json").find("\"Error\""), std::string::npos);
 }

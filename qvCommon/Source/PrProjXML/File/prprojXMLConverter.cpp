@@ -141,7 +141,7 @@ QvResult convertToXML(const qvUtf8String& projectPath, const qvUtf8String& xmlPa
     QV_LOG(QV_LOG_INFO, "ZLib can handle GZIP : " << 1);
 
     // Writing onto the input would replace the project by its own XML.
-    qvAtomicFileWriter output(xmlPath);
+    qvAtomicFileWriter output(xmlPath, qvAtomicFileWriter::Kind::Cache);
     if (input.isSameFileAs(xmlPath) || !output.open() ||
         (readers && !readers->openWhileWriting(output.temporaryPath())))
         return errorWithPath("Can not write XML file : ", xmlPath);

@@ -6,6 +6,7 @@
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/SpecialFiles.h"
+#include "support/SyscallTrace.h"
 #include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
@@ -521,4 +522,27 @@ TEST_F(CopyFilesCommand, ADeviceOrFifoInAnOutputsPlaceStays) {
         EXPECT_EQ(unwritable.err, "Error while writing Json Output : Error Writing") << label;
         EXPECT_EQ(dmtest::folderTree(dir.path()), before) << label;
     }
+}
+
+// After a crash a rename can survive while the data it names does not: each copy (a file, a link) and the
+// result reach the disk before their names, and their names before the run ends.
+TEST_F(CopyFilesCommand, CopiesReachTheDiskBeforeTheirNames) {
+    ASSERT_EQ(mkdir(path("out").c_str(), 0755), 0);
+    media("clip.mov", 3000, 0640);
+    media("clip.xmp", 1000, 0600);
+    ASSERT_EQ(symlink("clip.mov", path("alias.mov").c_str()), 0);
+    writeFile(path("plan.json"),
+              "{\"a\": {\"internalActions\": [" + unitJson(path("clip.mov"), path("out/clip.mov")) +
+                  ", \"dependencies\": [" + unitJson(path("clip.xmp"), path("out/clip.xmp")) + "}]}, " +
+                  unitJson(path("alias.mov"), path("out/alias.mov")) + ", \"dependencies\": []}]}}");
+    const dmtest::TempDir home;
+    std::string trace;
+    const dmtest::ProcessOutput output =
+        dmtest::runTraced(dmtest::publishingCalls(), DM_DESKTOP_EXE,
+                          {"-copyFiles", path("plan.json"), path("result.json")}, home.path(), &trace);
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    expectCopied("clip.xmp", "out/clip.xmp");
+    EXPECT_EQ(dmtest::unsyncedPublications(trace, {path("out/clip.mov"), path("out/clip.xmp"),
+                                                   path("out/alias.mov"), path("result.json")}),
+              std::vector<std::string>{});
 }

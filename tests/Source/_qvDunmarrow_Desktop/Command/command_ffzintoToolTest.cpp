@@ -5,6 +5,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/SpecialFiles.h"
+#include "support/SyscallTrace.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/WatchedFifo.h"
@@ -415,4 +416,22 @@ TEST_F(FFzintoToolCommand, ADeviceOrFifoAtAnOutputIsNeverReplaced) {
         after.erase("responses.json");
         EXPECT_TRUE(after == before) << label; // not printed: the medium is large
     }
+}
+
+// After a crash a rename can survive while the data it names does not: each trim and the responses reach
+// the disk before their names, and their names before the run ends.
+TEST_F(FFzintoToolCommand, OutputsReachTheDiskBeforeTheirNames) {
+    const std::string trim = "{\"action\": \"trim\", \"TimeMode\": \"frame\", \"MainStreamIndex\": 0, "
+                             "\"trim_in_v\": 12, \"trim_out_v\": 36, \"InputFile\": \"" +
+                             dmtest::testMedia(dmtest::Media::Gop12Mov) + "\", \"OutputFile\": \"" +
+                             path("cut.mov") + "\"}";
+    dmtest::writeFile(path("requests.json"), "{\"trims\": [" + trim + "]}");
+    std::string trace;
+    const dmtest::ProcessOutput output = dmtest::runTraced(
+        dmtest::publishingCalls(), DM_DESKTOP_EXE,
+        {"-ffzintoTool", path("requests.json"), path("responses.json")}, home.path(), &trace);
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(dmtest::readFile(path("responses.json")).find("\"Error\""), std::string::npos);
+    EXPECT_EQ(dmtest::unsyncedPublications(trace, {path("cut.mov"), path("responses.json")}),
+              std::vector<std::string>{});
 }

@@ -9,6 +9,7 @@
 #include "support/ProgressLines.h"
 #include "support/ProjectGenerator.h"
 #include "support/SpecialFiles.h"
+#include "support/SyscallTrace.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "support/WatchedFifo.h"
@@ -710,4 +711,16 @@ TEST_F(GetProjectInfosCommand, AProjectOfSeveralGzipMembersPrintsTheProgressOfTh
         EXPECT_EQ(readFile(path(std::string("several-") + result)),
                   readFile(path(std::string("single-") + result)))
             << result;
+}
+
+// After a crash a rename can survive while the data it names does not: each result reaches the disk
+// before its name, and its name before the run ends.
+TEST_F(GetProjectInfosCommand, ResultsReachTheDiskBeforeTheirNames) {
+    std::string trace;
+    const dmtest::ProcessOutput output = dmtest::runTraced(
+        dmtest::publishingCalls(), DM_DESKTOP_EXE,
+        {"-getProjectInfos", writeOptions(options(dmtest::kRealProject))}, home.path(), &trace);
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(dmtest::unsyncedPublications(trace, {path("infos.json"), path("bins.json"), path("tree.json")}),
+              std::vector<std::string>{});
 }

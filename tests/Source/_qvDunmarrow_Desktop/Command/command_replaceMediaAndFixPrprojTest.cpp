@@ -6,6 +6,7 @@
 #include "support/ProcessRunner.h"
 #include "support/ProjectGenerator.h"
 #include "support/SpecialFiles.h"
+#include "support/SyscallTrace.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 #include "support/WatchedFifo.h"
@@ -547,4 +548,20 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, ADeviceOrFifoInAnOutputsPlaceStays) {
                 << label; // not printed: the project is large
         }
     }
+}
+
+// After a crash a rename can survive while the data it names does not: the rewritten project and the
+// result reach the disk before their names, and their names before the run ends.
+TEST_F(ReplaceMediaAndFixPrprojCommand, OutputsReachTheDiskBeforeTheirNames) {
+    std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"));
+    writeFile(path("actions.json"), "{\"k\": [" + replaceAction(kTeaser, "/media/teaser.mov") + "]}");
+    std::string trace;
+    const dmtest::ProcessOutput output =
+        dmtest::runTraced(dmtest::publishingCalls(), DM_DESKTOP_EXE,
+                          {"-replaceMediaAndFixPrproj", path("in.prproj"), path("out.prproj"),
+                           path("actions.json"), path("result.json")},
+                          home.path(), &trace);
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(dmtest::unsyncedPublications(trace, {path("out.prproj"), path("result.json")}),
+              std::vector<std::string>{});
 }

@@ -5,6 +5,7 @@
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/SpecialFiles.h"
+#include "support/SyscallTrace.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -676,6 +678,86 @@ TEST_F(TrimCommand, AKilledTrimLeavesNoClipWithoutItsSidecarAndTheSameCommandTri
     }
 }
 
+// A run killed as it puts the sidecar in place, the trimmed clip already there, leaves its journal: the
+// next run takes that clip out again, puts the sidecar back and trims.
+TEST_F(TrimCommand, ASetKilledHalfInPlaceIsTakenOutByTheNextRun) {
+    writeLayout(path("in"), {{"clip.braw", kBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}});
+    writeLayout(path("out"), {});
+    const TrimLayout inputs = layoutOf(path("in"));
+    writeActions({action(path("in/clip.braw"), path("out/t.braw"), 10, 20)});
+    dmtest::runTraced(
+        {"-P", path("out/t.sidecar"), "-e", "trace=renameat2", "-e", "inject=renameat2:signal=SIGKILL"},
+        DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+    const TrimLayout killed = layoutOf(path("out"));
+    ASSERT_EQ(killed.count("t.braw"), 1u);
+    ASSERT_EQ(killed.count("t.sidecar"), 0u);
+    ASSERT_EQ(std::count_if(killed.begin(), killed.end(),
+                            [](const auto& file) { return file.first.rfind(".qvpublish-", 0) == 0; }),
+              1);
+
+    expectOutput(run({path("actions.json"), path("result.json")}), 0,
+                 fileProgressLine(0, "20") + fileProgressLine(0, "50") + fileProgressLine(0, "70") +
+                     fileProgressLine(0, "100") + fileProgressLine(0, "100"),
+                 "", "the next run");
+    EXPECT_EQ(layoutOf(path("out")),
+              (TrimLayout{{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}));
+    EXPECT_EQ(layoutOf(path("in")), inputs);
+}
+
+// A run killed while it probes whether a folder takes new files (here by the file size limit, at the
+// probe's one write, in the folder of the clips and of the result) leaves its probe: the next run, whose
+// result goes elsewhere, removes it from beside the clips and trims.
+TEST_F(TrimCommand, AProbeOfAKilledRunIsRemovedByTheNextRun) {
+    writeLayout(path("in"), {{"clip.braw", kBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}});
+    const TrimLayout inputs = layoutOf(path("in"));
+    writeActions({action(path("in/clip.braw"), path("out/t.braw"), 10, 20)});
+    const dmtest::ProcessOutput killed = dmtest::runProcess(
+        "/usr/bin/prlimit",
+        {"--fsize=0", DM_DESKTOP_EXE, "-tessivane_trim", path("actions.json"), path("in/result.json")},
+        home.path());
+    ASSERT_EQ(killed.exitCode, -1);
+    ASSERT_EQ(dmtest::folderEntries(path("in")).size(), 3u);
+
+    expectOutput(run({path("actions.json"), path("result.json")}), 0,
+                 fileProgressLine(0, "20") + fileProgressLine(0, "50") + fileProgressLine(0, "70") +
+                     fileProgressLine(0, "100") + fileProgressLine(0, "100"),
+                 "", "the next run");
+    EXPECT_EQ(layoutOf(path("in")), inputs);
+    EXPECT_EQ(layoutOf(path("out")),
+              (TrimLayout{{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}));
+}
+
+// What is planted in an output folder reaches nothing beyond it: a link named like a stopped run's
+// staging folder goes as a link, and a stopped run's journal naming a file of another folder (with its
+// true identity) is ignored; the trim goes on.
+TEST_F(TrimCommand, LeftoversPlantedInAnOutputFolderReachNothingBeyondIt) {
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    const std::string input = dmtest::BrawClipFile().write(path("in/clip.braw"));
+    dmtest::writeFile(path("in/clip.sidecar"), "TC 01:00:00:00\n");
+    fs::create_directories(path("elsewhere/sub"));
+    dmtest::writeFile(path("elsewhere/victim.braw"), "the user's");
+    dmtest::writeFile(path("elsewhere/sub/more"), "more");
+    struct stat victim {};
+    ASSERT_EQ(stat(path("elsewhere/victim.braw").c_str(), &victim), 0);
+    const std::string named = path("elsewhere/victim.braw");
+    dmtest::writeFile(path("out/.qvpublish-" + dead + "-0"),
+                      std::to_string(victim.st_dev) + " " + std::to_string(victim.st_ino) + " " +
+                          std::to_string(named.size()) + "\n" + named + "\n");
+    fs::create_directory_symlink(path("elsewhere"), path("out/.qvstage-" + dead + "-1"));
+    const auto elsewhere = dmtest::folderTree(path("elsewhere"));
+    const std::string output = path("out/t.braw");
+
+    expectOutput(runActions({action(input, output, 10, 20)}), 0,
+                 fileProgressLine(0, "20") + fileProgressLine(0, "50") + fileProgressLine(0, "70") +
+                     fileProgressLine(0, "100") + fileProgressLine(0, "100"),
+                 "", "trim");
+    EXPECT_EQ(result(), resultFile({resultObject(input, output, true, "", output)}));
+    EXPECT_EQ(dmtest::folderTree(path("elsewhere")), elsewhere);
+    EXPECT_EQ(layoutOf(path("out")),
+              (TrimLayout{{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}));
+    EXPECT_EQ(dmtest::folderEntries(path("out")), (std::vector<std::string>{"t.braw", "t.sidecar"}));
+}
+
 // A sidecar that a killed trim left parked is put back by the next command that touches a clip of its
 // folder, before anything else; when a new sidecar has taken its name it stays parked, said on standard
 // error, and is never replaced.
@@ -742,4 +824,28 @@ TEST_F(TrimCommand, ClipsWhosePathIsNotUtf8AreTrimmedLikeAnyOther) {
     std::map<std::string, std::string> after = dmtest::folderTree(folder);
     std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("out/"); });
     EXPECT_EQ(after, before);
+}
+
+// After a crash a rename can survive while the data it names does not: each trimmed clip, its sidecar and
+// the result reach the disk before their names, and their names before the run ends.
+TEST_F(TrimCommand, OutputsReachTheDiskBeforeTheirNames) {
+    writeLayout(path("in"), {{"clip.braw", kBrawClipFile},
+                             {"clip.sidecar", "TC 01:00:00:00\n"},
+                             {kR3DClip, kR3DClipFile},
+                             {"A001_C001_0101XY.RMD", "<rmd/>"}});
+    writeActions({action(path("in/clip.braw"), path("out/t.braw"), 10, 20),
+                  action(path("in/" + kR3DClip), path("out/x.R3D"), 10, 20)});
+    std::string trace;
+    const dmtest::ProcessOutput output = dmtest::runTraced(
+        dmtest::publishingCalls(), DM_DESKTOP_EXE,
+        {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path(), &trace);
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(layoutOf(path("out")), (TrimLayout{{"t.braw", kTrimmedClip},
+                                                 {"t.sidecar", "TC 01:00:00:10\n"},
+                                                 {kR3DClip, kTrimmedClip},
+                                                 {"A001_C001_0101XY.RMD", "<rmd/>"}}));
+    EXPECT_EQ(dmtest::unsyncedPublications(trace, {path("out/t.braw"), path("out/t.sidecar"),
+                                                   path("out/" + kR3DClip), path("out/A001_C001_0101XY.RMD"),
+                                                   path("result.json")}),
+              std::vector<std::string>{});
 }

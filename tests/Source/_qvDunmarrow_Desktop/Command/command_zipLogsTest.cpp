@@ -5,6 +5,9 @@
 #include "dmUtils.h"
 #include "qvCommon/Source/wxUI/ZipEntries.h"
 #include "qvConfig/QvConfig.h"
+#include "support/FileContent.h"
+#include "support/ProcessOutputCheck.h"
+#include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +96,22 @@ TEST_F(CommandZipLogsTest, WithLoggingOffTheZipHasNoHostLogs) {
     for (const std::string& entry : entries) {
         EXPECT_NE(entry.rfind("Premiere Pro", 0), 0u) << entry;
     }
+}
+
+// A link in the zip folder's place (to the user's Desktop, say) is removed as a link: the program empties
+// nothing it points to and zips into a folder of its own.
+TEST_F(CommandZipLogsTest, AZipFolderThatIsALinkGoesAsALink) {
+    touch(home("Desktop/notes.txt"));
+    touch(home("Desktop/Project/cut.prproj"));
+    const auto desktop = dmtest::folderTree(home("Desktop"));
+    fs::remove_all(product("Final_Zip_To_Send"));
+    fs::create_directory_symlink(home("Desktop"), product("Final_Zip_To_Send"));
+
+    dmtest::expectOutput(dmtest::runProcess(DM_DESKTOP_EXE, {"-zipLogs"}, m_home.path()), 0, "", "",
+                         "-zipLogs");
+    EXPECT_EQ(dmtest::folderTree(home("Desktop")), desktop);
+    EXPECT_FALSE(fs::is_symlink(product("Final_Zip_To_Send")));
+    EXPECT_EQ(zipEntries().count("Cache/project.xml"), 1u);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -109,6 +111,29 @@ TEST_F(qvAtomicFileWriterTest, RefusesAFolderFifoOrDeviceAsTarget) {
     }
     EXPECT_EQ(dmtest::folderTree(dir.path()),
               (std::map<std::string, std::string>{{"device", "<other>"}, {"fifo", "<other>"}}));
+}
+
+// A folder that takes new files but may not be read (a drop box) cannot be opened to be synced after the
+// rename: the file is written all the same. Root reads every folder, so an ordinary user writes.
+TEST_F(qvAtomicFileWriterTest, AFolderThatMayNotBeReadStillTakesTheFile) {
+    const bool root = geteuid() == 0;
+    const uid_t user = root ? 65534 : geteuid();
+    const std::string box = dir.file("box");
+    fs::create_directory(box);
+    ASSERT_EQ(chown(box.c_str(), user, static_cast<gid_t>(-1)), 0);
+    fs::permissions(box, fs::perms::owner_write | fs::perms::owner_exec);
+    fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (root && (setgid(65534) != 0 || setuid(user) != 0))
+            _exit(2);
+        _exit(qvFileSystem::storeFile(box + "/f", "content").isError ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(box, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(box + "/f"), "content");
 }
 
 TEST_F(qvAtomicFileWriterTest, AFailureKeepsTheReasonOfTheStepThatFailed) {

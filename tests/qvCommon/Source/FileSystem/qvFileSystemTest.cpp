@@ -1,15 +1,20 @@
 #include "FileSystem/qvFileSystem.h"
 
+#include "FileSystem/qvLeftoverFiles.h"
+
 #include "Platform/qvDesktopOpener.h"
 #include "support/FileContent.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -315,6 +320,24 @@ TEST_F(qvFileSystemTest, WritableProbeLeavesNothingBehind) {
     writeFile(dir.file("DunmarrowTempFile_CheckWritableFolder.txt"), "keep");
     EXPECT_TRUE(qvFileSystem::isFolderWritable(dir.path()));
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"DunmarrowTempFile_CheckWritableFolder.txt"}));
+}
+
+// A process killed while it probes (here by the file size limit, at the probe's one write) leaves its probe,
+// which the leftover removal of a later run recognises and takes out.
+TEST_F(qvFileSystemTest, AProbeOfAKilledProcessIsALeftoverOfItsRun) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const struct rlimit noBytes = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &noBytes);
+        qvFileSystem::isFolderWritable(dir.path());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(entriesOf(dir.path()).size(), 1u);
+    EXPECT_EQ(qvLeftoverFiles::removeInFolder(dir.path(), qvLeftoverFiles::kWritePrefix), 1u);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST_F(qvFileSystemTest, StreamsReplaceTheCallersStream) {

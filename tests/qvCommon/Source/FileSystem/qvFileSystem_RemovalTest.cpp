@@ -1,10 +1,12 @@
 #include "FileSystem/qvFileSystem.h"
 
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -61,6 +63,32 @@ TEST_F(qvFileSystemRemovalTest, LinksAreRemovedAsLinksAndTheirTargetsSurvive) {
     EXPECT_TRUE(fs::is_empty(tree));
     EXPECT_TRUE(fs::exists(outside + "/precious"));
     EXPECT_TRUE(fs::exists(dir.file("outsideFile")));
+}
+
+// A link in the place of the folder handed (with or without a trailing '/') is removed as a link and never
+// entered, by every way of removing a folder: what it points to stays byte for byte.
+TEST_F(qvFileSystemRemovalTest, AFolderHandedAsALinkGoesAsALink) {
+    const std::string outside = dir.file("outside");
+    fs::create_directories(outside + "/sub");
+    writeFile(outside + "/precious");
+    writeFile(outside + "/sub/more");
+    const std::string link = tree + "/link";
+    const std::function<QvResult(const std::string&)> removals[] = {
+        [](const std::string& path) { return qvFileSystem::cleanFolder(path); },
+        [](const std::string& path) { return removeFolderRecursif(path, 0, false); },
+        [](const std::string& path) { return removeFolderRecursif(path, 0, true); },
+    };
+    const auto before = dmtest::folderTree(outside);
+    for (size_t i = 0; i < std::size(removals); ++i) {
+        for (const std::string& handed : {link, link + "/"}) {
+            SCOPED_TRACE(std::to_string(i) + " " + handed);
+            fs::create_directory_symlink(outside, link);
+            EXPECT_FALSE(removals[i](handed).isError);
+            EXPECT_FALSE(fs::is_symlink(link));
+            EXPECT_EQ(dmtest::folderTree(outside), before);
+            fs::remove(link);
+        }
+    }
 }
 
 TEST_F(qvFileSystemRemovalTest, CleanFolderReachesFiftyLevels) {

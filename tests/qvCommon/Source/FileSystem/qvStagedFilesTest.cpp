@@ -1,6 +1,7 @@
 #include "FileSystem/qvStagedFiles.h"
 
 #include "support/FileContent.h"
+#include "support/LogCapture.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
@@ -19,6 +20,14 @@ using dmtest::exists;
 using dmtest::folderEntries;
 using dmtest::readFile;
 using dmtest::writeFile;
+
+// One entry of a publish journal: the identity of the file at path, under name.
+std::string journalEntryText(const std::string& path, const std::string& name) {
+    struct stat file {};
+    EXPECT_EQ(lstat(path.c_str(), &file), 0) << path;
+    return std::to_string(file.st_dev) + " " + std::to_string(file.st_ino) + " " +
+           std::to_string(name.size()) + "\n" + name + "\n";
+}
 
 class qvStagedFilesTest : public testing::Test {
 protected:
@@ -134,14 +143,8 @@ TEST_F(qvStagedFilesTest, SetsOfStoppedRunsAreTakenOut) {
     writeFile(dir.file("t.braw"), "published by the stopped run");
     writeFile(dir.file("t.sidecar"), "made since");
     writeFile(dir.file("kept"), "kept");
-    struct stat published {};
-    ASSERT_EQ(stat(dir.file("t.braw").c_str(), &published), 0);
-    const auto entry = [](const struct stat& file, const std::string& target) {
-        return std::to_string(file.st_dev) + " " + std::to_string(file.st_ino) + " " +
-               std::to_string(target.size()) + "\n" + target + "\n";
-    };
-    writeFile(dir.file(".qvpublish-" + dead + "-0"),
-              entry(published, dir.file("t.braw")) + entry(published, dir.file("t.sidecar")));
+    writeFile(dir.file(".qvpublish-" + dead + "-0"), journalEntryText(dir.file("t.braw"), "t.braw") +
+                                                         journalEntryText(dir.file("t.braw"), "t.sidecar"));
     writeFile(dir.file(".qvpublish-" + dead + "-1"), "damaged");
     std::filesystem::create_directories(dir.file(".qvstage-" + dead + "-2/sub"));
     writeFile(dir.file(".qvstage-" + dead + "-2/sub/A_001.R3D"), "partial");
@@ -151,4 +154,47 @@ TEST_F(qvStagedFilesTest, SetsOfStoppedRunsAreTakenOut) {
     qvStagedFiles::removeLeftoversBeside({dir.file("t.braw"), dir.file("other")});
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{own, "kept", "t.sidecar"}));
     EXPECT_EQ(readFile(dir.file("t.sidecar")), "made since");
+}
+
+// Leftovers planted in a folder the run writes to reach nothing beyond it: a journal naming files of
+// other folders (by any path, with their true identity), a journal or staging folder that is a link.
+// Every link goes as a link; what lies elsewhere stays byte for byte, and each ignored name is logged.
+TEST_F(qvStagedFilesTest, LeftoversOfStoppedRunsReachNothingOutsideTheirFolder) {
+    const dmtest::LogCapture log(QV_LOG_WARN);
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    const std::string out = dir.file("out");
+    const std::string elsewhere = dir.file("elsewhere");
+    std::filesystem::create_directories(out + "/sub");
+    std::filesystem::create_directories(elsewhere);
+    writeFile(elsewhere + "/victim", "the user's");
+    writeFile(out + "/kept", "kept");
+    writeFile(elsewhere + "/journal", journalEntryText(out + "/kept", "kept"));
+    writeFile(out + "/sub/inner", "inner");
+    const std::string planted = out + "/.qvpublish-" + dead + "-0";
+    const std::vector<std::string> outside = {elsewhere + "/victim", "../elsewhere/victim", "sub/inner",
+                                              ".."};
+    std::string text;
+    for (const std::string& name : outside)
+        text += journalEntryText(name.front() == '/' ? name : out + "/" + name, name);
+    writeFile(planted, text);
+    std::filesystem::create_symlink(elsewhere + "/journal", out + "/.qvpublish-" + dead + "-1");
+    std::filesystem::create_directory_symlink(elsewhere, out + "/.qvstage-" + dead + "-2");
+    const auto before = dmtest::folderTree(dir.path());
+
+    qvStagedFiles::removeLeftoversBeside({out + "/t.braw"});
+    auto expected = before;
+    for (const std::string& left :
+         {".qvpublish-" + dead + "-0", ".qvpublish-" + dead + "-1", ".qvstage-" + dead + "-2"})
+        expected.erase("out/" + left);
+    EXPECT_EQ(dmtest::folderTree(dir.path()), expected);
+    std::vector<std::string> warnings;
+    for (const std::string& name : outside)
+        warnings.push_back("Ignored a path outside its folder in the journal of a stopped run : " + planted +
+                           " : " + name);
+    warnings.push_back("Unreadable journal of a stopped run : " + out + "/.qvpublish-" + dead + "-1");
+    // The journals are read in the folder's order.
+    std::vector<std::string> logged = log.messages();
+    std::sort(logged.begin(), logged.end());
+    std::sort(warnings.begin(), warnings.end());
+    EXPECT_EQ(logged, warnings);
 }
