@@ -73,6 +73,18 @@ const char* lastEntry(const AVDictionary* dictionary, const char* key) {
     return value;
 }
 
+// The input's codec tag where the output format names the codec by it or has no name for the codec,
+// else none, so that the writer names the stream itself: how FFmpeg's tools copy a stream (an MPEG-TS
+// stream type is no MP4 sample entry).
+unsigned int outputCodecTag(const AVOutputFormat* format, const AVCodecParameters* par) {
+    unsigned int ownTag = 0;
+    if (format->codec_tag == nullptr || av_codec_get_id(format->codec_tag, par->codec_tag) == par->codec_id ||
+        av_codec_get_tag2(format->codec_tag, par->codec_id, &ownTag) == 0) {
+        return par->codec_tag;
+    }
+    return 0;
+}
+
 } // namespace
 
 void Base::Render(cJSON* resultObject) {
@@ -326,6 +338,7 @@ AVStream* Base::newOutStream(AVStream* input) {
         throw Exception2(__FILE__, __LINE__, "newOutStream", ret, "avcodec_parameters_copy() for stream %i.",
                          input->index);
     }
+    output->codecpar->codec_tag = outputCodecTag(outputContext->oformat, input->codecpar);
     output->time_base = input->time_base;
     output->avg_frame_rate = input->avg_frame_rate;
     if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {

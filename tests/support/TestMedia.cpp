@@ -138,6 +138,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                     "timecode=01:00:00:00"}})};
     case Media::Mp2Mov:
         return {"mp2.mov", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "mp2"}})};
+    case Media::Gop12Ts:
+        return {"gop12.ts", {"-i", testMedia(Media::Gop12Mov), "-map", "0:v", "-map", "0:a", "-c", "copy"}};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

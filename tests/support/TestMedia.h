@@ -49,6 +49,8 @@ enum class Media {
     CoverMp4,
     // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in MP2 audio.
     Mp2Mov,
+    // The video and audio of Gop12Mov copied into MPEG-TS (no B-frames, AAC with ADTS headers).
+    Gop12Ts,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.

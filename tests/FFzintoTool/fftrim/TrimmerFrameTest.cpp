@@ -245,7 +245,7 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
          "10:00:00:12",
          true,
          {}},
-        {"MOV to Matroska after a refused header",
+        {"MOV to Matroska, which names AAC by a tag of its own",
          Media::Gop12Mov,
          "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50",
          "mkv",
@@ -254,8 +254,19 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
          -1,
          nullptr,
          false,
-         {kDroppedTimecodeTrack, "Trying to fix: Invalid data found when processing input",
-          kDroppedTimecodeTrack, "Cleaning codec_tag in stream 1 to get rid of incompatible tag."},
+         {kDroppedTimecodeTrack},
+         false,
+         21},
+        {"MOV to FLV, which names H.264 and AAC by tags of its own",
+         Media::Gop12Mov,
+         "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50",
+         "flv",
+         37,
+         "aac",
+         -1,
+         nullptr,
+         false,
+         {kDroppedTimecodeTrack},
          false,
          21},
         {"AC-3 re-encoded in whole frames: frames 12 to 24",
@@ -347,7 +358,7 @@ TEST(TrimmerFrameTrim, ContainerKeysAndBrandSurvive) {
 TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
     const dmtest::TempDir dir;
     std::filesystem::create_symlink(dmtest::testMedia(Media::Gop12Mov), dir.file("link.mov"));
-    dmtest::writeFile(dir.file("existing.flv"), "earlier");
+    dmtest::writeFile(dir.file("existing.ogg"), "earlier");
     const std::string range = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
     struct Case {
         std::string request;
@@ -395,11 +406,9 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
         {frameTrim(Media::Gop12Mov, dir.file("link.mov"), range),
          "",
          {"Output file " + dir.file("link.mov") + " is the input file."}},
-        {frameTrim(Media::Gop12Mov, dir.file("existing.flv"), range),
+        {frameTrim(Media::Gop12Mov, dir.file("existing.ogg"), range),
          "",
-         {"Error could not be alleviated: Invalid data found when processing input. Current error: Invalid "
-          "data "
-          "found when processing input"}},
+         {"avformat_write_header() AvError: Invalid argument"}},
         {frameTrim(Media::ProResMov, dir.file("good.mov"),
                    "\"StartMainStreamFrameIndex\": 10, \"EndMainStreamFrameIndex\": 20"),
          "",
@@ -417,7 +426,7 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
             EXPECT_FALSE(std::filesystem::exists(cases[i].output)) << cases[i].output;
         }
     }
-    EXPECT_EQ(dmtest::readFile(dir.file("existing.flv")), "earlier");
+    EXPECT_EQ(dmtest::readFile(dir.file("existing.ogg")), "earlier");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.mov")));
     const dmtest::MediaProbe good = dmtest::probeMedia(dir.file("good.mov"));
     EXPECT_NE(streamOfType(good, "video"), nullptr);
@@ -589,4 +598,48 @@ TEST(TrimmerFrameTrim, CoverPictureGetsNoTimecode) {
     }
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(timecodes, Texts{"01:00:00:12"});
+}
+
+namespace {
+
+struct TransportStreamCase {
+    const char* label;
+    Media media;
+    const char* extension;
+};
+
+} // namespace
+
+// MPEG-TS and M2TS, as cameras write them, trimmed at frames 30 to 50 (whole GOPs: 24 to 60) into MPEG-TS
+// and into MP4 and MOV. With B-frames a key packet's DTS lies frames before its PTS.
+TEST(TrimmerFrameTrim, TransportStreams) {
+    const TransportStreamCase cases[] = {
+        {"H.264 without B-frames, MPEG-TS to MP4", Media::Gop12Ts, "mp4"},
+        {"H.264 without B-frames, MPEG-TS to MOV", Media::Gop12Ts, "mov"},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const TransportStreamCase& c, const std::string& output) {
+            return frameTrim(c.media, output,
+                             "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50");
+        },
+        outputs);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const TransportStreamCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        ASSERT_TRUE(std::filesystem::exists(outputs[i])) << c.label;
+        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]),
+                  shownFrames(dmtest::videoFrameHashes(dmtest::testMedia(c.media)), 24, 60))
+            << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        const dmtest::StreamProbe* audio = streamOfType(probe, "audio");
+        ASSERT_NE(audio, nullptr) << c.label;
+        EXPECT_EQ(audio->codec, "aac") << c.label;
+        if (probe.format.find("mp4") != std::string::npos) {
+            // The AAC is re-encoded over the same 37 frames as the video.
+            EXPECT_EQ(audio->duration, 37 * 1920) << c.label;
+        }
+    }
 }
