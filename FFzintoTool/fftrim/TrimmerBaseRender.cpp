@@ -116,14 +116,7 @@ void Base::renderOnce() {
     checkTimeBaseConsistencyBetweenStreams();
     intitializeOutputStreams();
 
-    int ret = av_seek_frame(inputContext, mainStreamIndex, startPts, AVSEEK_FLAG_BACKWARD);
-    if (ret < 0 && startPts == 0) {
-        ret = av_seek_frame(inputContext, mainStreamIndex, 0, 0);
-    }
-    if (ret < 0) {
-        throw Exception2(__FILE__, __LINE__, "Render", ret, "av_seek_frame() on stream %i, timestamp %lld",
-                         mainStreamIndex, static_cast<long long>(startPts));
-    }
+    seekToStart();
     const double span = static_cast<double>(endPts) - static_cast<double>(startPts) + 1;
     Trimmer::Progress(1, 0.0f);
 
@@ -159,6 +152,21 @@ void Base::renderOnce() {
     closeOutput(true);
     cleanup();
     Trimmer::Progress(1, 1.0f);
+}
+
+void Base::seekToStart() {
+    seekMainStream(startPts);
+}
+
+void Base::seekMainStream(int64_t ts) {
+    int ret = av_seek_frame(inputContext, mainStreamIndex, ts, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0 && ts == 0) {
+        ret = av_seek_frame(inputContext, mainStreamIndex, 0, 0);
+    }
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "Render", ret, "av_seek_frame() on stream %i, timestamp %lld",
+                         mainStreamIndex, static_cast<long long>(ts));
+    }
 }
 
 void Base::checkInputReadWhole(int64_t mainStreamEnd) const {

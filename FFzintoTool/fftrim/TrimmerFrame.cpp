@@ -2,6 +2,7 @@
 
 #include "fftrim/AvPacket.h"
 #include "fftrim/Exception2.h"
+#include "fftrim/FrameRate.h"
 #include "fftrim/Options.h"
 #include "fftrim/RequestKeys.h"
 #include "fftrim/SingleStreamReading.h"
@@ -59,6 +60,12 @@ int profileOfTag(uint32_t tag) {
         }
     }
     return FF_PROFILE_UNKNOWN;
+}
+
+// One frame of the stream in its time base, at least 1.
+int64_t frameDuration(const AVStream* stream) {
+    const AVRational rate = streamFrameRate(stream);
+    return rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base)) : 1;
 }
 
 double secondsOfPts(int64_t pts, AVRational tb) {
@@ -323,6 +330,37 @@ void Frame::framingFromIndices() {
     // A restarted render takes the bounds found.
     StartMainStreamFrameIndex = -1;
     EndMainStreamFrameIndex = -1;
+}
+
+void Frame::seekToStart() {
+    if (startTime <= 0) {
+        seekMainStream(startPts);
+        return;
+    }
+    const AVStream* main = inputContext->streams[mainStreamIndex];
+    const int64_t first = main->start_time != AV_NOPTS_VALUE ? main->start_time : 0;
+    for (int64_t back = 0; startPts - back > first; back = back == 0 ? frameDuration(main) : 2 * back) {
+        seekMainStream(startPts - back);
+        if (startKeyPacketAhead()) {
+            seekMainStream(startPts - back);
+            return;
+        }
+    }
+    seekToBeginning("Render");
+}
+
+bool Frame::startKeyPacketAhead() {
+    const SingleStreamReading reading(inputContext, mainStreamIndex);
+    AvPacketPtr packet = allocPacket();
+    while (readPacket(packet.get(), "Render")) {
+        const int64_t pts = packet->pts;
+        const bool key = packet->flags & AV_PKT_FLAG_KEY;
+        av_packet_unref(packet.get());
+        if (pts != AV_NOPTS_VALUE && pts >= startPts) {
+            return key && pts == startPts;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<StreamProcessor::Base> Frame::newStreamProcessor(AVStream* stream) {

@@ -616,6 +616,10 @@ TEST(TrimmerFrameTrim, TransportStreams) {
     const TransportStreamCase cases[] = {
         {"H.264 without B-frames, MPEG-TS to MP4", Media::Gop12Ts, "mp4"},
         {"H.264 without B-frames, MPEG-TS to MOV", Media::Gop12Ts, "mov"},
+        {"H.264 with B-frames, M2TS to M2TS", Media::BFramesM2ts, "m2ts"},
+        {"H.264 with B-frames, M2TS to MP4", Media::BFramesM2ts, "mp4"},
+        {"HEVC with B-frames, MPEG-TS to MPEG-TS", Media::HevcTs, "ts"},
+        {"HEVC with B-frames, MPEG-TS to MP4", Media::HevcTs, "mp4"},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
