@@ -142,6 +142,12 @@ private:
     void keepTimecodeOffPictures();
     // A broadcast WAV's bext chunk, for a writer that can write one.
     void keepBroadcastWaveChunk(AVDictionary** options);
+    // The MOV writer counts edit lists and track lengths in the movie's timescale, by default milliseconds,
+    // which round a trim's ends: once the writer has chosen the tracks' timescales, the movie takes one
+    // that each of them divides, where the writer's range holds it.
+    void keepTrackLengthsExact();
+    // The output's writer has a private option of that name.
+    bool writerTakes(const char* option) const;
     // The samples of the main audio stream (else the first one) before the trim's start.
     int64_t samplesBeforeStart() const;
     void flush();

@@ -10,7 +10,9 @@
 #include "fftrim/TrimmerCallbacks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <sys/stat.h>
 
@@ -276,14 +278,31 @@ void Base::keepTimecodeOffPictures() {
 }
 
 void Base::keepBroadcastWaveChunk(AVDictionary** options) {
-    const AVClass* const* writer = &outputContext->oformat->priv_class;
-    if (!BroadcastWave::hasBext(inputContext->metadata) || *writer == nullptr ||
-        av_opt_find(const_cast<AVClass**>(writer), "write_bext", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) ==
-            nullptr) {
+    if (!BroadcastWave::hasBext(inputContext->metadata) || !writerTakes("write_bext")) {
         return;
     }
     av_dict_set(options, "write_bext", "1", 0);
     BroadcastWave::restoreBextNames(inputContext->metadata, &outputContext->metadata);
+}
+
+void Base::keepTrackLengthsExact() {
+    if (!writerTakes("movie_timescale")) {
+        return;
+    }
+    int64_t timescale = 1;
+    for (unsigned i = 0; i < outputContext->nb_streams; ++i) {
+        timescale = std::lcm(timescale, static_cast<int64_t>(outputContext->streams[i]->time_base.den));
+        if (timescale > INT_MAX) {
+            return;
+        }
+    }
+    av_opt_set_int(outputContext->priv_data, "movie_timescale", timescale, 0);
+}
+
+bool Base::writerTakes(const char* option) const {
+    const AVClass* const* writer = &outputContext->oformat->priv_class;
+    return *writer != nullptr &&
+           av_opt_find(const_cast<AVClass**>(writer), option, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) != nullptr;
 }
 
 int64_t Base::samplesBeforeStart() const {
@@ -316,7 +335,11 @@ void Base::writeHeader(AVDictionary** options) {
             processor->outputStream->codecpar->codec_tag = 0;
         }
     }
-    const int ret = avformat_write_header(outputContext, options);
+    int ret = avformat_init_output(outputContext, options);
+    if (ret >= 0) {
+        keepTrackLengthsExact();
+        ret = avformat_write_header(outputContext, nullptr);
+    }
     if (ret == AVERROR_INVALIDDATA) {
         throw RestartError{kHeaderRefused, GetAvError(ret)};
     }
