@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -606,44 +607,60 @@ struct TransportStreamCase {
     const char* label;
     Media media;
     const char* extension;
+    const char* members;
+    // The input's first and last frames the output holds.
+    size_t first;
+    size_t last;
+    // The samples of an MP4 or MOV output's audio track: re-encoded over the same frames as the video, and
+    // from the beginning also over the 1024 samples by which the input's audio leads its pictures.
+    int64_t audioSamples;
 };
+
+const char* const kFrames30To50 = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
 
 } // namespace
 
-// MPEG-TS and M2TS, as cameras write them, trimmed at frames 30 to 50 (whole GOPs: 24 to 60) into MPEG-TS
-// and into MP4 and MOV. With B-frames a key packet's DTS lies frames before its PTS.
+// MPEG-TS and M2TS, as cameras write them, trimmed into MPEG-TS and into MP4 and MOV. With B-frames a key
+// packet's DTS lies frames before its PTS.
 TEST(TrimmerFrameTrim, TransportStreams) {
     const TransportStreamCase cases[] = {
-        {"H.264 without B-frames, MPEG-TS to MP4", Media::Gop12Ts, "mp4"},
-        {"H.264 without B-frames, MPEG-TS to MOV", Media::Gop12Ts, "mov"},
-        {"H.264 with B-frames, M2TS to M2TS", Media::BFramesM2ts, "m2ts"},
-        {"H.264 with B-frames, M2TS to MP4", Media::BFramesM2ts, "mp4"},
-        {"HEVC with B-frames, MPEG-TS to MPEG-TS", Media::HevcTs, "ts"},
-        {"HEVC with B-frames, MPEG-TS to MP4", Media::HevcTs, "mp4"},
+        {"H.264 without B-frames, MPEG-TS to MP4", Media::Gop12Ts, "mp4", kFrames30To50, 24, 60, 37 * 1920},
+        {"H.264 without B-frames, MPEG-TS to MOV", Media::Gop12Ts, "mov", kFrames30To50, 24, 60, 37 * 1920},
+        {"H.264 with B-frames, M2TS to M2TS", Media::BFramesM2ts, "m2ts", kFrames30To50, 24, 60, 37 * 1920},
+        {"H.264 with B-frames, M2TS to MP4", Media::BFramesM2ts, "mp4", kFrames30To50, 24, 60, 37 * 1920},
+        {"H.264 with B-frames, M2TS to MP4 from the beginning", Media::BFramesM2ts, "mp4",
+         "\"EndMainStreamFrameIndex\": 20", 0, 24, 25 * 1920 + 1024},
+        {"HEVC with B-frames, MPEG-TS to MPEG-TS", Media::HevcTs, "ts", kFrames30To50, 24, 60, 37 * 1920},
+        {"HEVC with B-frames, MPEG-TS to MP4", Media::HevcTs, "mp4", kFrames30To50, 24, 60, 37 * 1920},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(
         dir, cases,
         [](const TransportStreamCase& c, const std::string& output) {
-            return frameTrim(c.media, output,
-                             "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50");
+            return frameTrim(c.media, output, c.members);
         },
         outputs);
+    std::map<Media, std::vector<std::string>> inputFrames;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const TransportStreamCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
         ASSERT_TRUE(std::filesystem::exists(outputs[i])) << c.label;
-        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]),
-                  shownFrames(dmtest::videoFrameHashes(dmtest::testMedia(c.media)), 24, 60))
+        if (inputFrames.count(c.media) == 0) {
+            inputFrames[c.media] = dmtest::videoFrameHashes(dmtest::testMedia(c.media));
+        }
+        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]), shownFrames(inputFrames[c.media], c.first, c.last))
             << c.label;
         const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        const dmtest::StreamProbe* video = streamOfType(probe, "video");
         const dmtest::StreamProbe* audio = streamOfType(probe, "audio");
-        ASSERT_NE(audio, nullptr) << c.label;
+        ASSERT_TRUE(video != nullptr && audio != nullptr) << c.label;
         EXPECT_EQ(audio->codec, "aac") << c.label;
         if (probe.format.find("mp4") != std::string::npos) {
-            // The AAC is re-encoded over the same 37 frames as the video.
-            EXPECT_EQ(audio->duration, 37 * 1920) << c.label;
+            // The pictures start within a frame of 0 (in the input's 1/90000 time base), not at the input
+            // clock's 1.48 s.
+            EXPECT_EQ(audio->duration, c.audioSamples) << c.label;
+            EXPECT_LT(video->minPts, 3600) << c.label;
         }
     }
 }
