@@ -16,6 +16,7 @@ Base::Base(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* o
     const AVRational tb = input->time_base;
     startTs = parameters.startTime <= 0 ? 0 : secondsToTs(parameters.startTime, tb);
     endTs = parameters.endTime <= 0 ? INT64_MAX : secondsToTs(parameters.endTime, tb);
+    originTs = parameters.startTime <= 0 ? av_rescale_q(parameters.inputStart, AV_TIME_BASE_Q, tb) : startTs;
 }
 
 Base::~Base() = default;
@@ -56,7 +57,7 @@ int64_t Base::retime(int64_t time) const {
 
 int64_t Base::shiftToStart(int64_t time) const {
     int64_t shifted = 0;
-    if (time == AV_NOPTS_VALUE || __builtin_sub_overflow(time, startTs, &shifted)) {
+    if (time == AV_NOPTS_VALUE || __builtin_sub_overflow(time, originTs, &shifted)) {
         return AV_NOPTS_VALUE;
     }
     return shifted;

@@ -32,6 +32,9 @@ public:
     // Trim start and (exclusive) end in the input stream's time base.
     int64_t startTs = 0;
     int64_t endTs = INT64_MAX;
+    // The input's time that the output counts from, in the input's time base: the trim's start, or the
+    // input's start for a trim from the beginning.
+    int64_t originTs = 0;
     // Factor from the input to the output time base, set once the output header is written.
     double timeBaseRatio = 1;
     // DTS of the last packet passed on.
@@ -59,7 +62,7 @@ protected:
 
     // A time of the input as a time of the output; a missing time stays missing.
     int64_t retime(int64_t time) const;
-    // A time of the input counted from the trim start, in the input's time base.
+    // A time of the input counted from originTs, in the input's time base.
     int64_t shiftToStart(int64_t time) const;
     int64_t retimeDuration(int64_t duration) const;
     bool isMainStream() const;

@@ -30,7 +30,10 @@ bool Video::preparePacket(AVPacket* packet) {
     }
     const int64_t pts = packet->pts;
     if (pts < startTs && !beforeFirstShownFrame(*packet)) {
-        dtsOffset -= packet->duration;
+        // Packets before the key packet (the seek lands before it) belong to earlier GOPs.
+        if (!awaitingKeyFrame) {
+            dtsOffset -= packet->duration;
+        }
         return false;
     }
     if (pts >= endTs) {

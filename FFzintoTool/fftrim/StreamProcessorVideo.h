@@ -8,7 +8,8 @@
 namespace StreamProcessor {
 
 // Copies the packets of a video stream whose PTS lies in the trim; the main stream must start on a key
-// packet. Packets shown before the start are dropped and their durations move the following DTS earlier,
+// packet, and its packets read before that one (the seek may land before it) are dropped. Of the packets
+// after it, those shown before the start are dropped and their durations move the following DTS earlier,
 // except at the very beginning, where an input whose edit list starts inside a GOP keeps that GOP from its
 // key packet on, so that the output's edit list hides its first pictures again.
 class Video : public Base {

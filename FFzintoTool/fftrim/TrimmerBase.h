@@ -74,6 +74,8 @@ protected:
     // The processor of an input stream, having created its output stream; null drops the stream.
     virtual std::unique_ptr<StreamProcessor::Base> newStreamProcessor(AVStream* stream);
     virtual void checkTimeBaseConsistencyBetweenStreams();
+    // Positions the input where the render starts reading: at or before the trim's start.
+    virtual void seekToStart();
     // The container and stream report; the trimmer kinds report their framing instead.
     virtual void getInfo();
 
@@ -99,6 +101,9 @@ protected:
     // Positions the input at its very beginning; a failure names function. An input not read yet is there
     // already and is not sought: a seek can make FFmpeg's MXF reader repeat a DTS.
     void seekToBeginning(const char* function);
+    // Seeks the main stream back to the time ts of its time base (to its beginning when ts is 0 and no
+    // packet lies before it).
+    void seekMainStream(int64_t ts);
     // No packet was read since the input was opened.
     bool atBeginning() const { return !packetsRead; }
     // The next packet of the input; false at end of file; a read error names function.
@@ -138,6 +143,12 @@ private:
     void keepTimecodeOffPictures();
     // A broadcast WAV's bext chunk, for a writer that can write one.
     void keepBroadcastWaveChunk(AVDictionary** options);
+    // The MOV writer counts edit lists and track lengths in the movie's timescale, by default milliseconds,
+    // which round a trim's ends: once the writer has chosen the tracks' timescales, the movie takes one
+    // that each of them divides, where the writer's range holds it.
+    void keepTrackLengthsExact();
+    // The output's writer has a private option of that name.
+    bool writerTakes(const char* option) const;
     // The samples of the main audio stream (else the first one) before the trim's start.
     int64_t samplesBeforeStart() const;
     void flush();

@@ -10,7 +10,9 @@
 #include "fftrim/TrimmerCallbacks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <sys/stat.h>
 
@@ -73,6 +75,18 @@ const char* lastEntry(const AVDictionary* dictionary, const char* key) {
     return value;
 }
 
+// The input's codec tag where the output format names the codec by it or has no name for the codec,
+// else none, so that the writer names the stream itself: how FFmpeg's tools copy a stream (an MPEG-TS
+// stream type is no MP4 sample entry).
+unsigned int outputCodecTag(const AVOutputFormat* format, const AVCodecParameters* par) {
+    unsigned int ownTag = 0;
+    if (format->codec_tag == nullptr || av_codec_get_id(format->codec_tag, par->codec_tag) == par->codec_id ||
+        av_codec_get_tag2(format->codec_tag, par->codec_id, &ownTag) == 0) {
+        return par->codec_tag;
+    }
+    return 0;
+}
+
 } // namespace
 
 void Base::Render(cJSON* resultObject) {
@@ -104,14 +118,7 @@ void Base::renderOnce() {
     checkTimeBaseConsistencyBetweenStreams();
     intitializeOutputStreams();
 
-    int ret = av_seek_frame(inputContext, mainStreamIndex, startPts, AVSEEK_FLAG_BACKWARD);
-    if (ret < 0 && startPts == 0) {
-        ret = av_seek_frame(inputContext, mainStreamIndex, 0, 0);
-    }
-    if (ret < 0) {
-        throw Exception2(__FILE__, __LINE__, "Render", ret, "av_seek_frame() on stream %i, timestamp %lld",
-                         mainStreamIndex, static_cast<long long>(startPts));
-    }
+    seekToStart();
     const double span = static_cast<double>(endPts) - static_cast<double>(startPts) + 1;
     Trimmer::Progress(1, 0.0f);
 
@@ -147,6 +154,21 @@ void Base::renderOnce() {
     closeOutput(true);
     cleanup();
     Trimmer::Progress(1, 1.0f);
+}
+
+void Base::seekToStart() {
+    seekMainStream(startPts);
+}
+
+void Base::seekMainStream(int64_t ts) {
+    int ret = av_seek_frame(inputContext, mainStreamIndex, ts, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0 && ts == 0) {
+        ret = av_seek_frame(inputContext, mainStreamIndex, 0, 0);
+    }
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "Render", ret, "av_seek_frame() on stream %i, timestamp %lld",
+                         mainStreamIndex, static_cast<long long>(ts));
+    }
 }
 
 void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
@@ -260,14 +282,31 @@ void Base::keepTimecodeOffPictures() {
 }
 
 void Base::keepBroadcastWaveChunk(AVDictionary** options) {
-    const AVClass* const* writer = &outputContext->oformat->priv_class;
-    if (!BroadcastWave::hasBext(inputContext->metadata) || *writer == nullptr ||
-        av_opt_find(const_cast<AVClass**>(writer), "write_bext", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) ==
-            nullptr) {
+    if (!BroadcastWave::hasBext(inputContext->metadata) || !writerTakes("write_bext")) {
         return;
     }
     av_dict_set(options, "write_bext", "1", 0);
     BroadcastWave::restoreBextNames(inputContext->metadata, &outputContext->metadata);
+}
+
+void Base::keepTrackLengthsExact() {
+    if (!writerTakes("movie_timescale")) {
+        return;
+    }
+    int64_t timescale = 1;
+    for (unsigned i = 0; i < outputContext->nb_streams; ++i) {
+        timescale = std::lcm(timescale, static_cast<int64_t>(outputContext->streams[i]->time_base.den));
+        if (timescale > INT_MAX) {
+            return;
+        }
+    }
+    av_opt_set_int(outputContext->priv_data, "movie_timescale", timescale, 0);
+}
+
+bool Base::writerTakes(const char* option) const {
+    const AVClass* const* writer = &outputContext->oformat->priv_class;
+    return *writer != nullptr &&
+           av_opt_find(const_cast<AVClass**>(writer), option, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) != nullptr;
 }
 
 int64_t Base::samplesBeforeStart() const {
@@ -300,7 +339,11 @@ void Base::writeHeader(AVDictionary** options) {
             processor->outputStream->codecpar->codec_tag = 0;
         }
     }
-    const int ret = avformat_write_header(outputContext, options);
+    int ret = avformat_init_output(outputContext, options);
+    if (ret >= 0) {
+        keepTrackLengthsExact();
+        ret = avformat_write_header(outputContext, nullptr);
+    }
     if (ret == AVERROR_INVALIDDATA) {
         throw RestartError{kHeaderRefused, GetAvError(ret)};
     }
@@ -330,6 +373,7 @@ AVStream* Base::newOutStream(AVStream* input) {
         throw Exception2(__FILE__, __LINE__, "newOutStream", ret, "avcodec_parameters_copy() for stream %i.",
                          input->index);
     }
+    output->codecpar->codec_tag = outputCodecTag(outputContext->oformat, input->codecpar);
     output->time_base = input->time_base;
     output->avg_frame_rate = input->avg_frame_rate;
     if (input->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {

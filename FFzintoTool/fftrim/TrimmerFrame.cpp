@@ -2,6 +2,7 @@
 
 #include "fftrim/AvPacket.h"
 #include "fftrim/Exception2.h"
+#include "fftrim/FrameRate.h"
 #include "fftrim/Options.h"
 #include "fftrim/RequestKeys.h"
 #include "fftrim/SingleStreamReading.h"
@@ -59,6 +60,12 @@ int profileOfTag(uint32_t tag) {
         }
     }
     return FF_PROFILE_UNKNOWN;
+}
+
+// One frame of the stream in its time base, at least 1.
+int64_t frameDuration(const AVStream* stream) {
+    const AVRational rate = streamFrameRate(stream);
+    return rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base)) : 1;
 }
 
 double secondsOfPts(int64_t pts, AVRational tb) {
@@ -325,8 +332,43 @@ void Frame::framingFromIndices() {
     EndMainStreamFrameIndex = -1;
 }
 
+void Frame::seekToStart() {
+    if (startTime <= 0) {
+        seekMainStream(startPts);
+        return;
+    }
+    const AVStream* main = inputContext->streams[mainStreamIndex];
+    const int64_t first = main->start_time != AV_NOPTS_VALUE ? main->start_time : 0;
+    for (int64_t back = 0; startPts - back > first; back = back == 0 ? frameDuration(main) : 2 * back) {
+        seekMainStream(startPts - back);
+        if (startKeyPacketAhead()) {
+            seekMainStream(startPts - back);
+            return;
+        }
+    }
+    seekToBeginning("Render");
+}
+
+bool Frame::startKeyPacketAhead() {
+    const SingleStreamReading reading(inputContext, mainStreamIndex);
+    AvPacketPtr packet = allocPacket();
+    while (readPacket(packet.get(), "Render")) {
+        const int64_t pts = packet->pts;
+        const bool key = packet->flags & AV_PKT_FLAG_KEY;
+        av_packet_unref(packet.get());
+        if (pts != AV_NOPTS_VALUE && pts >= startPts) {
+            return key && pts == startPts;
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<StreamProcessor::Base> Frame::newStreamProcessor(AVStream* stream) {
-    const StreamTrimParameters trim{mainStreamIndex, startTime, endTime};
+    // MPEG-TS counts from its clock's time: a trim from the beginning starts at 0, as a trim from a later
+    // GOP does.
+    const int64_t start =
+        inputContext->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(inputContext->start_time, 0) : 0;
+    const StreamTrimParameters trim{mainStreamIndex, startTime, endTime, start};
     switch (stream->codecpar->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
         return newAudioProcessor(stream, trim);

@@ -36,6 +36,10 @@ protected:
     std::unique_ptr<StreamProcessor::Base> newStreamProcessor(AVStream* stream) override;
     void checkTimeBaseConsistencyBetweenStreams() override;
     void getInfo() override;
+    // FFmpeg's MPEG-TS reader seeks by DTS, and with B-frames a key packet's DTS lies frames before its
+    // PTS: a seek to the start lands past the start's key packet. The seek goes back one frame further,
+    // then twice as far each time, until that key packet is ahead; from the very beginning it always is.
+    void seekToStart() override;
 
     // Turns the requested frame indices into GOP bounds by reading the main stream once.
     void getFramingGops();
@@ -52,6 +56,9 @@ private:
     // Fix the start (the end) once reached, from the GOP being closed; true when settled now (when known).
     bool settleStart(GopScan& scan);
     bool settleEnd(GopScan& scan);
+    // Reading on from the input's position, the main stream's key packet at startPts comes before any
+    // other packet of it shown at or after startPts.
+    bool startKeyPacketAhead();
 };
 
 } // namespace Trimmer

@@ -138,6 +138,18 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                     "timecode=01:00:00:00"}})};
     case Media::Mp2Mov:
         return {"mp2.mov", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "mp2"}})};
+    case Media::Gop12Ts:
+        return {"gop12.ts", {"-i", testMedia(Media::Gop12Mov), "-map", "0:v", "-map", "0:a", "-c", "copy"}};
+    case Media::BFramesM2ts:
+        return {
+            "bframes.m2ts",
+            join({kVideo320, sine(48000, 4), {"-t", "4"}, kGop12, {"-bf", "2", "-c:a", "aac", "-ac", "2"}})};
+    case Media::HevcTs:
+        return {"hevc.ts", join({kVideo320,
+                                 sine(48000, 4),
+                                 {"-t", "4", "-c:v", "libx265", "-pix_fmt", "yuv420p", "-x265-params",
+                                  "keyint=12:min-keyint=12:scenecut=0:bframes=2:log-level=error", "-c:a",
+                                  "aac", "-ac", "2"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

@@ -49,6 +49,13 @@ enum class Media {
     CoverMp4,
     // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in MP2 audio.
     Mp2Mov,
+    // The video and audio of Gop12Mov copied into MPEG-TS (no B-frames, AAC with ADTS headers).
+    Gop12Ts,
+    // H.264 320x240, 25 fps, 4 s, a key frame every 12 frames and 2 B-frames, AAC stereo 48 kHz, in M2TS,
+    // like a camera's file.
+    BFramesM2ts,
+    // HEVC 320x240, 25 fps, 4 s, a key frame every 12 frames and 2 B-frames, AAC stereo 48 kHz, in MPEG-TS.
+    HevcTs,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -246,7 +247,7 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
          "10:00:00:12",
          true,
          {}},
-        {"MOV to Matroska after a refused header",
+        {"MOV to Matroska, which names AAC by a tag of its own",
          Media::Gop12Mov,
          "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50",
          "mkv",
@@ -255,8 +256,19 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
          -1,
          nullptr,
          false,
-         {kDroppedTimecodeTrack, "Trying to fix: Invalid data found when processing input",
-          kDroppedTimecodeTrack, "Cleaning codec_tag in stream 1 to get rid of incompatible tag."},
+         {kDroppedTimecodeTrack},
+         false,
+         21},
+        {"MOV to FLV, which names H.264 and AAC by tags of its own",
+         Media::Gop12Mov,
+         "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50",
+         "flv",
+         37,
+         "aac",
+         -1,
+         nullptr,
+         false,
+         {kDroppedTimecodeTrack},
          false,
          21},
         {"AC-3 re-encoded in whole frames: frames 12 to 24",
@@ -348,7 +360,7 @@ TEST(TrimmerFrameTrim, ContainerKeysAndBrandSurvive) {
 TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
     const dmtest::TempDir dir;
     std::filesystem::create_symlink(dmtest::testMedia(Media::Gop12Mov), dir.file("link.mov"));
-    dmtest::writeFile(dir.file("existing.flv"), "earlier");
+    dmtest::writeFile(dir.file("existing.ogg"), "earlier");
     ASSERT_TRUE(dmtest::makeSpecialFile(dmtest::SpecialFile::Fifo, dir.file("fifo.mov")));
     const std::string range = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
     struct Case {
@@ -401,11 +413,9 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
         {frameTrim(Media::Gop12Mov, dir.file("fifo.mov"), range),
          "",
          {"Output file " + dir.file("fifo.mov") + " is not a regular file."}},
-        {frameTrim(Media::Gop12Mov, dir.file("existing.flv"), range),
+        {frameTrim(Media::Gop12Mov, dir.file("existing.ogg"), range),
          "",
-         {"Error could not be alleviated: Invalid data found when processing input. Current error: Invalid "
-          "data "
-          "found when processing input"}},
+         {"avformat_write_header() AvError: Invalid argument"}},
         {frameTrim(Media::ProResMov, dir.file("good.mov"),
                    "\"StartMainStreamFrameIndex\": 10, \"EndMainStreamFrameIndex\": 20"),
          "",
@@ -423,7 +433,7 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
             EXPECT_FALSE(std::filesystem::exists(cases[i].output)) << cases[i].output;
         }
     }
-    EXPECT_EQ(dmtest::readFile(dir.file("existing.flv")), "earlier");
+    EXPECT_EQ(dmtest::readFile(dir.file("existing.ogg")), "earlier");
     EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo.mov")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.mov")));
     const dmtest::MediaProbe good = dmtest::probeMedia(dir.file("good.mov"));
@@ -596,4 +606,68 @@ TEST(TrimmerFrameTrim, CoverPictureGetsNoTimecode) {
     }
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(timecodes, Texts{"01:00:00:12"});
+}
+
+namespace {
+
+struct TransportStreamCase {
+    const char* label;
+    Media media;
+    const char* extension;
+    const char* members;
+    // The input's first and last frames the output holds.
+    size_t first;
+    size_t last;
+    // The samples of an MP4 or MOV output's audio track: re-encoded over the same frames as the video, and
+    // from the beginning also over the 1024 samples by which the input's audio leads its pictures.
+    int64_t audioSamples;
+};
+
+const char* const kFrames30To50 = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
+
+} // namespace
+
+// MPEG-TS and M2TS, as cameras write them, trimmed into MPEG-TS and into MP4 and MOV. With B-frames a key
+// packet's DTS lies frames before its PTS.
+TEST(TrimmerFrameTrim, TransportStreams) {
+    const TransportStreamCase cases[] = {
+        {"H.264 without B-frames, MPEG-TS to MP4", Media::Gop12Ts, "mp4", kFrames30To50, 24, 60, 37 * 1920},
+        {"H.264 without B-frames, MPEG-TS to MOV", Media::Gop12Ts, "mov", kFrames30To50, 24, 60, 37 * 1920},
+        {"H.264 with B-frames, M2TS to M2TS", Media::BFramesM2ts, "m2ts", kFrames30To50, 24, 60, 37 * 1920},
+        {"H.264 with B-frames, M2TS to MP4", Media::BFramesM2ts, "mp4", kFrames30To50, 24, 60, 37 * 1920},
+        {"H.264 with B-frames, M2TS to MP4 from the beginning", Media::BFramesM2ts, "mp4",
+         "\"EndMainStreamFrameIndex\": 20", 0, 24, 25 * 1920 + 1024},
+        {"HEVC with B-frames, MPEG-TS to MPEG-TS", Media::HevcTs, "ts", kFrames30To50, 24, 60, 37 * 1920},
+        {"HEVC with B-frames, MPEG-TS to MP4", Media::HevcTs, "mp4", kFrames30To50, 24, 60, 37 * 1920},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const TransportStreamCase& c, const std::string& output) {
+            return frameTrim(c.media, output, c.members);
+        },
+        outputs);
+    std::map<Media, std::vector<std::string>> inputFrames;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const TransportStreamCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        ASSERT_TRUE(std::filesystem::exists(outputs[i])) << c.label;
+        if (inputFrames.count(c.media) == 0) {
+            inputFrames[c.media] = dmtest::videoFrameHashes(dmtest::testMedia(c.media));
+        }
+        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]), shownFrames(inputFrames[c.media], c.first, c.last))
+            << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        const dmtest::StreamProbe* video = streamOfType(probe, "video");
+        const dmtest::StreamProbe* audio = streamOfType(probe, "audio");
+        ASSERT_TRUE(video != nullptr && audio != nullptr) << c.label;
+        EXPECT_EQ(audio->codec, "aac") << c.label;
+        if (probe.format.find("mp4") != std::string::npos) {
+            // The pictures start within a frame of 0 (in the input's 1/90000 time base), not at the input
+            // clock's 1.48 s.
+            EXPECT_EQ(audio->duration, c.audioSamples) << c.label;
+            EXPECT_LT(video->minPts, 3600) << c.label;
+        }
+    }
 }
