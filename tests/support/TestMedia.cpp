@@ -138,6 +138,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                     "timecode=01:00:00:00"}})};
     case Media::Mp2Mov:
         return {"mp2.mov", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "mp2"}})};
+    case Media::Ac3ImpulseMp4:
+        return {"ac3impulse.mp4", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

@@ -49,6 +49,8 @@ enum class Media {
     CoverMp4,
     // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in MP2 audio.
     Mp2Mov,
+    // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in AC-3 audio, in MP4.
+    Ac3ImpulseMp4,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.

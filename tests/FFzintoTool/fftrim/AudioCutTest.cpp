@@ -70,6 +70,38 @@ void expectImpulsesAt(const std::vector<long>& found, const std::vector<long>& e
     }
 }
 
+// A request of one of the cases below, with its main stream.
+template <typename Case>
+std::string audioCutRequest(const Case& c, const std::string& output) {
+    return dmtest::requestJson("trim", c.timeMode, dmtest::testMedia(c.media),
+                               "\"OutputFile\": " + dmtest::jsonText(output) + ", " + c.members);
+}
+
+struct StartShape {
+    const char* label;
+    const char* timeMode;
+    const char* members;
+    // The input's first and last kept samples.
+    long first;
+    long last;
+};
+
+struct StartCodec {
+    const char* label;
+    Media media;
+    const char* extension;
+};
+
+struct FirstFrameCase {
+    std::string label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    long first;
+    long last;
+};
+
 } // namespace
 
 // Re-encoded audio starts with the input's sample at the cut: nothing is inserted at the cut, so every
@@ -125,5 +157,44 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
         } else {
             EXPECT_EQ(duration, -1) << c.label;
         }
+    }
+}
+
+// The first AC-3 or MP2 packet holds the encoder's delay, which the decoder drops: times and sample
+// indices count the samples the decoder gives, so a start inside that first frame keeps every impulse in
+// its place (it came out 213 or 280 samples early, and a sample index there was not found).
+TEST(AudioCut, AStartInsideTheFirstFrameCountsTheSamplesTheDecoderGives) {
+    const StartShape shapes[] = {
+        {"frames 5 to 30, from the first GOP", "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 30", 0,
+         37 * kSamplesPerFrame - 1},
+        {"only an end time", "sample", "\"MainStreamIndex\": 1, \"EndTime\": 1.0", 0, 47999},
+        {"from 10 ms", "sample", "\"MainStreamIndex\": 1, \"StartTime\": 0.01, \"EndTime\": 1.0", 480, 47999},
+        {"samples 50 to 47999", "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 50, \"EndMainStreamSampleIndex\": 47999",
+         50, 47999},
+    };
+    const StartCodec codecs[] = {{"AC-3 in MP4 to MOV", Media::Ac3ImpulseMp4, "mov"},
+                                 {"MP2 in MOV to MP4", Media::Mp2Mov, "mp4"}};
+    std::vector<FirstFrameCase> cases;
+    for (const StartCodec& codec : codecs) {
+        for (const StartShape& shape : shapes) {
+            cases.push_back({std::string(codec.label) + ", " + shape.label, codec.media, shape.timeMode,
+                             shape.members, codec.extension, shape.first, shape.last});
+        }
+    }
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<FirstFrameCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const FirstFrameCase& c = cases[i];
+        const std::vector<std::string> errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
+        EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
+        if (!errors.empty()) {
+            continue;
+        }
+        expectImpulsesAt(dmtest::impulsePositions(dmtest::decodedAudio(outputs[i])),
+                         expectedImpulses(c.first, c.last, 0), c.label.c_str());
     }
 }
