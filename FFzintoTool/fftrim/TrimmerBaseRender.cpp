@@ -5,6 +5,8 @@
 #include "fftrim/Exception2.h"
 #include "fftrim/FrameRate.h"
 #include "fftrim/SeekedReading.h"
+#include "fftrim/SingleStreamReading.h"
+#include "fftrim/StreamProcessorAudio.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
@@ -103,6 +105,7 @@ void Base::renderOnce() {
     initializeParameters();
     checkTimeBaseConsistencyBetweenStreams();
     intitializeOutputStreams();
+    prerollAudio();
 
     int ret = av_seek_frame(inputContext, mainStreamIndex, startPts, AVSEEK_FLAG_BACKWARD);
     if (ret < 0 && startPts == 0) {
@@ -147,6 +150,33 @@ void Base::renderOnce() {
     closeOutput(true);
     cleanup();
     Trimmer::Progress(1, 1.0f);
+}
+
+void Base::prerollAudio() {
+    for (const auto& processor : processors) {
+        auto* audio = dynamic_cast<StreamProcessor::Audio*>(processor.get());
+        if (audio != nullptr && audio->PrerollStart() < audio->startTs) {
+            prerollStream(*audio);
+        }
+    }
+}
+
+void Base::prerollStream(StreamProcessor::Audio& audio) {
+    const int index = audio.inputStream->index;
+    const SingleStreamReading reading(inputContext, index);
+    const int64_t start = audio.PrerollStart();
+    const int ret = av_seek_frame(inputContext, index, start, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "prerollStream", ret,
+                         "av_seek_frame() on stream %i, timestamp %lld", index,
+                         static_cast<long long>(start));
+    }
+    AvPacketPtr packet = allocPacket();
+    bool beforeStart = true;
+    while (beforeStart && readPacket(packet.get(), "prerollStream")) {
+        beforeStart = audio.Preroll(packet.get());
+        av_packet_unref(packet.get());
+    }
 }
 
 void Base::checkInputReadWhole(int64_t mainStreamEnd) const {

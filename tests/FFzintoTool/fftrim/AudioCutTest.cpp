@@ -70,12 +70,37 @@ void expectImpulsesAt(const std::vector<long>& found, const std::vector<long>& e
     }
 }
 
+// How far from its place an impulse's peak is looked for.
+constexpr long kPeakRadius = 100;
+
+// FFmpeg's own re-encode with the codec of the input's audio from sample first on, decoded from the
+// input's beginning: what re-encoding alone leaves of the samples after a cut.
+std::vector<float> reencodedFrom(const std::string& input, long first, const std::string& codec,
+                                 const std::string& path) {
+    dmtest::runFfmpeg({"-i", input, "-map", "0:a:0", "-af",
+                       "atrim=start_sample=" + std::to_string(first) + ",asetpts=PTS-STARTPTS", "-t", "0.2",
+                       "-c:a", codec, path});
+    return dmtest::decodedAudio(path);
+}
+
 // A request of one of the cases below, with its main stream.
 template <typename Case>
 std::string audioCutRequest(const Case& c, const std::string& output) {
     return dmtest::requestJson("trim", c.timeMode, dmtest::testMedia(c.media),
                                "\"OutputFile\": " + dmtest::jsonText(output) + ", " + c.members);
 }
+
+struct CutStartCase {
+    const char* label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    const char* codec;
+    // The input's first kept sample, and the output's sample where an impulse follows it closely.
+    long first;
+    long impulse;
+};
 
 struct StartShape {
     const char* label;
@@ -157,6 +182,46 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
         } else {
             EXPECT_EQ(duration, -1) << c.label;
         }
+    }
+}
+
+// Decoding starts the codec's pre-roll before the cut (AAC's overlapping transforms, MP2's synthesis
+// filter): an impulse right after the cut keeps its place and about the amplitude that re-encoding alone
+// leaves it; decoded from the packet holding the cut, it was nearly gone.
+TEST(AudioCut, TheSamplesRightAfterTheCutDecodeAsInTheWholeStream) {
+    const CutStartCase cases[] = {
+        {"AAC, 5 samples after sample 14495, to M4A", Media::ImpulseM4a, "sample",
+         "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 14495, \"EndMainStreamSampleIndex\": 33694",
+         "m4a", "aac", 14495, 5},
+        {"AAC, 5 samples after sample 28895, to MOV", Media::ImpulseM4a, "sample",
+         "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 28895, \"EndMainStreamSampleIndex\": 47999",
+         "mov", "aac", 28895, 5},
+        {"AAC, frames 5 to 30 from the first GOP, to MP4", Media::ImpulseMov, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 30", "mp4",
+         "aac", 0, dmtest::kFirstImpulse},
+        {"AAC, frames 5 to 30 from the first GOP, to MOV", Media::ImpulseMov, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 30", "mov",
+         "aac", 0, dmtest::kFirstImpulse},
+        {"MP2, 5 samples after sample 19295 in the first half of its frame, to MOV", Media::Mp2Mov, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 19295, \"EndMainStreamSampleIndex\": 38494",
+         "mov", "mp2", 19295, 5},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<CutStartCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const CutStartCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const dmtest::Peak peak = dmtest::peakNear(dmtest::decodedAudio(outputs[i]), c.impulse, kPeakRadius);
+        const dmtest::Peak reference =
+            dmtest::peakNear(reencodedFrom(dmtest::testMedia(c.media), c.first, c.codec,
+                                           dir.file("reference" + std::to_string(i) + ".mov")),
+                             c.impulse, kPeakRadius);
+        EXPECT_LE(std::labs(peak.position - c.impulse), kSmearing) << c.label;
+        EXPECT_GE(peak.magnitude, reference.magnitude / 2)
+            << c.label << ": re-encoding alone leaves " << reference.magnitude;
     }
 }
 
