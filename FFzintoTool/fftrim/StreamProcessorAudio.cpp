@@ -91,6 +91,7 @@ void Audio::Flush() {
         decoder->PutPacket(nullptr);
         encodeDecodedFrames();
     }
+    chunker->pushSilence(encoder->SamplesKeptWhenDrained());
     encodeChunks(true);
     encoder->PutFrame(nullptr);
     writeEncodedPackets();
@@ -119,11 +120,17 @@ bool Audio::encodeChunks(bool last) {
 bool Audio::writeEncodedPackets() {
     bool written = false;
     while (encoder->GetPacket(encoded.get())) {
+        endAtLastSample(encoded.get());
         writePacket(encoded.get());
         av_packet_unref(encoded.get());
         written = true;
     }
     return written;
+}
+
+void Audio::endAtLastSample(AVPacket* packet) const {
+    const int64_t end = av_rescale_q(chunker->end(), encoder->context->time_base, outputStream->time_base);
+    packet->duration = std::min(packet->duration, end - packet->pts);
 }
 
 bool Audio::reachesStart(const AVPacket& packet) {

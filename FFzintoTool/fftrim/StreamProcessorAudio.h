@@ -24,7 +24,8 @@ public:
 
     // Decodes the packet and writes the packets its samples complete; true when one was written.
     bool ProcessPacket(AVPacket* packet) override;
-    // Encodes what the decoder and the chunker still hold, the last frame short, and drains the encoder.
+    // Encodes what the decoder and the chunker still hold, the last frame short, and drains the encoder;
+    // silence after the last sample pushes out the samples an encoder keeps when drained.
     void Flush() override;
     // Cuts and retimes one decoded frame; false when nothing of it is kept.
     bool prepareFrame(AVFrame* frame);
@@ -50,6 +51,9 @@ private:
     // Encodes the whole frames the chunker holds, with last also the rest.
     bool encodeChunks(bool last);
     bool writeEncodedPackets();
+    // Ends the packet with the last kept sample: the encoder pads its last frame (with silence) to a whole
+    // one, which would lengthen the track.
+    void endAtLastSample(AVPacket* packet) const;
 
     std::unique_ptr<AudioChunker> chunker;
     AvPacketPtr encoded = allocPacket();

@@ -33,9 +33,6 @@ struct AudioCutCase {
     long priming;
     // The codec's frame: the decoder gives whole ones.
     long frame = 1024;
-    // Samples the encoder keeps at the end: FFmpeg's MP2 encoder delays its output by 481 samples and does
-    // not return them.
-    long lostAtEnd = 0;
 };
 
 // The output's audio stream duration in its time base (1/48000 for these outputs), -1 when it has none.
@@ -127,6 +124,17 @@ struct FirstFrameCase {
     long last;
 };
 
+struct TrackEndCase {
+    const char* label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    // The input's first and last kept samples.
+    long first;
+    long last;
+};
+
 } // namespace
 
 // Re-encoded audio starts with the input's sample at the cut: nothing is inserted at the cut, so every
@@ -151,7 +159,7 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
          "mkv", 24000, 71999, kAacPriming},
         {"MP2, its samples converted for the encoder: frames 13 to 20 to MOV", Media::Mp2Mov, "frame",
          "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mov", 12 * kSamplesPerFrame,
-         25 * kSamplesPerFrame - 1, 0, 1152, 481},
+         25 * kSamplesPerFrame - 1, 0, 1152},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
@@ -173,12 +181,11 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
                          c.label);
         // The decoder gives whole frames; MOV and MP4 say where the last one really ends.
         const long kept = c.last - c.first + 1;
-        EXPECT_GE(static_cast<long>(samples.size()), kept + c.priming - c.lostAtEnd) << c.label;
+        EXPECT_GE(static_cast<long>(samples.size()), kept + c.priming) << c.label;
         EXPECT_LT(static_cast<long>(samples.size()), kept + c.priming + c.frame) << c.label;
         const long duration = audioDuration(outputs[i]);
         if (c.priming == 0) {
-            EXPECT_LE(duration, kept) << c.label;
-            EXPECT_GE(duration, kept - c.lostAtEnd) << c.label;
+            EXPECT_EQ(duration, kept) << c.label;
         } else {
             EXPECT_EQ(duration, -1) << c.label;
         }
@@ -261,5 +268,46 @@ TEST(AudioCut, AStartInsideTheFirstFrameCountsTheSamplesTheDecoderGives) {
         }
         expectImpulsesAt(dmtest::impulsePositions(dmtest::decodedAudio(outputs[i])),
                          expectedImpulses(c.first, c.last, 0), c.label.c_str());
+    }
+}
+
+// AC-3's and MP2's encoders keep their delay's last samples when drained: silence after the last sample
+// pushes them out, and the packets end with it, so the track is as long as the request (AC-3 lost up to
+// 256 samples, or added up to 1280 of silence). The lengths are whole milliseconds, the movie time scale
+// of these outputs, and each makes the encoder's last frame keep requested samples.
+TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
+    const TrackEndCase cases[] = {
+        {"AC-3, 72000 samples to 10 samples after an impulse, to MOV", Media::Ac3ImpulseMp4, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 4910, \"EndMainStreamSampleIndex\": 76909",
+         "mov", 4910, 76909},
+        {"MP2, 72480 samples to 10 samples after an impulse, to MP4", Media::Mp2Mov, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 4430, \"EndMainStreamSampleIndex\": 76909",
+         "mp4", 4430, 76909},
+        {"AC-3, frames 13 to 20 (12 to 24), to MP4", Media::Ac3ImpulseMp4, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mp4",
+         12 * kSamplesPerFrame, 25 * kSamplesPerFrame - 1},
+        {"MP2, frames 13 to 20 (12 to 24), to MOV", Media::Mp2Mov, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mov",
+         12 * kSamplesPerFrame, 25 * kSamplesPerFrame - 1},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<TrackEndCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const TrackEndCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0), c.label);
+        const long kept = c.last - c.first + 1;
+        EXPECT_GE(static_cast<long>(samples.size()), kept) << c.label;
+        EXPECT_EQ(audioDuration(outputs[i]), kept) << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        for (const dmtest::StreamProbe& stream : probe.streams) {
+            if (stream.type == "video") {
+                EXPECT_DOUBLE_EQ(stream.seconds, static_cast<double>(kept) / 48000) << c.label;
+            }
+        }
     }
 }
