@@ -174,7 +174,8 @@ void Base::prerollStream(StreamProcessor::Audio& audio) {
     AvPacketPtr packet = allocPacket();
     bool beforeStart = true;
     while (beforeStart && readPacket(packet.get(), "prerollStream")) {
-        beforeStart = audio.Preroll(packet.get());
+        // Skipping the other streams is a request that not every reader follows.
+        beforeStart = packet->stream_index != index || audio.Preroll(packet.get());
         av_packet_unref(packet.get());
     }
 }
