@@ -62,6 +62,28 @@ void AudioChunker::push(const AVFrame* frame) {
         samples->nb_samples) {
         throw Exception2(__FILE__, __LINE__, "push", "av_audio_fifo_write()");
     }
+    m_samplesIn += samples->nb_samples;
+}
+
+void AudioChunker::pushSilence(int samples) {
+    if (samples <= 0 || m_startPts == AV_NOPTS_VALUE) {
+        return;
+    }
+    describeAs(m_chunk, m_encoder, samples);
+    const int ret = av_frame_get_buffer(m_chunk, 0);
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "pushSilence", ret, "av_frame_get_buffer()");
+    }
+    av_samples_set_silence(m_chunk->extended_data, 0, samples, m_encoder->ch_layout.nb_channels,
+                           m_encoder->sample_fmt);
+    if (av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_chunk->extended_data), samples) < samples) {
+        throw Exception2(__FILE__, __LINE__, "pushSilence", "av_audio_fifo_write()");
+    }
+}
+
+int64_t AudioChunker::end() const {
+    return m_startPts +
+           av_rescale_q(m_samplesIn, AVRational{1, m_encoder->sample_rate}, m_encoder->time_base);
 }
 
 const AVFrame* AudioChunker::converted(const AVFrame* frame) {

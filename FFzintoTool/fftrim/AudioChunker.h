@@ -9,8 +9,8 @@ struct SwrContext;
 
 // Turns the decoded samples of an audio stream into the frames its encoder takes: converted to the
 // encoder's sample format (libswresample) where it differs, queued in FFmpeg's audio FIFO and cut into
-// frames of the encoder's frame size, each timed by the samples before it. Nothing is added to the samples:
-// only the last frame may be shorter.
+// frames of the encoder's frame size, each timed by the samples before it. Nothing is added to the samples
+// but the silence asked for at the end: only the last frame may be shorter.
 class AudioChunker {
 public:
     explicit AudioChunker(const AVCodecContext* encoder);
@@ -20,6 +20,10 @@ public:
 
     // Queues the frame's samples; the first frame's PTS is the time of the first sample.
     void push(const AVFrame* frame);
+    // Queues that many samples of silence after the samples pushed (none when nothing was pushed).
+    void pushSilence(int samples);
+    // The time just after the last sample pushed, silence left out, in the encoder's time base.
+    int64_t end() const;
     // The next frame for the encoder (owned by the chunker, valid until the next call): a whole one, or
     // with last also what remains; null when there is none.
     AVFrame* pop(bool last);
@@ -37,5 +41,7 @@ private:
     AVFrame* m_converted = nullptr;
     AVFrame* m_chunk = nullptr;
     int64_t m_startPts;
+    // Samples pushed (silence left out) and samples popped.
+    int64_t m_samplesIn = 0;
     int64_t m_samplesOut = 0;
 };

@@ -34,6 +34,9 @@ void Decoder::open() {
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, "Decoder", ret, "avcodec_parameters_to_context() for decoder.");
     }
+    // Knowing the packets' time base, the decoder moves a frame's PTS and duration past the samples it
+    // skips (the encoder's delay at the start), so that they time the samples it gives.
+    context->pkt_timebase = stream->time_base;
     ret = avcodec_open2(context, codec, nullptr);
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, "Decoder", ret, "avcodec_open2() for decoder.");

@@ -139,3 +139,7 @@ void Encoder::Close() {
 int Encoder::GetCodecFrameSize() const {
     return context == nullptr ? -1 : context->frame_size;
 }
+
+int Encoder::SamplesKeptWhenDrained() const {
+    return (context->codec->capabilities & AV_CODEC_CAP_DELAY) != 0 ? 0 : context->initial_padding;
+}

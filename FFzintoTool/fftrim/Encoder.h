@@ -28,6 +28,9 @@ public:
     void Close();
     // The context's frame size, -1 without a context.
     int GetCodecFrameSize() const;
+    // The last samples the encoder keeps when drained: the delay it states (its initial padding), unless
+    // it gives its delayed samples back when drained.
+    int SamplesKeptWhenDrained() const;
 
 private:
     void open();

@@ -4,6 +4,7 @@
 #include "fftrim/TimeConversion.h"
 #include "fftrim/TrimmerCallbacks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -34,6 +35,33 @@ Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext*
                          "Frame Size is not the same in Audio Encoder and Decoder for stream Index %i..",
                          input->index);
     }
+    decodedUntil = PrerollStart();
+}
+
+int Audio::prerollSamples() const {
+    // A decoder rebuilds a sample from the codec's delay before it (the overlap of AAC's and AC-3's
+    // transforms, MP2's synthesis filter), which the codec's encoder states; the container or the decoder
+    // may ask for more.
+    return std::max(
+        {encoder->context->initial_padding, inputStream->codecpar->seek_preroll, decoder->context->delay});
+}
+
+int64_t Audio::PrerollStart() const {
+    const AVRational sample{1, inputStream->codecpar->sample_rate};
+    return startTs - av_rescale_q_rnd(prerollSamples(), sample, inputStream->time_base, AV_ROUND_UP);
+}
+
+bool Audio::Preroll(AVPacket* packet) {
+    const int64_t end = packet->pts + packet->duration;
+    if (packet->duration <= 0 || end > startTs) {
+        return false;
+    }
+    if (end > decodedUntil) {
+        decoder->PutPacket(packet);
+        encodeDecodedFrames();
+        decodedUntil = end;
+    }
+    return true;
 }
 
 bool Audio::ProcessPacket(AVPacket* packet) {
@@ -63,6 +91,7 @@ void Audio::Flush() {
         decoder->PutPacket(nullptr);
         encodeDecodedFrames();
     }
+    chunker->pushSilence(encoder->SamplesKeptWhenDrained());
     encodeChunks(true);
     encoder->PutFrame(nullptr);
     writeEncodedPackets();
@@ -91,6 +120,7 @@ bool Audio::encodeChunks(bool last) {
 bool Audio::writeEncodedPackets() {
     bool written = false;
     while (encoder->GetPacket(encoded.get())) {
+        endAtLastSample(encoded.get());
         writePacket(encoded.get());
         av_packet_unref(encoded.get());
         written = true;
@@ -98,9 +128,14 @@ bool Audio::writeEncodedPackets() {
     return written;
 }
 
+void Audio::endAtLastSample(AVPacket* packet) const {
+    const int64_t end = av_rescale_q(chunker->end(), encoder->context->time_base, outputStream->time_base);
+    packet->duration = std::min(packet->duration, end - packet->pts);
+}
+
 bool Audio::reachesStart(const AVPacket& packet) {
     if (packet.duration != 0) {
-        return packet.pts + packet.duration >= startTs;
+        return packet.pts + packet.duration > decodedUntil;
     }
     if (!durationWarned) {
         Trimmer::Message(
@@ -111,7 +146,7 @@ bool Audio::reachesStart(const AVPacket& packet) {
         durationWarned = true;
     }
     const int64_t assumed = secondsToTs(kAssumedPacketDuration, inputStream->time_base);
-    return packet.pts + assumed >= startTs;
+    return packet.pts + assumed > decodedUntil;
 }
 
 bool Audio::prepareFrame(AVFrame* frame) {

@@ -17,6 +17,10 @@ struct AVPacket;
 struct AVStream;
 struct cJSON;
 
+namespace StreamProcessor {
+class Audio;
+} // namespace StreamProcessor
+
 namespace Trimmer {
 
 // One request's trimmer: its parameters and FFmpeg objects, the output with one stream processor per
@@ -129,6 +133,10 @@ protected:
 
 private:
     void renderOnce();
+    // Gives each re-encoded audio stream the packets before the start that its decoder needs, read before
+    // the trim's own seek (which finds the main stream's start, and the other streams' packets there).
+    void prerollAudio();
+    void prerollStream(StreamProcessor::Audio& audio);
     // The input must be as it was opened, and the main stream must have reached the trim's end; a cut or
     // changed input would give a short trim. mainStreamEnd: the furthest end of the main stream's packets
     // read, in its time base.

@@ -5,6 +5,8 @@
 #include "fftrim/Exception2.h"
 #include "fftrim/FrameRate.h"
 #include "fftrim/SeekedReading.h"
+#include "fftrim/SingleStreamReading.h"
+#include "fftrim/StreamProcessorAudio.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
@@ -117,6 +119,7 @@ void Base::renderOnce() {
     initializeParameters();
     checkTimeBaseConsistencyBetweenStreams();
     intitializeOutputStreams();
+    prerollAudio();
 
     seekToStart();
     const double span = static_cast<double>(endPts) - static_cast<double>(startPts) + 1;
@@ -168,6 +171,34 @@ void Base::seekMainStream(int64_t ts) {
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, "Render", ret, "av_seek_frame() on stream %i, timestamp %lld",
                          mainStreamIndex, static_cast<long long>(ts));
+    }
+}
+
+void Base::prerollAudio() {
+    for (const auto& processor : processors) {
+        auto* audio = dynamic_cast<StreamProcessor::Audio*>(processor.get());
+        if (audio != nullptr && audio->PrerollStart() < audio->startTs) {
+            prerollStream(*audio);
+        }
+    }
+}
+
+void Base::prerollStream(StreamProcessor::Audio& audio) {
+    const int index = audio.inputStream->index;
+    const SingleStreamReading reading(inputContext, index);
+    const int64_t start = audio.PrerollStart();
+    const int ret = av_seek_frame(inputContext, index, start, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0) {
+        throw Exception2(__FILE__, __LINE__, "prerollStream", ret,
+                         "av_seek_frame() on stream %i, timestamp %lld", index,
+                         static_cast<long long>(start));
+    }
+    AvPacketPtr packet = allocPacket();
+    bool beforeStart = true;
+    while (beforeStart && readPacket(packet.get(), "prerollStream")) {
+        // Skipping the other streams is a request that not every reader follows.
+        beforeStart = packet->stream_index != index || audio.Preroll(packet.get());
+        av_packet_unref(packet.get());
     }
 }
 

@@ -188,7 +188,7 @@ void Sample::getFramingFrames() {
         decoder.PutPacket(packet.get());
         while (!found && decoder.GetFrame() == Decoder::FrameReady) {
             const int64_t n = decoder.frame->nb_samples;
-            const int64_t p = packet->pts;
+            const int64_t p = decoder.frame->pts;
             const int64_t d = decoder.frame->pkt_duration;
             if (k <= s && s < k + n) {
                 StartTime = seconds(tb, p + d * (s - k) / n);

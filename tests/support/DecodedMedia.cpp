@@ -50,6 +50,17 @@ std::vector<float> decodedAudio(const std::string& path) {
     return samples;
 }
 
+Peak peakNear(const std::vector<float>& samples, long position, long radius) {
+    Peak peak;
+    const long end = std::min<long>(static_cast<long>(samples.size()), position + radius + 1);
+    for (long i = std::max<long>(0, position - radius); i < end; ++i) {
+        if (std::fabs(samples[i]) > peak.magnitude) {
+            peak = {i, std::fabs(samples[i])};
+        }
+    }
+    return peak;
+}
+
 std::vector<long> impulsePositions(const std::vector<float>& samples) {
     std::vector<long> positions;
     for (long i = 0; i < static_cast<long>(samples.size());) {

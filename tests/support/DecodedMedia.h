@@ -13,6 +13,13 @@ std::vector<std::string> videoFrameHashes(const std::string& path);
 // priming they hide applied).
 std::vector<float> decodedAudio(const std::string& path);
 
+// The largest magnitude of the samples within radius of a sample index, and where it is.
+struct Peak {
+    long position = -1;
+    float magnitude = 0;
+};
+Peak peakNear(const std::vector<float>& samples, long position, long radius);
+
 // The sample indices of the impulses in the samples: where the magnitude peaks above half of 0.8 (the
 // impulse media's level), at least 1000 samples apart.
 std::vector<long> impulsePositions(const std::vector<float>& samples);

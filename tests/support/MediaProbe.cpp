@@ -61,6 +61,9 @@ MediaProbe probeMedia(const std::string& path) {
         streamProbe.type = type != nullptr ? type : "unknown";
         streamProbe.codec = avcodec_get_name(stream->codecpar->codec_id);
         streamProbe.duration = stream->duration;
+        if (stream->duration != AV_NOPTS_VALUE) {
+            streamProbe.seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+        }
         streamProbe.isDefault = stream->disposition & AV_DISPOSITION_DEFAULT;
         streamProbe.metadata = entries(stream->metadata);
         probe.streams.push_back(streamProbe);

@@ -24,6 +24,8 @@ struct StreamProbe {
     bool risingDts = true;
     // The stream's duration in its time base.
     int64_t duration = 0;
+    // The same in seconds; 0 when the stream has none.
+    double seconds = 0;
     bool isDefault = false;
     std::map<std::string, std::string> metadata;
     // Audio only: samples decoded from all packets.

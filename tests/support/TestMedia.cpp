@@ -150,6 +150,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                  {"-t", "4", "-c:v", "libx265", "-pix_fmt", "yuv420p", "-x265-params",
                                   "keyint=12:min-keyint=12:scenecut=0:bframes=2:log-level=error", "-c:a",
                                   "aac", "-ac", "2"}})};
+    case Media::Ac3ImpulseMp4:
+        return {"ac3impulse.mp4", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

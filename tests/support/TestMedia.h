@@ -56,6 +56,8 @@ enum class Media {
     BFramesM2ts,
     // HEVC 320x240, 25 fps, 4 s, a key frame every 12 frames and 2 B-frames, AAC stereo 48 kHz, in MPEG-TS.
     HevcTs,
+    // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in AC-3 audio, in MP4.
+    Ac3ImpulseMp4,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.

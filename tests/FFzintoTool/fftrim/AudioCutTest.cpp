@@ -33,9 +33,6 @@ struct AudioCutCase {
     long priming;
     // The codec's frame: the decoder gives whole ones.
     long frame = 1024;
-    // Samples the encoder keeps at the end: FFmpeg's MP2 encoder delays its output by 481 samples and does
-    // not return them.
-    long lostAtEnd = 0;
 };
 
 // The output's audio stream duration in its time base (1/48000 for these outputs), -1 when it has none.
@@ -70,6 +67,74 @@ void expectImpulsesAt(const std::vector<long>& found, const std::vector<long>& e
     }
 }
 
+// How far from its place an impulse's peak is looked for.
+constexpr long kPeakRadius = 100;
+
+// FFmpeg's own re-encode with the codec of the input's audio from sample first on, decoded from the
+// input's beginning: what re-encoding alone leaves of the samples after a cut.
+std::vector<float> reencodedFrom(const std::string& input, long first, const std::string& codec,
+                                 const std::string& path) {
+    dmtest::runFfmpeg({"-i", input, "-map", "0:a:0", "-af",
+                       "atrim=start_sample=" + std::to_string(first) + ",asetpts=PTS-STARTPTS", "-t", "0.2",
+                       "-c:a", codec, path});
+    return dmtest::decodedAudio(path);
+}
+
+// A request of one of the cases below, with its main stream.
+template <typename Case>
+std::string audioCutRequest(const Case& c, const std::string& output) {
+    return dmtest::requestJson("trim", c.timeMode, dmtest::testMedia(c.media),
+                               "\"OutputFile\": " + dmtest::jsonText(output) + ", " + c.members);
+}
+
+struct CutStartCase {
+    const char* label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    const char* codec;
+    // The input's first kept sample, and the output's sample where an impulse follows it closely.
+    long first;
+    long impulse;
+};
+
+struct StartShape {
+    const char* label;
+    const char* timeMode;
+    const char* members;
+    // The input's first and last kept samples.
+    long first;
+    long last;
+};
+
+struct StartCodec {
+    const char* label;
+    Media media;
+    const char* extension;
+};
+
+struct FirstFrameCase {
+    std::string label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    long first;
+    long last;
+};
+
+struct TrackEndCase {
+    const char* label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    // The input's first and last kept samples.
+    long first;
+    long last;
+};
+
 } // namespace
 
 // Re-encoded audio starts with the input's sample at the cut: nothing is inserted at the cut, so every
@@ -94,7 +159,7 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
          "mkv", 24000, 71999, kAacPriming},
         {"MP2, its samples converted for the encoder: frames 13 to 20 to MOV", Media::Mp2Mov, "frame",
          "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mov", 12 * kSamplesPerFrame,
-         25 * kSamplesPerFrame - 1, 0, 1152, 481},
+         25 * kSamplesPerFrame - 1, 0, 1152},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
@@ -116,14 +181,133 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
                          c.label);
         // The decoder gives whole frames; MOV and MP4 say where the last one really ends.
         const long kept = c.last - c.first + 1;
-        EXPECT_GE(static_cast<long>(samples.size()), kept + c.priming - c.lostAtEnd) << c.label;
+        EXPECT_GE(static_cast<long>(samples.size()), kept + c.priming) << c.label;
         EXPECT_LT(static_cast<long>(samples.size()), kept + c.priming + c.frame) << c.label;
         const long duration = audioDuration(outputs[i]);
         if (c.priming == 0) {
-            EXPECT_LE(duration, kept) << c.label;
-            EXPECT_GE(duration, kept - c.lostAtEnd) << c.label;
+            EXPECT_EQ(duration, kept) << c.label;
         } else {
             EXPECT_EQ(duration, -1) << c.label;
+        }
+    }
+}
+
+// Decoding starts the codec's pre-roll before the cut (AAC's overlapping transforms, MP2's synthesis
+// filter): an impulse right after the cut keeps its place and about the amplitude that re-encoding alone
+// leaves it; decoded from the packet holding the cut, it was nearly gone.
+TEST(AudioCut, TheSamplesRightAfterTheCutDecodeAsInTheWholeStream) {
+    const CutStartCase cases[] = {
+        {"AAC, 5 samples after sample 14495, to M4A", Media::ImpulseM4a, "sample",
+         "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 14495, \"EndMainStreamSampleIndex\": 33694",
+         "m4a", "aac", 14495, 5},
+        {"AAC, 5 samples after sample 28895, to MOV", Media::ImpulseM4a, "sample",
+         "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 28895, \"EndMainStreamSampleIndex\": 47999",
+         "mov", "aac", 28895, 5},
+        {"AAC, frames 5 to 30 from the first GOP, to MP4", Media::ImpulseMov, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 30", "mp4",
+         "aac", 0, dmtest::kFirstImpulse},
+        {"AAC, frames 5 to 30 from the first GOP, to MOV", Media::ImpulseMov, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 30", "mov",
+         "aac", 0, dmtest::kFirstImpulse},
+        {"MP2, 5 samples after sample 19295 in the first half of its frame, to MOV", Media::Mp2Mov, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 19295, \"EndMainStreamSampleIndex\": 38494",
+         "mov", "mp2", 19295, 5},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<CutStartCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const CutStartCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const dmtest::Peak peak = dmtest::peakNear(dmtest::decodedAudio(outputs[i]), c.impulse, kPeakRadius);
+        const dmtest::Peak reference =
+            dmtest::peakNear(reencodedFrom(dmtest::testMedia(c.media), c.first, c.codec,
+                                           dir.file("reference" + std::to_string(i) + ".mov")),
+                             c.impulse, kPeakRadius);
+        EXPECT_LE(std::labs(peak.position - c.impulse), kSmearing) << c.label;
+        EXPECT_GE(peak.magnitude, reference.magnitude / 2)
+            << c.label << ": re-encoding alone leaves " << reference.magnitude;
+    }
+}
+
+// The first AC-3 or MP2 packet holds the encoder's delay, which the decoder drops: times and sample
+// indices count the samples the decoder gives, so a start inside that first frame keeps every impulse in
+// its place (it came out 213 or 280 samples early, and a sample index there was not found).
+TEST(AudioCut, AStartInsideTheFirstFrameCountsTheSamplesTheDecoderGives) {
+    const StartShape shapes[] = {
+        {"frames 5 to 30, from the first GOP", "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 30", 0,
+         37 * kSamplesPerFrame - 1},
+        {"only an end time", "sample", "\"MainStreamIndex\": 1, \"EndTime\": 1.0", 0, 47999},
+        {"from 10 ms", "sample", "\"MainStreamIndex\": 1, \"StartTime\": 0.01, \"EndTime\": 1.0", 480, 47999},
+        {"samples 50 to 47999", "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 50, \"EndMainStreamSampleIndex\": 47999",
+         50, 47999},
+    };
+    const StartCodec codecs[] = {{"AC-3 in MP4 to MOV", Media::Ac3ImpulseMp4, "mov"},
+                                 {"MP2 in MOV to MP4", Media::Mp2Mov, "mp4"}};
+    std::vector<FirstFrameCase> cases;
+    for (const StartCodec& codec : codecs) {
+        for (const StartShape& shape : shapes) {
+            cases.push_back({std::string(codec.label) + ", " + shape.label, codec.media, shape.timeMode,
+                             shape.members, codec.extension, shape.first, shape.last});
+        }
+    }
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<FirstFrameCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const FirstFrameCase& c = cases[i];
+        const std::vector<std::string> errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
+        EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
+        if (!errors.empty()) {
+            continue;
+        }
+        expectImpulsesAt(dmtest::impulsePositions(dmtest::decodedAudio(outputs[i])),
+                         expectedImpulses(c.first, c.last, 0), c.label.c_str());
+    }
+}
+
+// AC-3's and MP2's encoders keep their delay's last samples when drained: silence after the last sample
+// pushes them out, and the packets end with it, so the track is as long as the request (AC-3 lost up to
+// 256 samples, or added up to 1280 of silence). The lengths are whole milliseconds, the movie time scale
+// of these outputs, and each makes the encoder's last frame keep requested samples.
+TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
+    const TrackEndCase cases[] = {
+        {"AC-3, 72000 samples to 10 samples after an impulse, to MOV", Media::Ac3ImpulseMp4, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 4910, \"EndMainStreamSampleIndex\": 76909",
+         "mov", 4910, 76909},
+        {"MP2, 72480 samples to 10 samples after an impulse, to MP4", Media::Mp2Mov, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 4430, \"EndMainStreamSampleIndex\": 76909",
+         "mp4", 4430, 76909},
+        {"AC-3, frames 13 to 20 (12 to 24), to MP4", Media::Ac3ImpulseMp4, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mp4",
+         12 * kSamplesPerFrame, 25 * kSamplesPerFrame - 1},
+        {"MP2, frames 13 to 20 (12 to 24), to MOV", Media::Mp2Mov, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mov",
+         12 * kSamplesPerFrame, 25 * kSamplesPerFrame - 1},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<TrackEndCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const TrackEndCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0), c.label);
+        const long kept = c.last - c.first + 1;
+        EXPECT_GE(static_cast<long>(samples.size()), kept) << c.label;
+        EXPECT_EQ(audioDuration(outputs[i]), kept) << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
+        for (const dmtest::StreamProbe& stream : probe.streams) {
+            if (stream.type == "video") {
+                EXPECT_DOUBLE_EQ(stream.seconds, static_cast<double>(kept) / 48000) << c.label;
+            }
         }
     }
 }
