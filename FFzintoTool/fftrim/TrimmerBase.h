@@ -135,7 +135,8 @@ private:
     // A container timecode, which the MOV writer gives every video stream without one, goes onto the
     // video streams themselves when an attached picture is written: a picture has no timecode.
     void keepTimecodeOffPictures();
-    // A broadcast WAV's bext chunk, for a writer that can write one.
+    // A broadcast WAV's bext chunk, for a writer that can write one: FFmpeg's chunk from the metadata, to be
+    // replaced by the input's own once the output is complete.
     void keepBroadcastWaveChunk(AVDictionary** options);
     // The samples of the main audio stream (else the first one) before the trim's start.
     int64_t samplesBeforeStart() const;
@@ -145,6 +146,8 @@ private:
 
     // The output is written beside the output file and renamed once complete.
     std::unique_ptr<TemporaryFile> temporaryOutput;
+    // The input's bext chunk with its time reference moved, for the output; empty when FFmpeg's stays.
+    std::string broadcastWaveChunk;
     bool packetsRead = false;
     // The input file as it was when opened.
     FileState inputState;

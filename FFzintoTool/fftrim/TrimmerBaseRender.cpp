@@ -256,6 +256,7 @@ void Base::keepTimecodeOffPictures() {
 }
 
 void Base::keepBroadcastWaveChunk(AVDictionary** options) {
+    broadcastWaveChunk.clear();
     const AVClass* const* writer = &outputContext->oformat->priv_class;
     if (!BroadcastWave::hasBext(inputContext->metadata) || *writer == nullptr ||
         av_opt_find(const_cast<AVClass**>(writer), "write_bext", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) ==
@@ -264,6 +265,10 @@ void Base::keepBroadcastWaveChunk(AVDictionary** options) {
     }
     av_dict_set(options, "write_bext", "1", 0);
     BroadcastWave::restoreBextNames(inputContext->metadata, &outputContext->metadata);
+    const std::string chunk = BroadcastWave::readChunk(inputFile);
+    if (!chunk.empty()) {
+        broadcastWaveChunk = BroadcastWave::withTimeReferenceMoved(chunk, samplesBeforeStart());
+    }
 }
 
 int64_t Base::samplesBeforeStart() const {
@@ -433,6 +438,10 @@ void Base::closeOutput(bool keep) {
     outputContext = nullptr;
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, "cleanup", ret, "avio_closep()");
+    }
+    if (keep && !broadcastWaveChunk.empty() &&
+        !BroadcastWave::replaceChunk(file->path(), broadcastWaveChunk)) {
+        throw Exception("Failed to write the bext chunk of output file %s.", outputFile);
     }
     if (keep && !file->commit()) {
         throw Exception("Failed to write output file %s.", outputFile);
