@@ -123,10 +123,13 @@ protected:
 
 private:
     void renderOnce();
-    // The input must be as it was opened, and the main stream must have reached the trim's end; a cut or
-    // changed input would give a short trim. mainStreamEnd: the furthest end of the main stream's packets
-    // read, in its time base.
+    // The input must be as it was opened, and hold what its header declares where the main stream ended
+    // before the trim's end; a cut or changed input would give a short trim, while an intact one is trimmed
+    // to its end. mainStreamEnd: the furthest end of the main stream's packets read, in its time base.
     void checkInputReadWhole(int64_t mainStreamEnd) const;
+    // The input holds less than its header declares: a WAV's data chunk runs past the file's end, or the
+    // main stream ended before the duration its container gives it.
+    bool inputShorterThanDeclared(int64_t mainStreamEnd) const;
     // The muxer of the output file's name, or null when FFmpeg knows none. A muxer that writes files of its
     // own or none (playlists with segments, image sequences) is refused: a trim writes one file.
     const AVOutputFormat* outputFormat() const;

@@ -8,9 +8,11 @@
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
+#include "fftrim/WaveChunks.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -154,9 +156,26 @@ void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
         throw Exception("Input file %s changed while it was read.", inputFile);
     }
     const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
-    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < main.endTs) {
+    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < main.endTs &&
+        inputShorterThanDeclared(mainStreamEnd)) {
         throw Exception("Input file %s ended before the end of the trim.", inputFile);
     }
+}
+
+bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
+    // FFmpeg estimates the duration of a WAV cut inside its data chunk from the file's size instead.
+    if (strcmp(inputContext->iformat->name, "wav") == 0) {
+        const WaveChunks chunks(inputFile, "rb");
+        const std::optional<WaveChunks::Chunk> data = chunks.find("data");
+        return data && !chunks.isWhole(*data);
+    }
+    const AVStream* main = inputContext->streams[mainStreamIndex];
+    if (inputContext->duration_estimation_method != AVFMT_DURATION_FROM_STREAM ||
+        main->duration == AV_NOPTS_VALUE) {
+        return false;
+    }
+    const int64_t start = main->start_time != AV_NOPTS_VALUE ? main->start_time : 0;
+    return mainStreamEnd < start + main->duration;
 }
 
 const AVOutputFormat* Base::outputFormat() const {
