@@ -240,8 +240,8 @@ const cJSON* firstStream(const cJSON* response) {
 // Where the engine reads timestamps it meets a repeated, a falling and a missing DTS: the frame count by
 // reading marks a repeated one (and missing ones) as duplicates; the GOP scan and the render fail on a DTS
 // that does not rise but take a missing one, which the GOP scan makes up for in its DTS offset and the
-// render in DTS of its own; the sample framing fails on a missing one too but reads through PTS out of
-// order; the audio render also fails on a PTS that does not rise.
+// render in DTS of its own, in the output's time base; the sample framing fails on a missing one too but
+// reads through PTS out of order; the audio render also fails on a PTS that does not rise.
 TEST(fftrim, TimestampsOutOfOrderAreFoundWhereverTheyAreRead) {
     const DisorderedMedia media;
     const std::string videoGops = "\"StartMainStreamGopMinPts\": 960, \"EndMainStreamGopMaxPts\": 2400";
@@ -288,6 +288,8 @@ TEST(fftrim, TimestampsOutOfOrderAreFoundWhereverTheyAreRead) {
          nullptr},
         {"video render, missing DTS", media.videoMissing, "trim", "frame", videoFromTheStart, "mkv", "",
          outputVideo(37, false)},
+        {"video render, missing DTS, into MOV's time base", media.videoMissing, "trim", "frame",
+         videoFromTheStart, "mov", "", outputVideo(37, true)},
         {"sample framing, repeated DTS", media.audioRepeated, "info", "sample", audioSamples, "",
          kDtsNotRising, nullptr},
         {"sample framing, falling DTS", media.audioFalling, "info", "sample", audioSamples, "", kDtsNotRising,
