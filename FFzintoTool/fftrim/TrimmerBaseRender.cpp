@@ -175,7 +175,9 @@ bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
         return false;
     }
     const int64_t start = main->start_time != AV_NOPTS_VALUE ? main->start_time : 0;
-    return mainStreamEnd < start + main->duration;
+    int64_t declaredEnd = 0;
+    // An end beyond the time base's range is more than any file holds.
+    return __builtin_add_overflow(start, main->duration, &declaredEnd) || mainStreamEnd < declaredEnd;
 }
 
 const AVOutputFormat* Base::outputFormat() const {
