@@ -1,10 +1,19 @@
 #include "fftrim/BroadcastWave.h"
 
+#include "fftrim/WaveChunks.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+#include <vector>
 
 extern "C" {
 #include <libavutil/dict.h>
+#include <libavutil/intreadwrite.h>
 }
 
 namespace BroadcastWave {
@@ -22,6 +31,64 @@ const struct {
                 {"encoded_by", "originator"},
                 {"date", "origination_date"},
                 {"creation_time", "origination_time"}};
+
+// The fields before the coding history, and where the time reference lies among them.
+constexpr uint64_t kFixedFieldsSize = 602;
+constexpr size_t kTimeReferenceOffset = 338;
+constexpr uint64_t kFormSizeOffset = 4;
+constexpr size_t kMoveBlockSize = size_t{1} << 20;
+
+// A body of odd size is followed by a pad byte.
+uint64_t padded(uint64_t size) {
+    return size + (size & 1);
+}
+
+bool writeAt(std::FILE* file, uint64_t offset, const void* bytes, size_t size) {
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+           std::fwrite(bytes, 1, size, file) == size;
+}
+
+// Moves the bytes from `from` to the file's end so that they start at `to`. Bytes moving towards the end
+// go from the last block back, the others from the first on, so that none is overwritten before it moved.
+bool moveTail(const WaveChunks& chunks, uint64_t from, uint64_t to) {
+    if (from == to) {
+        return true;
+    }
+    std::vector<char> block(kMoveBlockSize);
+    const uint64_t end = chunks.fileSize();
+    uint64_t left = end - from;
+    while (left > 0) {
+        const size_t size = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+        const uint64_t offset = to > from ? from + left - size : end - left;
+        if (!chunks.read(offset, block.data(), size) ||
+            !writeAt(chunks.file(), offset - from + to, block.data(), size)) {
+            return false;
+        }
+        left -= size;
+    }
+    return true;
+}
+
+// Writes the chunk's header, body and pad byte at offset.
+bool writeChunk(std::FILE* file, uint64_t offset, const std::string& body) {
+    uint8_t header[WaveChunks::kHeaderSize];
+    memcpy(header, "bext", 4);
+    AV_WL32(header + 4, static_cast<uint32_t>(body.size()));
+    const char pad = 0;
+    return writeAt(file, offset, header, sizeof header) &&
+           writeAt(file, offset + sizeof header, body.data(), body.size()) &&
+           (body.size() % 2 == 0 || writeAt(file, offset + sizeof header + body.size(), &pad, 1));
+}
+
+// Adds the change of length to the form's 32-bit size; counted modulo 2^32, a shorter chunk subtracts.
+bool correctFormSize(const WaveChunks& chunks, uint64_t oldTail, uint64_t newTail) {
+    uint8_t size[4];
+    if (!chunks.read(kFormSizeOffset, size, sizeof size)) {
+        return false;
+    }
+    AV_WL32(size, AV_RL32(size) + static_cast<uint32_t>(newTail - oldTail));
+    return writeAt(chunks.file(), kFormSizeOffset, size, sizeof size);
+}
 
 } // namespace
 
@@ -51,6 +118,38 @@ std::string shiftedTimeReference(const char* value, int64_t samples) {
         return value;
     }
     return std::to_string(reference + static_cast<unsigned long long>(samples));
+}
+
+std::string readChunk(const char* path) {
+    const WaveChunks chunks(path, "rb");
+    const std::optional<WaveChunks::Chunk> bext = chunks.find("bext");
+    if (!bext || !chunks.isWhole(*bext) || bext->size < kFixedFieldsSize) {
+        return {};
+    }
+    std::string body(bext->size, '\0');
+    return chunks.read(bext->body(), body.data(), body.size()) ? body : std::string();
+}
+
+std::string withTimeReferenceMoved(std::string body, int64_t samples) {
+    auto* reference = reinterpret_cast<uint8_t*>(body.data() + kTimeReferenceOffset);
+    AV_WL64(reference, AV_RL64(reference) + static_cast<uint64_t>(samples));
+    return body;
+}
+
+bool replaceChunk(const std::string& path, const std::string& body) {
+    WaveChunks chunks(path.c_str(), "r+b");
+    const std::optional<WaveChunks::Chunk> bext = chunks.find("bext");
+    if (!chunks.isRiff() || !bext || !chunks.isWhole(*bext) || body.size() > UINT32_MAX) {
+        return false;
+    }
+    const uint64_t oldTail = std::min(bext->body() + padded(bext->size), chunks.fileSize());
+    const uint64_t newTail = bext->body() + padded(body.size());
+    const bool written =
+        moveTail(chunks, oldTail, newTail) && writeChunk(chunks.file(), bext->offset, body) &&
+        correctFormSize(chunks, oldTail, newTail) && std::fflush(chunks.file()) == 0 &&
+        (newTail >= oldTail ||
+         ftruncate(fileno(chunks.file()), static_cast<off_t>(chunks.fileSize() - (oldTail - newTail))) == 0);
+    return chunks.close() && written;
 }
 
 } // namespace BroadcastWave

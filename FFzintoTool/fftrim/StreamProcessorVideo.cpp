@@ -52,7 +52,8 @@ bool Video::preparePacket(AVPacket* packet) {
     }
     packet->pts = retime(pts);
     if (dtsManual) {
-        packet->dts = lastManualDts == INT64_MIN ? dtsOffset : lastManualDts + lastDuration;
+        // The offset counts in the input's time base, the DTS made from it in the output's.
+        packet->dts = lastManualDts == INT64_MIN ? retimeDuration(dtsOffset) : lastManualDts + lastDuration;
         lastManualDts = packet->dts;
     } else if (packet->dts == AV_NOPTS_VALUE) {
         throw Exception("Frame DTS Input is not set for stream %i and we are not in DTS Manual Mode",

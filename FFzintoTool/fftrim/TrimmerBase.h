@@ -137,10 +137,13 @@ private:
     // the trim's own seek (which finds the main stream's start, and the other streams' packets there).
     void prerollAudio();
     void prerollStream(StreamProcessor::Audio& audio);
-    // The input must be as it was opened, and the main stream must have reached the trim's end; a cut or
-    // changed input would give a short trim. mainStreamEnd: the furthest end of the main stream's packets
-    // read, in its time base.
+    // The input must be as it was opened, and hold what its header declares where the main stream ended
+    // before the trim's end; a cut or changed input would give a short trim, while an intact one is trimmed
+    // to its end. mainStreamEnd: the furthest end of the main stream's packets read, in its time base.
     void checkInputReadWhole(int64_t mainStreamEnd) const;
+    // The input holds less than its header declares: a WAV's data chunk runs past the file's end, or the
+    // main stream ended before the duration its container gives it.
+    bool inputShorterThanDeclared(int64_t mainStreamEnd) const;
     // The muxer of the output file's name, or null when FFmpeg knows none. A muxer that writes files of its
     // own or none (playlists with segments, image sequences) is refused: a trim writes one file.
     const AVOutputFormat* outputFormat() const;
@@ -149,7 +152,8 @@ private:
     // A container timecode, which the MOV writer gives every video stream without one, goes onto the
     // video streams themselves when an attached picture is written: a picture has no timecode.
     void keepTimecodeOffPictures();
-    // A broadcast WAV's bext chunk, for a writer that can write one.
+    // A broadcast WAV's bext chunk, for a writer that can write one: FFmpeg's chunk from the metadata, to be
+    // replaced by the input's own once the output is complete.
     void keepBroadcastWaveChunk(AVDictionary** options);
     // The MOV writer counts edit lists and track lengths in the movie's timescale, by default milliseconds,
     // which round a trim's ends: once the writer has chosen the tracks' timescales, the movie takes one
@@ -165,6 +169,8 @@ private:
 
     // The output is written beside the output file and renamed once complete.
     std::unique_ptr<TemporaryFile> temporaryOutput;
+    // The input's bext chunk with its time reference moved, for the output; empty when FFmpeg's stays.
+    std::string broadcastWaveChunk;
     bool packetsRead = false;
     // The input file as it was when opened.
     FileState inputState;

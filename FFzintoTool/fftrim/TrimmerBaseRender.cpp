@@ -10,11 +10,13 @@
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
+#include "fftrim/WaveChunks.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -207,9 +209,28 @@ void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
         throw Exception("Input file %s changed while it was read.", inputFile);
     }
     const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
-    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < main.endTs) {
+    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < main.endTs &&
+        inputShorterThanDeclared(mainStreamEnd)) {
         throw Exception("Input file %s ended before the end of the trim.", inputFile);
     }
+}
+
+bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
+    // FFmpeg estimates the duration of a WAV cut inside its data chunk from the file's size instead.
+    if (strcmp(inputContext->iformat->name, "wav") == 0) {
+        const WaveChunks chunks(inputFile, "rb");
+        const std::optional<WaveChunks::Chunk> data = chunks.find("data");
+        return data && !chunks.isWhole(*data);
+    }
+    const AVStream* main = inputContext->streams[mainStreamIndex];
+    if (inputContext->duration_estimation_method != AVFMT_DURATION_FROM_STREAM ||
+        main->duration == AV_NOPTS_VALUE) {
+        return false;
+    }
+    const int64_t start = main->start_time != AV_NOPTS_VALUE ? main->start_time : 0;
+    int64_t declaredEnd = 0;
+    // An end beyond the time base's range is more than any file holds.
+    return __builtin_add_overflow(start, main->duration, &declaredEnd) || mainStreamEnd < declaredEnd;
 }
 
 const AVOutputFormat* Base::outputFormat() const {
@@ -313,11 +334,16 @@ void Base::keepTimecodeOffPictures() {
 }
 
 void Base::keepBroadcastWaveChunk(AVDictionary** options) {
+    broadcastWaveChunk.clear();
     if (!BroadcastWave::hasBext(inputContext->metadata) || !writerTakes("write_bext")) {
         return;
     }
     av_dict_set(options, "write_bext", "1", 0);
     BroadcastWave::restoreBextNames(inputContext->metadata, &outputContext->metadata);
+    const std::string chunk = BroadcastWave::readChunk(inputFile);
+    if (!chunk.empty()) {
+        broadcastWaveChunk = BroadcastWave::withTimeReferenceMoved(chunk, samplesBeforeStart());
+    }
 }
 
 void Base::keepTrackLengthsExact() {
@@ -512,6 +538,10 @@ void Base::closeOutput(bool keep) {
     outputContext = nullptr;
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, "cleanup", ret, "avio_closep()");
+    }
+    if (keep && !broadcastWaveChunk.empty() &&
+        !BroadcastWave::replaceChunk(file->path(), broadcastWaveChunk)) {
+        throw Exception("Failed to write the bext chunk of output file %s.", outputFile);
     }
     if (keep && !file->commit()) {
         throw Exception("Failed to write output file %s.", outputFile);

@@ -8,6 +8,7 @@
 #include "support/MediaProbe.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/WaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,12 @@ namespace {
 using dmtest::Media;
 using Texts = std::vector<std::string>;
 
-// A trim of a copy of the medium into output, main stream 0.
+// A trim of a copy of the medium into output.
 std::string renderRequest(bool frameMode, const std::string& input, const std::string& output,
-                          const std::string& range) {
+                          const std::string& range, int mainStream = 0) {
     return dmtest::requestJson("trim", frameMode ? "frame" : "sample", input,
-                               "\"OutputFile\": " + dmtest::jsonText(output) + ", \"MainStreamIndex\": 0, " +
-                                   range);
+                               "\"OutputFile\": " + dmtest::jsonText(output) +
+                                   ", \"MainStreamIndex\": " + std::to_string(mainStream) + ", " + range);
 }
 
 // Installs the progress callback of a render for one request, as the engine run does, and removes it.
@@ -120,44 +121,76 @@ TEST(TrimmerBaseRender, OutputFormatsThatWriteFilesOfTheirOwnAreRefused) {
 }
 
 // The trim never reports success for less than it was asked: an input cut or changed while it is read,
-// or one that ends before the trim's end, fails the request and leaves no output.
-TEST(TrimmerBaseRender, AnInputThatEndsBeforeTheTrimFailsTheRequest) {
+// or one that holds less than its header declares, fails the request and leaves no output. An intact input
+// whose end comes before the trim's end is trimmed to its end, as a caller that adds handles to a used
+// range expects.
+TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
     const dmtest::TempDir media;
     const std::string wav = dmtest::readFile(dmtest::testMedia(Media::Wav));
+    const std::string bw64 = dmtest::waveFile(dmtest::riffChunks(wav), "BW64");
+    const std::string proRes = dmtest::readFile(dmtest::testMedia(Media::ProResMov));
     // The movie header first, so that a cut copy still opens.
     dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Gop12Mov), "-map", "0", "-c", "copy", "-movflags",
                        "+faststart", media.file("gop12.mov")});
     const std::string mov = dmtest::readFile(media.file("gop12.mov"));
-    // 25 fps in a time base of 1/12800: frame n has PTS 512 n.
+    // 25 fps in a time base of 1/12800: frame n has PTS 512 n; the 100 frames end at 51200.
     const std::string gopBounds = "\"StartMainStreamGopMinPts\": 6144, \"EndMainStreamGopMaxPts\": 43008";
+    const std::string gopBoundsPastTheEnd =
+        "\"StartMainStreamGopMinPts\": 6144, \"EndMainStreamGopMaxPts\": 60000";
     const std::string frames = "\"trim_in_v\": 10, \"trim_out_v\": 90";
     const std::string toTheEnd = "\"StartTime\": 1, \"EndTime\": 3";
+    // 144001 samples at 48 kHz: one past the 3 s of the WAV.
+    const std::string oneSamplePastTheEnd = "\"StartTime\": 1, \"EndTime\": 3.00002083";
+    const std::string aSecondPastTheEnd = "\"StartTime\": 1, \"EndTime\": 4";
     const std::string asked = "\"StartTime\": 0.5, \"EndTime\": 2.9";
     const char* const changed = " changed while it was read.";
     const char* const ended = " ended before the end of the trim.";
     struct Case {
         const char* label;
         bool frameMode;
+        const char* input;
         // The input as the run begins, and what becomes of it while the render reads it.
         std::string content;
         std::function<void(const std::string&)> duringRead;
         std::string range;
         // The end of the error after the input's name; empty for a trim that succeeds.
         const char* error;
+        // A trim that succeeds: the samples of its audio (sample mode) or the packets of its video (frame
+        // mode).
+        int64_t kept;
+        int mainStream;
     };
     const Case cases[] = {
-        {"WAV cut while read", false, wav, [](const std::string& p) { cutFile(p, 142000); }, asked, changed},
-        {"WAV touched while read", false, wav, touchFile, asked, changed},
-        {"WAV shorter than the trim", false, halfOf(wav), nullptr, asked, ended},
-        {"WAV trimmed to its very end", false, wav, nullptr, toTheEnd, ""},
-        {"MOV cut while read", true, mov,
-         [&mov](const std::string& p) { cutFile(p, static_cast<off_t>(mov.size() / 2)); }, frames, changed},
-        {"MOV touched while read", true, mov, touchFile, frames, changed},
-        {"MOV shorter than the GOP bounds of the whole file", true, halfOf(mov), nullptr, gopBounds, ended},
+        {"WAV cut while read", false, "in.wav", wav, [](const std::string& p) { cutFile(p, 142000); }, asked,
+         changed, 0, 0},
+        {"WAV touched while read", false, "in.wav", wav, touchFile, asked, changed, 0, 0},
+        {"WAV touched while read, trimmed past its end", false, "in.wav", wav, touchFile, aSecondPastTheEnd,
+         changed, 0, 0},
+        {"WAV shorter than the trim", false, "in.wav", halfOf(wav), nullptr, asked, ended, 0, 0},
+        {"WAV shorter than its header, trimmed past its end", false, "in.wav", halfOf(wav), nullptr,
+         aSecondPastTheEnd, ended, 0, 0},
+        {"WAV trimmed to its very end", false, "in.wav", wav, nullptr, toTheEnd, "", 2 * 48000, 0},
+        {"WAV trimmed one sample past its end", false, "in.wav", wav, nullptr, oneSamplePastTheEnd, "",
+         2 * 48000, 0},
+        {"WAV trimmed a second past its end", false, "in.wav", wav, nullptr, aSecondPastTheEnd, "", 2 * 48000,
+         0},
+        {"BW64 trimmed past its end", false, "in.wav", bw64, nullptr, aSecondPastTheEnd, "", 2 * 48000, 0},
+        {"PCM in MOV trimmed past its end", false, "in.mov", proRes, nullptr,
+         "\"StartTime\": 0.5, \"EndTime\": 1.5", "", 24000, 1},
+        {"MOV cut while read", true, "in.mov", mov,
+         [&mov](const std::string& p) { cutFile(p, static_cast<off_t>(mov.size() / 2)); }, frames, changed, 0,
+         0},
+        {"MOV touched while read", true, "in.mov", mov, touchFile, frames, changed, 0, 0},
+        {"MOV shorter than the GOP bounds of the whole file", true, "in.mov", halfOf(mov), nullptr, gopBounds,
+         ended, 0, 0},
+        {"MOV shorter than its header, GOP bounds past its end", true, "in.mov", halfOf(mov), nullptr,
+         gopBoundsPastTheEnd, ended, 0, 0},
+        {"MOV with GOP bounds past its end", true, "in.mov", mov, nullptr, gopBoundsPastTheEnd, "", 100 - 12,
+         0},
     };
     for (const Case& c : cases) {
         const dmtest::TempDir dir;
-        const std::string input = dir.file(c.frameMode ? "in.mov" : "in.wav");
+        const std::string input = dir.file(c.input);
         const std::string output = dir.file(c.frameMode ? "out.mov" : "out.wav");
         dmtest::writeFile(input, c.content);
         const RenderWatch watch([&] {
@@ -165,17 +198,18 @@ TEST(TrimmerBaseRender, AnInputThatEndsBeforeTheTrimFailsTheRequest) {
                 c.duringRead(input);
             }
         });
-        const Texts errors = requestErrors(renderRequest(c.frameMode, input, output, c.range));
+        const Texts errors = requestErrors(renderRequest(c.frameMode, input, output, c.range, c.mainStream));
 
         EXPECT_TRUE(watch.ran()) << c.label;
         const std::string inputAfter = dmtest::readFile(input);
         EXPECT_EQ(inputAfter, c.content.substr(0, inputAfter.size())) << c.label;
         if (*c.error == '\0') {
             EXPECT_EQ(errors, Texts{}) << c.label;
-            EXPECT_EQ(dmtest::probeMedia(output).streams.at(0).samples, 2 * 48000) << c.label;
+            const dmtest::StreamProbe kept = dmtest::probeMedia(output).streams.at(0);
+            EXPECT_EQ(c.frameMode ? kept.packets : kept.samples, c.kept) << c.label;
             continue;
         }
         EXPECT_EQ(errors, Texts{"Input file " + input + c.error}) << c.label;
-        EXPECT_EQ(dmtest::folderEntries(dir.path()), Texts{c.frameMode ? "in.mov" : "in.wav"}) << c.label;
+        EXPECT_EQ(dmtest::folderEntries(dir.path()), Texts{c.input}) << c.label;
     }
 }

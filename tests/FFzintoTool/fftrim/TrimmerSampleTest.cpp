@@ -1,12 +1,15 @@
 #include "fftrim/TrimmerSample.h"
 
 #include "support/EngineRun.h"
+#include "support/FileContent.h"
 #include "support/MediaProbe.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/WaveFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -284,5 +287,87 @@ TEST(TrimmerSampleTrim, BroadcastWavKeepsItsStartTime) {
         }
         ASSERT_EQ(probe.streams.size(), 1u) << c.label;
         EXPECT_EQ(probe.streams[0].samples, c.samples) << c.label;
+    }
+}
+
+namespace {
+
+constexpr uint64_t kRecorderTimeReference = 3917280000;
+
+// A version 2 bext body whose UMID, loudness values and reserved bytes are not zero, so that each must come
+// through as it is, with the time reference at its fixed place and the coding history after the fixed
+// fields.
+std::string bextVersion2Body(uint64_t timeReference, const std::string& codingHistory) {
+    std::string body(602, '\0');
+    body.replace(0, 15, "Scene 14 take 2");
+    body.replace(256, 12, "FieldRec 702");
+    body.replace(320, 18, "2024-05-0610:11:12");
+    body.replace(338, 8, dmtest::littleEndian64(timeReference));
+    body[346] = 2;
+    // UMID, the five loudness values and the reserved bytes.
+    for (size_t i = 348; i < 602; ++i) {
+        body[i] = static_cast<char>(i % 251 + 1);
+    }
+    return body + codingHistory;
+}
+
+// The chunk of that id, or an empty one named "none".
+dmtest::RiffChunk chunkOf(const std::vector<dmtest::RiffChunk>& chunks, const std::string& id) {
+    const auto found =
+        std::find_if(chunks.begin(), chunks.end(), [&](const dmtest::RiffChunk& c) { return c.id == id; });
+    return found != chunks.end() ? *found : dmtest::RiffChunk{"none", ""};
+}
+
+struct WholeBextCase {
+    const char* label;
+    const char* form;
+    std::string codingHistory;
+    bool bextAfterData;
+};
+
+} // namespace
+
+// FFmpeg's WAV writer writes the bext chunk from metadata, as version 1 without loudness values: the output
+// takes the input's own chunk instead, only its time reference moved to the first kept sample, whether
+// that chunk is shorter or longer than FFmpeg's, follows the data or lies in a 64-bit form.
+TEST(TrimmerSampleTrim, BroadcastWavKeepsItsWholeBextChunk) {
+    const std::vector<dmtest::RiffChunk> source =
+        dmtest::riffChunks(dmtest::readFile(dmtest::testMedia(Media::Wav)));
+    const dmtest::RiffChunk format = chunkOf(source, "fmt ");
+    const dmtest::RiffChunk data = chunkOf(source, "data");
+    const WholeBextCase cases[] = {
+        {"coding history without a NUL: shorter than FFmpeg's", "RIFF", "A=PCM,F=48000,W=16,M=mono,T=Rec\r\n",
+         false},
+        {"coding history padded with NULs: longer than FFmpeg's", "RIFF",
+         "A=PCM,F=48000,W=16,M=mono\r\n" + std::string(99, '\0'), false},
+        {"no coding history, after the data", "RIFF", "", true},
+        {"BW64, after the data", "BW64", "A=PCM,F=48000,W=16,M=mono\r\n", true},
+    };
+    for (const WholeBextCase& c : cases) {
+        const dmtest::TempDir dir;
+        const dmtest::RiffChunk bext{"bext", bextVersion2Body(kRecorderTimeReference, c.codingHistory)};
+        dmtest::writeFile(dir.file("in.wav"),
+                          dmtest::waveFile(c.bextAfterData ? std::vector{format, data, bext}
+                                                           : std::vector{format, bext, data},
+                                           c.form));
+        const dmtest::EngineRun run =
+            dmtest::runEngine(sampleTrim(dir.file("in.wav"), dir.file("out.wav"),
+                                         "\"MainStreamIndex\": 0, \"StartTime\": 1, \"EndTime\": 2"));
+        EXPECT_EQ(dmtest::memberTexts(run.result(0), "Error"), Texts{}) << c.label;
+
+        const std::string output = dmtest::readFile(dir.file("out.wav"));
+        EXPECT_EQ(output.substr(4, 4), dmtest::littleEndian32(static_cast<uint32_t>(output.size() - 8)))
+            << c.label;
+        const std::vector<dmtest::RiffChunk> chunks = dmtest::riffChunks(output);
+        EXPECT_EQ(chunkOf(chunks, "bext").body,
+                  bextVersion2Body(kRecorderTimeReference + 48000, c.codingHistory))
+            << c.label;
+        // 16-bit mono: the samples from 1 s to 2 s are the data's bytes 96000 to 191999.
+        EXPECT_EQ(chunkOf(chunks, "data").body, data.body.substr(96000, 96000)) << c.label;
+        const dmtest::MediaProbe probe = dmtest::probeMedia(dir.file("out.wav"));
+        EXPECT_EQ(probe.metadata.at("time_reference"), std::to_string(kRecorderTimeReference + 48000))
+            << c.label;
+        ASSERT_EQ(probe.streams.size(), 1u) << c.label;
+        EXPECT_EQ(probe.streams[0].samples, 48000) << c.label;
     }
 }

@@ -2,13 +2,16 @@
 
 #include "support/EngineRun.h"
 #include "support/FileContent.h"
+#include "support/MediaProbe.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/TransportStream.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -205,4 +208,172 @@ TEST(fftrim, AFolderThatMayNotBeReadStillTakesTheOutputs) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(dmtest::folderEntries(box), (Texts{"cut.wav", "responses.json"}));
     EXPECT_EQ(dmtest::readFile(box + "/responses.json").find("\"Error\""), std::string::npos);
+}
+
+namespace {
+
+const std::string kDtsNotRising =
+    "Unsupported container format: DTS does not increase monotonously in stream 0";
+const std::string kAudioPtsNotRising =
+    "Unsupported container format: PTS does not increase monotonously in audio stream 0";
+
+// Packets whose timestamps break their order at one packet, made by the ffmpeg tool. Matroska keeps a
+// packet's PTS, which FFmpeg gives as its DTS too where there are no B-frames, and a stream with B-frames
+// has no DTS for its first two packets; a transport stream keeps both, or neither once stripped.
+struct DisorderedMedia {
+    const dmtest::TempDir dir;
+    std::string videoRepeated = copy(dmtest::Media::Gop12Mov, "0:v",
+                                     "setts=dts=N:pts=" + atThirty("PREV_OUTPTS"), "video-repeated.mkv");
+    std::string videoFalling = copy(dmtest::Media::Gop12Mov, "0:v",
+                                    "setts=dts=N:pts=" + atThirty("PREV_OUTPTS-1"), "video-falling.mkv");
+    std::string videoMissing = copy(dmtest::Media::Mp4, "0:v", "null", "video-missing.mkv");
+    std::string audioRepeated =
+        copy(dmtest::Media::Wav, "0:a", "setts=dts=N:pts=" + atThirty("PREV_OUTPTS"), "audio-repeated.mkv");
+    std::string audioFalling =
+        copy(dmtest::Media::Wav, "0:a", "setts=dts=N:pts=" + atThirty("PREV_OUTPTS-1"), "audio-falling.mkv");
+    // Rising DTS with each PTS ten packets later, but for packet 30's, which repeats the one before or falls
+    // back.
+    std::string audioPtsRepeated =
+        mp2("setts=pts=PTS+10*DURATION-" + atThirty("DURATION", "0"), "pts-repeated.ts");
+    std::string audioPtsFalling =
+        mp2("setts=pts=PTS+10*DURATION-" + atThirty("2*DURATION", "0"), "pts-falling.ts");
+    std::string audioMissing = stripped(mp2("null", "plain.ts"), "audio-missing.ts");
+
+    // An expression that is value at packet 30 and otherwise other.
+    static std::string atThirty(const std::string& value, const std::string& other = "PTS") {
+        return "if(eq(N\\,30)\\," + value + "\\," + other + ")";
+    }
+    std::string copy(dmtest::Media media, const char* stream, const std::string& filter, const char* name) {
+        dmtest::runFfmpeg(
+            {"-i", dmtest::testMedia(media), "-map", stream, "-c", "copy", "-bsf", filter, dir.file(name)});
+        return dir.file(name);
+    }
+    // MP2 audio in a transport stream, one frame to a PES packet.
+    std::string mp2(const std::string& filter, const char* name) {
+        dmtest::runFfmpeg({"-f", "lavfi", "-i", "sine=sample_rate=48000:duration=3", "-c:a", "mp2", "-bsf:a",
+                           filter, "-pes_payload_size", "0", dir.file(name)});
+        return dir.file(name);
+    }
+    std::string stripped(const std::string& path, const char* name) {
+        dmtest::writeFile(dir.file(name), dmtest::withoutTimestamps(dmtest::readFile(path)));
+        return dir.file(name);
+    }
+};
+
+struct DisorderCase {
+    const char* label;
+    std::string input;
+    const char* action;
+    const char* timeMode;
+    std::string members;
+    // A trim's output.
+    const char* extension;
+    // The error, or "" when the request succeeds and check reads its response.
+    std::string error;
+    std::function<void(const cJSON* response)> check;
+};
+
+const cJSON* firstStream(const cJSON* response) {
+    return cJSON_GetArrayItem(cJSON_GetObjectItemCaseSensitive(response, "Streams"), 0);
+}
+
+} // namespace
+
+// Where the engine reads timestamps it meets a repeated, a falling and a missing DTS: the frame count by
+// reading marks a repeated one (and missing ones) as duplicates; the GOP scan and the render fail on a DTS
+// that does not rise but take a missing one, which the GOP scan makes up for in its DTS offset and the
+// render in DTS of its own, in the output's time base; the sample framing fails on a missing one too but
+// reads through PTS out of order; the audio render also fails on a PTS that does not rise.
+TEST(fftrim, TimestampsOutOfOrderAreFoundWhereverTheyAreRead) {
+    const DisorderedMedia media;
+    const std::string videoGops = "\"StartMainStreamGopMinPts\": 960, \"EndMainStreamGopMaxPts\": 2400";
+    const std::string videoFrames = "\"trim_in_v\": 24, \"trim_out_v\": 60";
+    const std::string videoFromTheStart = "\"trim_in_v\": 0, \"trim_out_v\": 30";
+    const std::string audioSamples = "\"trim_in_a\": 1000, \"trim_out_a\": 96000";
+    const std::string audioTimes = "\"StartTime\": 0.1, \"EndTime\": 2.5";
+    const std::string frameCount = "\"EnsureMainStreamFrameNumber\": 1";
+    // The video of the trim's output: its packets, and whether each DTS is there and rises.
+    const auto outputVideo = [](int packets, bool risingDts) {
+        return [=](const cJSON* response) {
+            const cJSON* request = cJSON_GetObjectItemCaseSensitive(response, "Request");
+            const dmtest::StreamProbe video =
+                dmtest::probeMedia(dmtest::textOf(request, "OutputFile")).streams.at(0);
+            EXPECT_EQ(video.packets, packets);
+            EXPECT_EQ(video.risingDts, risingDts);
+        };
+    };
+    const auto counted = [](double frames, bool duplicates) {
+        return [=](const cJSON* response) {
+            EXPECT_EQ(dmtest::numberOf(firstStream(response), "nb_frames"), frames);
+            EXPECT_EQ(cJSON_GetObjectItemCaseSensitive(firstStream(response), "contains_dts_duplicate") !=
+                          nullptr,
+                      duplicates);
+        };
+    };
+    const DisorderCase cases[] = {
+        {"frame scan, repeated DTS", media.videoRepeated, "info", "", frameCount, "", "", counted(100, true)},
+        {"frame scan, falling DTS", media.videoFalling, "info", "", frameCount, "", "", counted(100, false)},
+        {"frame scan, missing DTS", media.videoMissing, "info", "", frameCount, "", "", counted(50, true)},
+        {"GOP scan, repeated DTS", media.videoRepeated, "info", "frame", videoFrames, "", kDtsNotRising,
+         nullptr},
+        {"GOP scan, falling DTS", media.videoFalling, "info", "frame", videoFrames, "", kDtsNotRising,
+         nullptr},
+        {"GOP scan, missing DTS", media.videoMissing, "info", "frame", videoFromTheStart, "", "",
+         [](const cJSON* response) {
+             // Two packets of 40 ms without DTS, each counted one tick longer.
+             EXPECT_EQ(dmtest::numberOf(cJSON_GetObjectItemCaseSensitive(response, "Result"), "dtsOffset"),
+                       -82);
+         }},
+        {"video render, repeated DTS", media.videoRepeated, "trim", "frame", videoGops, "mkv", kDtsNotRising,
+         nullptr},
+        {"video render, falling DTS", media.videoFalling, "trim", "frame", videoGops, "mkv", kDtsNotRising,
+         nullptr},
+        {"video render, missing DTS", media.videoMissing, "trim", "frame", videoFromTheStart, "mkv", "",
+         outputVideo(37, false)},
+        {"video render, missing DTS, into MOV's time base", media.videoMissing, "trim", "frame",
+         videoFromTheStart, "mov", "", outputVideo(37, true)},
+        {"sample framing, repeated DTS", media.audioRepeated, "info", "sample", audioSamples, "",
+         kDtsNotRising, nullptr},
+        {"sample framing, falling DTS", media.audioFalling, "info", "sample", audioSamples, "", kDtsNotRising,
+         nullptr},
+        {"sample framing, missing DTS", media.audioMissing, "info", "sample", audioSamples, "", kDtsNotRising,
+         nullptr},
+        {"sample framing, repeated PTS with DTS rising", media.audioPtsRepeated, "info", "sample",
+         audioSamples, "", "",
+         [](const cJSON* response) {
+             const cJSON* result = cJSON_GetObjectItemCaseSensitive(response, "Result");
+             EXPECT_NEAR(dmtest::numberOf(result, "EndTime") - dmtest::numberOf(result, "StartTime"),
+                         95001.0 / 48000, 0.001);
+         }},
+        {"audio render, repeated DTS", media.audioRepeated, "trim", "sample", audioTimes, "wav",
+         kDtsNotRising, nullptr},
+        {"audio render, falling DTS", media.audioFalling, "trim", "sample", audioTimes, "wav", kDtsNotRising,
+         nullptr},
+        {"audio render, repeated PTS", media.audioPtsRepeated, "trim", "sample", audioTimes, "wav",
+         kAudioPtsNotRising, nullptr},
+        {"audio render, falling PTS", media.audioPtsFalling, "trim", "sample", audioTimes, "wav",
+         kAudioPtsNotRising, nullptr},
+    };
+    std::vector<std::string> requests;
+    for (const DisorderCase& c : cases) {
+        const std::string output =
+            media.dir.file("out" + std::to_string(requests.size()) + "." + c.extension);
+        const std::string outputMember =
+            *c.extension != '\0' ? "\"OutputFile\": " + dmtest::jsonText(output) + ", " : "";
+        requests.push_back(dmtest::requestJson(c.action, c.timeMode, c.input,
+                                               outputMember + "\"MainStreamIndex\": 0, " + c.members));
+    }
+    const EngineRun run = dmtest::runEngine(requests);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const DisorderCase& c = cases[i];
+        const cJSON* response = run.response(static_cast<int>(i));
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"),
+                  c.error.empty() ? Texts{} : Texts{c.error})
+            << c.label;
+        if (c.check) {
+            SCOPED_TRACE(c.label);
+            c.check(response);
+        }
+    }
 }
