@@ -192,6 +192,9 @@ QvResult trimClip(const R3DTrim& trim, const qvUtf8String& input, const SidecarP
 
 QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& output,
                  qvUtf8String& finalPath, uint64_t start, uint64_t end) {
+    // The end is not included: 0 leaves no last frame to trim to.
+    if (end == 0)
+        return QvResult::error("Error Trim : invalid end frame : end_time_frame is 0");
     if (qvFileSystem::isExistingNonRegularFile(input))
         return QvResult::error("Input file is not a regular file : " + input.Str());
     // The RMD and the output folder are found from absolute paths: the folder of a bare name is the
