@@ -8,6 +8,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +26,14 @@ void report(const QvLogSite& log, const std::string& text) {
     std::cerr << text << "\n" << std::flush;
 }
 
+// Two names of one file, links not followed.
+bool sameEntry(const qvUtf8String& first, const qvUtf8String& second) {
+    struct stat a {};
+    struct stat b {};
+    return lstat(first.c_str(), &a) == 0 && lstat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 // A parked name holds the id of the run that parked it, then "-" and the sidecar's own name.
 void restoreLeftover(const std::string& folder, const std::string& name) {
     const size_t dash = name.find('-', std::string(SidecarParking::kPrefix).size());
@@ -33,6 +42,13 @@ void restoreLeftover(const std::string& folder, const std::string& name) {
         return;
     const qvUtf8String parked = folder + "/" + name;
     const qvUtf8String sidecar = folder + "/" + original;
+    // A run killed between the link and the unlink of a move without replacing left the file under both
+    // names: the sidecar is in place, only the parked name goes.
+    if (sameEntry(parked, sidecar) && unlink(parked.c_str()) == 0) {
+        kLeftoverLog.log(QV_LOG_WARN, "File left parked by an interrupted run was also in place : removed ",
+                         parked);
+        return;
+    }
     const QvResult moved = qvFileSystem::moveFileWithoutReplacing(parked, sidecar);
     if (moved.isError) {
         report(kLeftoverLog, "File left parked by an interrupted run cannot go back : From " + parked.Str() +

@@ -88,12 +88,14 @@ TEST_F(SidecarParkingTest, OutputsMayNotTakeTheSidecarsNames) {
 }
 
 // Only a file parked by a run that is gone goes back, to the name it had, and only where no file has
-// taken that name since; anything else in the folder stays as it is.
+// taken that name since; a parked name that is a second name of the file in place (a run killed within a
+// move made of a link and an unlink) goes; anything else in the folder stays as it is.
 TEST_F(SidecarParkingTest, LeftoversOfEndedRunsGoBackBesideEachClip) {
     const int dead = dmtest::endedProcessId();
     const struct {
         std::string name;
         std::string restoredAs;
+        bool secondName = false;
     } cases[] = {
         {parkedBy(dead, "A.sidecar"), "A.sidecar"},
         {parkedBy(dead, "B.sidecar"), ""},
@@ -102,11 +104,19 @@ TEST_F(SidecarParkingTest, LeftoversOfEndedRunsGoBackBesideEachClip) {
         {"D_tempRenamed.sidecar", ""},
         {"A001_C002_tempRmd.RMD", ""},
         {".dmpark-" + std::to_string(dead) + "-", ""},
+        {parkedBy(dead, "E.sidecar"), "E.sidecar", true},
+        {parkedBy(dead, "A001_C003.RMD"), "A001_C003.RMD", true},
     };
     fs::create_directories(dir.file("clips"));
     dmtest::writeFile(dir.file("clips/B.sidecar"), "made after the kill");
-    for (const auto& c : cases)
-        dmtest::writeFile(dir.file("clips/" + c.name), "content of " + c.name);
+    for (const auto& c : cases) {
+        if (c.secondName) {
+            dmtest::writeFile(dir.file("clips/" + c.restoredAs), "content of " + c.name);
+            fs::create_hard_link(dir.file("clips/" + c.restoredAs), dir.file("clips/" + c.name));
+        } else {
+            dmtest::writeFile(dir.file("clips/" + c.name), "content of " + c.name);
+        }
+    }
     testing::internal::CaptureStderr();
     SidecarParking::restoreLeftoversBeside({dir.file("clips/A.braw"), dir.file("clips/B.braw")});
     const std::string err = testing::internal::GetCapturedStderr();
