@@ -9,9 +9,12 @@
 namespace dmtest {
 
 struct ProcessOutput {
+    // -1 when a signal ended the program.
     int exitCode = -1;
     std::string out;
     std::string err;
+    // The signal that ended the program, or 0.
+    int signal = 0;
 };
 
 // Runs program with args (no shell) and HOME set to home, with no standard input, in folder when one
