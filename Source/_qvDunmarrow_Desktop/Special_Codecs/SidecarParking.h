@@ -20,18 +20,24 @@ public:
     SidecarParking(const SidecarParking&) = delete;
     SidecarParking& operator=(const SidecarParking&) = delete;
 
+    // Waits until no other run parks a sidecar in the sidecar's folder, and keeps other runs waiting so
+    // until this object ends. Then, when the sidecar is missing, puts back a parked one of a run that no
+    // longer runs; an error when a run that still runs has it parked (one that takes no such turn).
+    QvResult claim();
     bool sidecarExists() const;
     // An error (logged) when writing target would replace the sidecar or take its parked name.
     QvResult checkNotSidecar(const qvUtf8String& target) const;
     // The same for the trimmed clip's sidecar, which must not replace any other file either.
     QvResult checkOutputSidecar(const qvUtf8String& target) const;
     // Moves the sidecar to the parked name once folder (where it lies) is writable; it stays locked there
-    // until it is put back.
+    // until it is put back. A sidecar that is not a regular file, or whose parked name would be too long,
+    // is refused.
     QvResult park(const qvUtf8String& folder);
     // Copies the parked sidecar to target.
     QvResult copyTo(const qvUtf8String& target) const;
-    // Moves the parked sidecar back; a failure is logged and written to standard error.
-    void restore();
+    // Moves the parked sidecar back and returns outcome, the action's result so far, with the failure to
+    // put it back added (also logged and written to standard error).
+    QvResult restore(const QvResult& outcome);
 
     const qvUtf8String& sidecar() const { return m_sidecar; }
     const qvUtf8String& parked() const { return m_parked; }
@@ -42,10 +48,14 @@ public:
     static void restoreLeftoversBeside(const std::vector<qvUtf8String>& clips);
 
 private:
+    void lockFolder();
+    QvResult checkNotParkedByALiveRun() const;
+
     const char* m_kind;
     const char* m_format;
     qvUtf8String m_sidecar;
     qvUtf8String m_parked;
     QvLogSite m_log;
     int m_lock = -1;
+    int m_folderLock = -1;
 };

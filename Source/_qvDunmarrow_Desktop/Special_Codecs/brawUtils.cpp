@@ -213,6 +213,9 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
     written.clip = qvFileSystem::getAbsolutePath(output);
     written.sidecar = besideClip(written.clip, ".sidecar");
     SidecarParking sidecar("Sidecar", "BRAW", besideClip(clip, ".sidecar"), kLog);
+    const QvResult claimed = sidecar.claim();
+    if (claimed.isError)
+        return claimed;
     const bool hasSidecar = sidecar.sidecarExists();
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "  - Sidecar Must be Moved before : From ", sidecar.sidecar(), " to ",
@@ -223,12 +226,11 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
         if (parked.isError)
             return parked;
     }
-    const QvResult result =
-        trimRegisteredClip({index, written, start, end}, clip, hasSidecar ? &sidecar : nullptr);
+    QvResult result = trimRegisteredClip({index, written, start, end}, clip, hasSidecar ? &sidecar : nullptr);
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "  - At the end, moving back original sidecar to original location : from ",
                  sidecar.parked(), " to ", sidecar.sidecar());
-        sidecar.restore();
+        result = sidecar.restore(result);
     }
     if (g_trimProgress != nullptr)
         g_trimProgress->updateProgressBRAW(index, 100.0f);

@@ -206,6 +206,9 @@ QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& 
         qvFileSystem::createDirectory(trim.outputFolder);
     const qvUtf8String rmd = R3DSDK::ExpectedRmdPath(clip.c_str());
     SidecarParking sidecar("RMD", "R3D", rmd, kLog);
+    const QvResult claimed = sidecar.claim();
+    if (claimed.isError)
+        return claimed;
     const bool hasSidecar = sidecar.sidecarExists();
     if (hasSidecar) {
         const QvResult parked = sidecar.park(qvFileSystem::getParentFolder(rmd));
@@ -213,10 +216,10 @@ QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& 
             return parked;
     }
     bool jobRan = false;
-    const QvResult result = trimClip(trim, clip, hasSidecar ? &sidecar : nullptr, finalPath, jobRan);
+    QvResult result = trimClip(trim, clip, hasSidecar ? &sidecar : nullptr, finalPath, jobRan);
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "Moving file from ", sidecar.parked(), " to ", rmd);
-        sidecar.restore();
+        result = sidecar.restore(result);
     }
     if (jobRan && g_trimProgress != nullptr)
         g_trimProgress->updateProgressR3D(index, trim.last);

@@ -4,6 +4,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
+#include "support/StartedProcess.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -18,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -118,9 +121,11 @@ protected:
         }
     }
 
-    // Every file below folder, a stand-in clip or a trimmed clip by what it is.
+    // Every file below folder, a stand-in clip or a trimmed clip by what it is (a link as a link, a FIFO
+    // as "<other>").
     static std::map<std::string, std::string> layoutOf(const std::string& folder) {
-        std::map<std::string, std::string> layout = dmtest::folderFiles(folder);
+        std::map<std::string, std::string> layout = dmtest::folderTree(folder);
+        std::erase_if(layout, [](const auto& entry) { return entry.second == "<folder>"; });
         for (auto& [name, content] : layout) {
             for (const std::string& kind :
                  {kBrawClipFile, kSlowBrawClipFile, kR3DClipFile, kSlowR3DClipFile}) {
@@ -153,6 +158,16 @@ bool holdsTrimmedClip(const std::string& folder) {
         }
     } catch (const std::exception&) {
         // A file renamed while it was looked at: the next look sees it.
+    }
+    return false;
+}
+
+// True once a name in folder starts with prefix.
+bool holdsNameStarting(const std::string& folder, const std::string& prefix) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(prefix))
+            return true;
     }
     return false;
 }
@@ -618,4 +633,141 @@ TEST_F(TrimCommand, ClipsWhosePathIsNotUtf8AreTrimmedLikeAnyOther) {
     std::map<std::string, std::string> after = dmtest::folderTree(folder);
     std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("out/"); });
     EXPECT_EQ(after, before);
+}
+
+// A sidecar that is no regular file, whose parked name would be too long, or that a run which still runs
+// has parked fails the action at once: no clip is trimmed without the sidecar it has, and nothing in the
+// folders changes.
+TEST_F(TrimCommand, SidecarsThatCannotBeParkedFailTheActionAndChangeNothing) {
+    const std::string w = path("w");
+    const std::string r3d = "A001_C001_0101XY_001.R3D";
+    const std::string longName = std::string(240, 'n');
+    const std::string live = std::to_string(getpid());
+    const struct {
+        std::string label;
+        TrimLayout before;
+        std::string fifo;
+        std::string input;
+        std::string output;
+        std::string details;
+        std::string finalPath;
+    } cases[] = {
+        {"an RMD that is a FIFO",
+         {{"c/" + r3d, kR3DClipFile}},
+         "c/A001_C001_0101XY.RMD",
+         "c/" + r3d,
+         "out/x.R3D",
+         "RMD File is not a regular file : " + w + "/c/A001_C001_0101XY.RMD",
+         ""},
+        {"a sidecar that is a FIFO",
+         {{"c/clip.braw", kBrawClipFile}},
+         "c/clip.sidecar",
+         "c/clip.braw",
+         "out/t.braw",
+         "Sidecar File is not a regular file : " + w + "/c/clip.sidecar",
+         w + "/out/t.braw"},
+        {"a sidecar whose parked name would be too long",
+         {{"c/" + longName + ".braw", kBrawClipFile}, {"c/" + longName + ".sidecar", "TC 01:00:00:00\n"}},
+         "",
+         "c/" + longName + ".braw",
+         "out/t.braw",
+         ("Impossible to move Sidecar File before Trimming BRAW file - File name too long to be parked : " +
+          w + "/c/" + longName + ".sidecar")
+             .substr(0, QvResult::kMessageSize),
+         w + "/out/t.braw"},
+        {"a sidecar parked by a run that still runs",
+         {{"c/clip.braw", kBrawClipFile}, {"c/.dmpark-" + live + "-clip.sidecar", "TC 01:00:00:00\n"}},
+         "",
+         "c/clip.braw",
+         "out/t.braw",
+         "Sidecar File is parked by a run that still runs : " + w + "/c/.dmpark-" + live + "-clip.sidecar",
+         w + "/out/t.braw"},
+        {"an RMD parked by a run that still runs",
+         {{"c/" + r3d, kR3DClipFile}, {"c/.dmpark-" + live + "-A001_C001_0101XY.RMD", "<rmd/>"}},
+         "",
+         "c/" + r3d,
+         "out/x.R3D",
+         "RMD File is parked by a run that still runs : " + w + "/c/.dmpark-" + live +
+             "-A001_C001_0101XY.RMD",
+         ""},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w, c.before);
+        fs::create_directories(w + "/out");
+        if (!c.fifo.empty()) {
+            ASSERT_EQ(mkfifo((w + "/" + c.fifo).c_str(), 0644), 0) << c.label;
+        }
+        const TrimLayout before = layoutOf(w);
+        writeActions({action(w + "/" + c.input, w + "/" + c.output, 10, 20)});
+        dmtest::StartedProcess trim(
+            DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+        if (!trim.endsWithin(std::chrono::seconds(20))) {
+            ADD_FAILURE() << c.label << ": the command blocked";
+            continue;
+        }
+        expectOutput(trim.wait(), 0, "", "", c.label);
+        EXPECT_EQ(result(), resultFile({resultObject(w + "/" + c.input, w + "/" + c.output, false, c.details,
+                                                     c.finalPath)}))
+            << c.label;
+        EXPECT_EQ(layoutOf(w), before) << c.label;
+    }
+}
+
+// Two runs trimming clips that share a sidecar take turns, whatever names the clips go by: the second
+// waits until the first has put the sidecar back, and each trimmed clip gets it.
+TEST_F(TrimCommand, TwoRunsOnOneSidecarTakeTurnsAndBothTrimmedClipsGetIt) {
+    const std::string w = path("w");
+    const struct {
+        std::string label;
+        TrimLayout in;
+        std::string first;
+        std::string second;
+        TrimLayout out;
+    } cases[] = {
+        {"the same BRAW clip, once through a link to its folder",
+         {{"in/clip.braw", kSlowBrawClipFile}, {"in/clip.sidecar", "TC 01:00:00:00\n"}},
+         "in/clip.braw",
+         "link/clip.braw",
+         {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}},
+        {"two segments of one R3D clip",
+         {{"in/A001_C001_0101XY_001.R3D", kSlowR3DClipFile},
+          {"in/A001_C001_0101XY_002.R3D", kSlowR3DClipFile},
+          {"in/A001_C001_0101XY.RMD", "<rmd/>"}},
+         "in/A001_C001_0101XY_001.R3D",
+         "in/A001_C001_0101XY_002.R3D",
+         {{"A001_C001_0101XY_001.R3D", kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w, c.in);
+        fs::create_directory_symlink(w + "/in", w + "/link");
+        const TrimLayout inputs = layoutOf(w);
+        const std::string extension = fs::path(c.first).extension().string();
+        dmtest::writeFile(path("first.json"),
+                          "[" + action(w + "/" + c.first, w + "/out1/t" + extension, 10, 20) + "]");
+        dmtest::writeFile(path("second.json"),
+                          "[" + action(w + "/" + c.second, w + "/out2/t" + extension, 10, 20) + "]");
+        fs::create_directories(w + "/out1");
+        fs::create_directories(w + "/out2");
+
+        dmtest::StartedProcess first(
+            DM_DESKTOP_EXE, {"-tessivane_trim", path("first.json"), path("first_result.json")}, home.path());
+        while (!first.ended() && !holdsNameStarting(w + "/in", ".dmpark-")) {
+        }
+        ASSERT_FALSE(first.ended()) << c.label << ": the first run ended before it parked the sidecar";
+        const dmtest::ProcessOutput second = run({path("second.json"), path("second_result.json")});
+        const dmtest::ProcessOutput firstOutput = first.wait();
+
+        EXPECT_EQ(firstOutput.exitCode, 0) << c.label;
+        EXPECT_EQ(second.exitCode, 0) << c.label;
+        EXPECT_EQ(firstOutput.err + second.err, "") << c.label;
+        for (const char* name : {"first_result.json", "second_result.json"}) {
+            EXPECT_NE(dmtest::readFile(path(name)).find("\"success\": true"), std::string::npos)
+                << c.label << " " << name;
+        }
+        EXPECT_EQ(layoutOf(w + "/out1"), c.out) << c.label;
+        EXPECT_EQ(layoutOf(w + "/out2"), c.out) << c.label;
+        fs::remove_all(w + "/out1");
+        fs::remove_all(w + "/out2");
+        EXPECT_EQ(layoutOf(w), inputs) << c.label;
+    }
 }

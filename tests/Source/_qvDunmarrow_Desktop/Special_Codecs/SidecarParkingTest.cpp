@@ -42,13 +42,14 @@ TEST_F(SidecarParkingTest, ParksUnderANameOfThisRunCopiesAndPutsBack) {
     EXPECT_THAT(log.messages(), testing::Contains(testing::StartsWith(
                                     "Impossible to move RMD File to new location : From " + parked + " to " +
                                     dir.file("missing/copy.RMD") + " - ")));
-    parking.restore();
+    parking.restore({});
     EXPECT_EQ(dmtest::readFile(dir.file("clip.RMD")), "rmd");
     EXPECT_EQ(dmtest::readFile(dir.file("copy.RMD")), "rmd");
     EXPECT_FALSE(fs::exists(parked));
 }
 
-// Neither move replaces a file: the file in the way and the sidecar both stay as they are.
+// Neither move replaces a file: the file in the way and the sidecar both stay as they are, and a sidecar
+// that cannot go back fails the action, after the action's own failure.
 TEST_F(SidecarParkingTest, NoMoveReplacesAFile) {
     dmtest::writeFile(dir.file("clip.RMD"), "rmd");
     dmtest::writeFile(parked, "in the way");
@@ -60,7 +61,8 @@ TEST_F(SidecarParkingTest, NoMoveReplacesAFile) {
     ASSERT_FALSE(parking.park(dir.path()).isError);
     dmtest::writeFile(dir.file("clip.RMD"), "new file");
     testing::internal::CaptureStderr();
-    parking.restore();
+    EXPECT_EQ(parking.restore(QvResult::error("Trim failed")).messageText(),
+              "Trim failed - Impossible to move RMD File back - File exists : " + dir.file("clip.RMD"));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_THAT(err, testing::StartsWith("Impossible to move RMD File from temp destination to initial "
                                          "destination : From " +
@@ -84,7 +86,7 @@ TEST_F(SidecarParkingTest, OutputsMayNotTakeTheSidecarsNames) {
     // Parked, the sidecar's name is still the input's.
     ASSERT_FALSE(parking.park(dir.path()).isError);
     EXPECT_TRUE(parking.checkOutputSidecar(dir.file("clip.RMD")).isError);
-    parking.restore();
+    parking.restore({});
 }
 
 // Only a file parked by a run that is gone goes back, to the name it had, and only where no file has
