@@ -27,6 +27,19 @@ bool killWhen(const std::string& program, const std::vector<std::string>& args, 
     return true;
 }
 
+bool processRuns(int pid) {
+    std::string stat;
+    try {
+        stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    } catch (const std::exception&) {
+        return false;
+    }
+    // "pid (name) state ...": the name may hold any byte, the state follows its last ')'.
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
+           stat[close + 2] != 'X';
+}
+
 int endedProcessId() {
     const pid_t child = fork();
     if (child == 0)

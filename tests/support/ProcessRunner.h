@@ -27,6 +27,9 @@ ProcessOutput runProcess(const std::string& program, const std::vector<std::stri
 bool killWhen(const std::string& program, const std::vector<std::string>& args, const std::string& home,
               const std::function<bool()>& moment);
 
+// Whether a process runs under pid; one that has ended but was not yet reaped no longer runs.
+bool processRuns(int pid);
+
 // The id of a child process that has already ended and been reaped: for a while no process runs under
 // it, as under the id of a run that was killed.
 int endedProcessId();

@@ -1,5 +1,6 @@
 #include "Command/command_trim.h"
 
+#include "Platform/qvModuleProbe.h"
 #include "support/FileContent.h"
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -242,6 +244,53 @@ TEST_F(TrimCommand, TrimsBrawClipsWithTheirSidecar) {
         DM_DESKTOP_EXE, {"-show_metadata", path("list.txt"), path("infos.json")}, home.path());
     EXPECT_EQ(infos.exitCode, 0) << infos.err;
     EXPECT_NE(dmtest::readFile(path("infos.json")).find("\"nb_frames\": 10,"), std::string::npos);
+}
+
+// A module whose loading never ends counts as missing once the probe's time limit has passed (both SDKs
+// at once, so that the test waits for the limit once).
+TEST_F(TrimCommand, AnSdkModuleWhoseLoadingNeverEndsCountsAsMissing) {
+    const std::string braw = dmtest::BrawClipFile().write(path("in/clip.braw"));
+    const std::string r3d = dmtest::R3DClipFile().write(path("in/" + kR3DClip));
+    for (const std::string& module :
+         {panel.processUtils() + "BlackmagicRawAPI.framework/Versions/A/BlackmagicRawAPI",
+          panel.processUtils() + "REDR3D.dylib"})
+        fs::copy_file(DM_HANGING_MODULE, module, fs::copy_options::overwrite_existing);
+    dmtest::writeFile(path("braw.json"), "[" + action(braw, path("out/x.braw"), 0, 2) + "]");
+    dmtest::writeFile(path("r3d.json"), "[" + action(r3d, path("out/x.R3D"), 0, 2) + "]");
+    dmtest::StartedProcess brawRun(
+        DM_DESKTOP_EXE, {"-tessivane_trim", path("braw.json"), path("braw_result.json")}, home.path());
+    dmtest::StartedProcess r3dRun(
+        DM_DESKTOP_EXE, {"-tessivane_trim", path("r3d.json"), path("r3d_result.json")}, home.path());
+    const auto patience = qvModuleProbe::kLoadTimeLimit + std::chrono::seconds(20);
+    ASSERT_TRUE(brawRun.endsWithin(patience)) << "the BRAW run waits for the module";
+    ASSERT_TRUE(r3dRun.endsWithin(patience)) << "the R3D run waits for the module";
+    expectOutput(brawRun.wait(), 254, "", "Impossible to init BMD ! Code Err : 1", "BRAW");
+    expectOutput(r3dRun.wait(), 254, "", "Impossible to init R3D ! Code Err : 1", "R3D");
+    EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(path("braw_result.json")));
+    EXPECT_FALSE(fs::exists(path("r3d_result.json")));
+}
+
+// The child that loads a module for the probe ends with a command killed while it waits.
+TEST_F(TrimCommand, TheModuleProbeEndsWithAKilledCommand) {
+    const std::string module =
+        panel.processUtils() + "BlackmagicRawAPI.framework/Versions/A/BlackmagicRawAPI";
+    fs::copy_file(DM_HANGING_MODULE, module, fs::copy_options::overwrite_existing);
+    writeActions({action(dmtest::BrawClipFile().write(path("in/clip.braw")), path("out/x.braw"), 0, 2)});
+    dmtest::StartedProcess trim(DM_DESKTOP_EXE,
+                                {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+    while (!fs::exists(module + ".pid") && !trim.ended()) {
+    }
+    ASSERT_TRUE(fs::exists(module + ".pid")) << "no probe loaded the module";
+    const int probe = std::stoi(dmtest::readFile(module + ".pid"));
+    trim.signal(SIGKILL);
+    trim.wait();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (dmtest::processRuns(probe) && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_FALSE(dmtest::processRuns(probe)) << "the probe outlived the command";
+    if (dmtest::processRuns(probe))
+        kill(probe, SIGKILL);
 }
 
 TEST_F(TrimCommand, BrawFailuresSayWhyAndTheRunGoesOn) {
