@@ -187,12 +187,14 @@ QvResult SidecarParking::park(const qvUtf8String& folder) {
     m_lock = open(m_sidecar.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (m_lock >= 0)
         qvLeftoverFiles::lockWhileWriting(m_lock);
+    const std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
     const QvResult moved = qvFileSystem::moveFileWithoutReplacing(m_sidecar, m_parked);
     if (moved.isError) {
         m_log.log(QV_LOG_ERR, "Impossible to move ", m_kind, " File to Temp Destination : From ", m_sidecar,
                   " to ", m_parked, " - ", moved.messageText());
         return QvResult::error("Impossible to move " + std::string(m_kind) + " File to temp destination");
     }
+    m_putBackOnSignal.emplace([this] { putBackOnSignal(); });
     return QvResult::success();
 }
 
@@ -207,7 +209,12 @@ QvResult SidecarParking::copyTo(const qvUtf8String& target) const {
 }
 
 QvResult SidecarParking::restore(const QvResult& outcome) {
-    const QvResult moved = qvFileSystem::moveFileWithoutReplacing(m_parked, m_sidecar);
+    QvResult moved;
+    {
+        const std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
+        moved = qvFileSystem::moveFileWithoutReplacing(m_parked, m_sidecar);
+        m_putBackOnSignal.reset();
+    }
     if (m_lock >= 0)
         close(m_lock);
     m_lock = -1;
@@ -221,6 +228,15 @@ QvResult SidecarParking::restore(const QvResult& outcome) {
     const std::string reason = "Impossible to move " + std::string(m_kind) + " File back - " +
                                whyNotBack(m_sidecar, moved) + " : " + m_sidecar.Str();
     return QvResult::error(outcome.isError ? outcome.messageText() + " - " + reason : reason);
+}
+
+void SidecarParking::putBackOnSignal() const {
+    const QvResult moved = qvFileSystem::moveFileWithoutReplacing(m_parked, m_sidecar);
+    if (moved.isError) {
+        report(m_log, "Impossible to move " + std::string(m_kind) +
+                          " File back before the process ends : From " + m_parked.Str() + " to " +
+                          m_sidecar.Str() + " - " + moved.messageText());
+    }
 }
 
 void SidecarParking::restoreLeftoversBeside(const std::vector<qvUtf8String>& clips) {

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "Platform/qvSignalCleanup.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QvLogSite.h"
 #include "Utils/QvResult.h"
 
+#include <optional>
 #include <vector>
 
 // A clip's sidecar file moved to a parked name while the clip is opened and trimmed (the SDK must not
-// see it), copied beside the trimmed clip and moved back. The parked name, in the sidecar's folder, is
-// kPrefix, this process's id, "-" and the sidecar's name: no other file has it, and once this process is
-// gone it tells a later run which file to put back. Neither move ever replaces a file. Messages name the
-// sidecar kind ("RMD", "Sidecar") and the clip format ("R3D", "BRAW").
+// see it), copied beside the trimmed clip and moved back, also when a signal ends the process meanwhile.
+// The parked name, in the sidecar's folder, is kPrefix, this process's id, "-" and the sidecar's name: no
+// other file has it, and once this process is gone it tells a later run which file to put back. Neither
+// move ever replaces a file. Messages name the sidecar kind ("RMD", "Sidecar") and the clip format ("R3D",
+// "BRAW").
 class SidecarParking {
 public:
     static constexpr const char* kPrefix = ".dmpark-";
@@ -49,6 +52,7 @@ public:
 
 private:
     void lockFolder();
+    void putBackOnSignal() const;
     QvResult checkNotParkedByALiveRun() const;
 
     const char* m_kind;
@@ -58,4 +62,6 @@ private:
     QvLogSite m_log;
     int m_lock = -1;
     int m_folderLock = -1;
+    // Last: gone before what it uses.
+    std::optional<qvSignalCleanup> m_putBackOnSignal;
 };

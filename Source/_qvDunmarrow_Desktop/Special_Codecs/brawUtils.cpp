@@ -7,6 +7,7 @@
 #include "Manager/Manager.h"
 #include "Manager/TrimJobUserData.h"
 #include "Manager/zkSdkString.h"
+#include "Platform/qvSignalCleanup.h"
 #include "Special_Codecs/SidecarParking.h"
 #include "Trim/TrimProgress.h"
 #include "Utils/QvLogSite.h"
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -31,11 +33,13 @@ qvUtf8String besideClip(const qvUtf8String& clip, const char* suffix) {
 }
 
 // What the trim writes: the output clip and its sidecar, staged under temporary names and put in place
-// together. The stage is shared with the job's record, which outlives the trim when the job does.
+// together, or removed when a signal ends the process first. The stage is shared with the job's record,
+// which outlives the trim when the job does; it changes only while signals wait.
 struct BrawOutput {
     qvUtf8String clip;
     qvUtf8String sidecar;
     std::shared_ptr<qvStagedFiles> staged = std::make_shared<qvStagedFiles>();
+    qvSignalCleanup discardOnSignal{[staged = staged] { staged->discard(); }};
 };
 
 qvUtf8String firstTimecode(IBlackmagicRawClip* clip) {
@@ -136,6 +140,7 @@ QvResult writeOutputs(const BrawTrim& trim, IBlackmagicRawJob* job, IBlackmagicR
     const QvResult ran = runJob(trim.index, job, trim.output.staged);
     if (ran.isError)
         return ran;
+    const std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
     if (sidecar != nullptr) {
         const QvResult written = writeOutputSidecar(
             *sidecar, trim.output.sidecar, trim.output.staged->stage(trim.output.sidecar), stagedClip, clip);
@@ -163,8 +168,10 @@ QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const Side
     if (qvFileSystem::doesFilepathExist(trim.output.clip))
         return QvResult::error("Output Filepath already exists");
     const qvUtf8String extension = qvFileSystem::getFilepathExtension(trim.output.clip);
+    std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
     const qvUtf8String stagedClip =
         trim.output.staged->stage(trim.output.clip, extension.Empty() ? "" : "." + extension.Str());
+    held.unlock();
     qvBSTR outputName;
     outputName.SetFromPathBytes(stagedClip.c_str());
     const zkSdkString name(outputName);

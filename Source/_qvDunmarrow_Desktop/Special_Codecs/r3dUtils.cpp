@@ -3,12 +3,14 @@
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
+#include "Platform/qvSignalCleanup.h"
 #include "Special_Codecs/R3DSDK.h"
 #include "Special_Codecs/SidecarParking.h"
 #include "Trim/TrimProgress.h"
 #include "Utils/QvLogSite.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -126,11 +128,15 @@ QvResult publishTrim(const R3DTrim& trim, qvStagedFiles& staged, const qvUtf8Str
 }
 
 // Starts the job on the opened clip into a staging folder, waits for its end and puts what it wrote in
-// place.
+// place; a signal that ends the process first removes the staging folder. The stage changes only while
+// signals wait.
 QvResult runJob(const R3DTrim& trim, const R3DSDK::Clip& clip, const SidecarParking* sidecar,
                 qvUtf8String& finalPath) {
     qvStagedFiles staged;
+    const qvSignalCleanup discardOnSignal([&staged] { staged.discard(); });
+    std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
     const qvUtf8String staging = staged.stageFolder(trim.outputFolder);
+    held.unlock();
     if (staging.Empty()) {
         return QvResult::error("Error Starting Trim : " +
                                getErrorMsgFromTrimStartStatus(R3DSDK::CreateInvalidOutputPath,
@@ -157,6 +163,7 @@ QvResult runJob(const R3DTrim& trim, const R3DSDK::Clip& clip, const SidecarPark
     kLog.log(status == R3DSDK::CreateDone ? QV_LOG_INFO : QV_LOG_ERR, "Trim Final Status Msg : ", word);
     if (status != R3DSDK::CreateDone)
         return QvResult::error(word.Str());
+    held.lock();
     return publishTrim(trim, staged, staging, sidecar, finalPath);
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -613,6 +614,49 @@ TEST_F(TrimCommand, AKilledTrimLeavesNoClipWithoutItsSidecarAndTheSameCommandTri
         EXPECT_NE(result().find("\"success\": true"), std::string::npos) << c.label << result();
         EXPECT_EQ(layoutOf(path("out")), c.out) << c.label;
         EXPECT_EQ(layoutOf(path("in")), inputs) << c.label;
+    }
+}
+
+// SIGTERM, SIGINT or SIGHUP while a trim writes its clip puts the sidecar back and removes what was staged
+// before the run ends by that signal: the clips and sidecars are as they were at once, and under the
+// output names there is nothing, or a complete set when the trim was putting it in place.
+TEST_F(TrimCommand, ASignalPutsTheSidecarBackAndRemovesStagedFilesBeforeTheRunEnds) {
+    const TrimLayout braw = {{"clip.braw", kSlowBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}};
+    const TrimLayout red = {{kR3DClip, kSlowR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}};
+    const struct {
+        TrimLayout in;
+        std::string input;
+        std::string output;
+        TrimLayout complete;
+        int signal;
+    } cases[] = {
+        {braw, "clip.braw", "t.braw", {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}, SIGTERM},
+        {braw, "clip.braw", "t.braw", {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}, SIGINT},
+        {braw, "clip.braw", "t.braw", {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}, SIGHUP},
+        {red, kR3DClip, "x.R3D", {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}, SIGTERM},
+        {red, kR3DClip, "x.R3D", {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}, SIGINT},
+        {red, kR3DClip, "x.R3D", {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}, SIGHUP},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.input + " " + strsignal(c.signal);
+        writeLayout(path("in"), c.in);
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(path("in"));
+        writeActions({action(path("in/" + c.input), path("out/" + c.output), 10, 20)});
+        dmtest::StartedProcess trim(
+            DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+        while (!trim.ended() && !holdsNameStarting(path("out"), ".")) {
+        }
+        ASSERT_FALSE(trim.ended()) << label << ": the run ended before it staged its clip";
+        trim.signal(c.signal);
+        const dmtest::ProcessOutput output = trim.wait();
+
+        EXPECT_EQ(output.signal, c.signal) << label;
+        EXPECT_EQ(output.err, "") << label;
+        EXPECT_EQ(layoutOf(path("in")), inputs) << label;
+        const TrimLayout published = layoutOf(path("out"));
+        EXPECT_TRUE(published.empty() || published == c.complete) << label;
+        EXPECT_FALSE(holdsNameStarting(path("out"), ".")) << label;
     }
 }
 
