@@ -2,6 +2,7 @@
 
 #include "Desktop_Utils.h"
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvFolderObstacle.h"
 #include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "Manager/Manager.h"
@@ -50,6 +51,22 @@ qvUtf8String firstTimecode(IBlackmagicRawClip* clip) {
 
 QvResult sdkError(const std::string& text, HRESULT code) {
     return QvResult::error(text + std::to_string(code) + " - " + qvUtils::getHRESULTerrorMessage(code).Str());
+}
+
+// The words for a folder that cannot take the trimmed clip, the reason first: a result's message is cut
+// at its size.
+std::string cannotWriteIn(const qvUtf8String& folder, const std::string& obstacle) {
+    return "Impossible to write the trimmed BRAW Clip - " + obstacle + " : " + folder.Str();
+}
+
+// The SDK says only that the job failed: what stands in the way in the output's folder, when something
+// does, says why.
+QvResult explained(const QvResult& failure, const qvUtf8String& output) {
+    const qvUtf8String folder = qvFileSystem::getParentFolder(output);
+    const std::string obstacle = qvFolderObstacle::of(folder);
+    if (obstacle.empty())
+        return failure;
+    return QvResult::error(failure.messageText() + " - " + cannotWriteIn(folder, obstacle));
 }
 
 // Every line of the parked sidecar with each old timecode replaced by the new one, each ending with "\n".
@@ -139,7 +156,7 @@ QvResult writeOutputs(const BrawTrim& trim, IBlackmagicRawJob* job, IBlackmagicR
                       const SidecarParking* sidecar, const qvUtf8String& stagedClip) {
     const QvResult ran = runJob(trim.index, job, trim.output.staged);
     if (ran.isError)
-        return ran;
+        return explained(ran, trim.output.clip);
     const std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
     if (sidecar != nullptr) {
         const QvResult written = writeOutputSidecar(
@@ -219,6 +236,10 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
     BrawOutput written;
     written.clip = qvFileSystem::getAbsolutePath(output);
     written.sidecar = besideClip(written.clip, ".sidecar");
+    const qvUtf8String outputFolder = qvFileSystem::getParentFolder(written.clip);
+    const std::string obstacle = qvFolderObstacle::of(outputFolder);
+    if (!obstacle.empty())
+        return kLog.error(cannotWriteIn(outputFolder, obstacle));
     SidecarParking sidecar("Sidecar", "BRAW", besideClip(clip, ".sidecar"), kLog);
     const QvResult claimed = sidecar.claim();
     if (claimed.isError)

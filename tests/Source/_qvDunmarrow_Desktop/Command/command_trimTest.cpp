@@ -1,6 +1,7 @@
 #include "Command/command_trim.h"
 
 #include "Platform/qvModuleProbe.h"
+#include "support/FaultyFolders.h"
 #include "support/FileContent.h"
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
@@ -862,5 +863,128 @@ TEST_F(TrimCommand, TwoRunsOnOneSidecarTakeTurnsAndBothTrimmedClipsGetIt) {
         fs::remove_all(w + "/out1");
         fs::remove_all(w + "/out2");
         EXPECT_EQ(layoutOf(w), inputs) << c.label;
+    }
+}
+
+// A BRAW trim into a folder that cannot take the clip says what stands in the way: found before anything
+// is parked when the folder is missing, read-only or full, or after the job when it fills up meanwhile.
+// The clip, its sidecar and the output folder are as they were.
+TEST_F(TrimCommand, ABrawTrimIntoAFolderThatCannotTakeItSaysWhy) {
+    const std::string w = path("w");
+    const std::string out = w + "/out";
+    const std::string cannot = "Impossible to write the trimmed BRAW Clip - ";
+    std::string progress;
+    for (const char* percent : {"20", "50", "70", "100", "100"})
+        progress += fileProgressLine(0, percent);
+    const struct {
+        std::string label;
+        dmtest::FaultyFolders faults;
+        std::string output;
+        std::string progress;
+        std::string details;
+    } cases[] = {
+        {"missing",
+         {},
+         out + "/missing/t.braw",
+         "",
+         cannot + "No such file or directory : " + out + "/missing"},
+        {"read-only", dmtest::FaultyFolders().readOnly(out), out + "/t.braw", "",
+         cannot + "Read-only file system : " + out},
+        {"full", dmtest::FaultyFolders().full(out), out + "/t.braw", "",
+         cannot + "No space left on device : " + out},
+        {"full once the sidecar is parked", dmtest::FaultyFolders().full(out, w + "/in/.dmpark-"),
+         out + "/t.braw", progress,
+         "Error - Final Result Code is : -2147483640 - -2147483640 - " + cannot +
+             "No space left on device : " + out},
+    };
+    for (const auto& c : cases) {
+        if (c.label != "missing" && !dmtest::FaultyFolders::available())
+            GTEST_SKIP() << "no mount namespace for a read-only or full folder";
+        writeLayout(w, {{"in/clip.braw", kSlowBrawClipFile}, {"in/clip.sidecar", "TC 01:00:00:00\n"}});
+        fs::create_directories(out);
+        const TrimLayout before = layoutOf(w);
+        const std::string input = w + "/in/clip.braw";
+        writeActions({action(input, c.output, 10, 20)});
+        expectOutput(c.faults.run(DM_DESKTOP_EXE,
+                                  {"-tessivane_trim", path("actions.json"), path("result.json")},
+                                  home.path()),
+                     0, c.progress, "", c.label);
+        EXPECT_EQ(result(), resultFile({resultObject(input, c.output, false, c.details, c.output)}))
+            << c.label;
+        EXPECT_EQ(layoutOf(w), before) << c.label;
+    }
+}
+
+// A sidecar that cannot go back once trimmed (its folder turned read-only) fails the action with the
+// reason, on standard error too; it stays parked, and the next command that lists the clip puts it back.
+TEST_F(TrimCommand, ASidecarThatCannotGoBackFailsTheAction) {
+    if (!dmtest::FaultyFolders::available())
+        GTEST_SKIP() << "no mount namespace for a folder turning read-only";
+    const std::string in = path("in");
+    const struct {
+        std::string kind;
+        TrimLayout clip;
+        std::string input;
+        std::string sidecar;
+        std::string output;
+        std::string finalPath;
+        TrimLayout trimmed;
+    } cases[] = {
+        {"Sidecar",
+         {{"clip.braw", kSlowBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}},
+         "clip.braw",
+         "clip.sidecar",
+         "t.braw",
+         "t.braw",
+         {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}},
+        {"RMD",
+         {{kR3DClip, kSlowR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}},
+         kR3DClip,
+         "A001_C001_0101XY.RMD",
+         "x.R3D",
+         kR3DClip,
+         {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}},
+    };
+    for (const auto& c : cases) {
+        writeLayout(in, c.clip);
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(in);
+        writeActions({action(in + "/" + c.input, path("out/" + c.output), 10, 20)});
+        const dmtest::ProcessOutput output =
+            dmtest::FaultyFolders()
+                .readOnly(in, in + "/.dmpark-")
+                .run(DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")},
+                     home.path());
+
+        TrimLayout left = layoutOf(in);
+        const auto parked = std::find_if(left.begin(), left.end(),
+                                         [](const auto& file) { return file.first.starts_with(".dmpark-"); });
+        ASSERT_NE(parked, left.end()) << c.kind;
+        const std::string parkedPath = in + "/" + parked->first;
+        const std::string sidecar = in + "/" + c.sidecar;
+        EXPECT_EQ(output.exitCode, 0) << c.kind;
+        EXPECT_EQ(output.err, "Impossible to move " + c.kind +
+                                  " File from temp destination to initial destination : From " + parkedPath +
+                                  " to " + sidecar + " - Impossible to move file from " + parkedPath +
+                                  " to " + sidecar + " : Read-only file system\n")
+            << c.kind;
+        EXPECT_EQ(result(), resultFile({resultObject(in + "/" + c.input, path("out/" + c.output), false,
+                                                     "Impossible to move " + c.kind +
+                                                         " File back - Read-only file system : " + sidecar,
+                                                     path("out/" + c.finalPath))}))
+            << c.kind;
+        EXPECT_TRUE(parked->first.ends_with("-" + c.sidecar)) << parked->first;
+        EXPECT_EQ(layoutOf(path("out")), c.trimmed) << c.kind;
+        left[c.sidecar] = parked->second;
+        left.erase(parked);
+        EXPECT_EQ(left, inputs) << c.kind;
+
+        dmtest::writeFile(path("list.txt"), in + "/" + c.input + "\n");
+        EXPECT_EQ(dmtest::runProcess(DM_DESKTOP_EXE, {"-show_metadata", path("list.txt"), path("infos.json")},
+                                     home.path())
+                      .exitCode,
+                  0)
+            << c.kind;
+        EXPECT_EQ(layoutOf(in), inputs) << c.kind;
     }
 }
