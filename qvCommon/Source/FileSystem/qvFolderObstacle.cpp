@@ -19,7 +19,8 @@ std::string qvFolderObstacle::of(const qvUtf8String& folder) {
     struct statvfs space {};
     if (statvfs(folder.c_str(), &space) != 0)
         return std::string();
-    // The superuser may still write into the blocks kept for it.
+    // The superuser may still write into the blocks kept for it; a file system that tells no size at all
+    // (some network and user-space ones) is not taken for full.
     const fsblkcnt_t free = geteuid() == 0 ? space.f_bfree : space.f_bavail;
-    return free == 0 ? std::strerror(ENOSPC) : std::string();
+    return space.f_blocks > 0 && free == 0 ? std::strerror(ENOSPC) : std::string();
 }
