@@ -2,7 +2,8 @@
 # Kills a rewrite, an analysis, a copy, an FFmpeg trim run and a camera-RAW trim with SIGKILL at several
 # moments, then runs the same command again. Each time the inputs stay byte-identical, a file under an
 # output name is never partial (it is absent or complete; a trimmed clip never without its sidecar), and
-# after the second run no temporary or parked file of the killed run remains.
+# after the second run no temporary or parked file of the killed run remains. Camera-RAW trims ended by
+# SIGTERM, SIGINT or SIGHUP while a sidecar is parked leave none even before a later run.
 # Usage: killedRuns.sh PROGRAM PROJECT BRAW_MODULE R3D_MODULE
 set -euo pipefail
 program=$1
@@ -293,5 +294,31 @@ for moment in parked progress staged published; do
     [ -z "$found" ] || fail "trim at $moment: leftovers $found"
 done
 
+# SIGTERM, SIGINT and SIGHUP while the BRAW sidecar or the RMD is parked: the run ends by that signal with
+# the clips and sidecars as they were and nothing of it left beside them or the outputs, before any later
+# run. A shell has its background commands ignore SIGINT: env gives the run its default action back.
+signal_rounds=0
+for signal in TERM INT HUP; do
+    for parked in '*clip.sidecar' '*.RMD'; do
+        signal_rounds=$((signal_rounds + 1))
+        rm -f "${trimmed[@]/#/$work/trimmed/}"
+        env --default-signal=INT "$program" "${trim_args[@]}" >/dev/null 2>&1 &
+        pid=$!
+        while ! compgen -G "$work/clips/.dmpark-$parked" >/dev/null && kill -0 "$pid" 2>/dev/null; do
+            :
+        done
+        kill -s "$signal" "$pid" 2>/dev/null || true
+        status=0
+        wait "$pid" 2>/dev/null || status=$?
+        label="trim ended by SIG$signal with $parked parked"
+        [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "$label: exit status $status"
+        check_trimmed "$label"
+        diff -r "$work/clips" "$work/clips.pristine" >/dev/null || fail "$label: the clips or sidecars are not back"
+        found=$(find "$work/clips" "$work/trimmed" -name '.*' 2>&1 || true)
+        [ -z "$found" ] || fail "$label: leftovers $found"
+    done
+done
+
 [ "$failures" -eq 0 ] || exit 1
 echo "killed runs: $round, of which $interrupted left temporary files for the next run to remove"
+echo "camera trims ended by a signal while a sidecar was parked: $signal_rounds"

@@ -6,6 +6,7 @@
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
 #include "FileSystem/qvStagedFiles.h"
+#include "Platform/qvSignalCleanup.h"
 #include "Special_Codecs/CameraClipFiles.h"
 #include "Special_Codecs/SidecarParking.h"
 #include "Trim/TrimProgress.h"
@@ -81,6 +82,8 @@ bool resultCanBeWritten(const qvUtf8String& resultFile) {
 } // namespace
 
 int command_trim(const std::vector<qvUtf8String>& args) {
+    // Before the SDKs start their threads: a signal then puts parked sidecars back and removes staged files.
+    qvSignalCleanup::install();
     if (args.size() < 3) {
         return refuse(kLog, "Impossible to call command_trimR3D with less than 2 parameters",
                       kTooFewArguments);

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "Platform/qvSignalCleanup.h"
 #include "String/qvUtf8String.h"
 #include "Utils/QvLogSite.h"
 #include "Utils/QvResult.h"
 
+#include <optional>
 #include <vector>
 
 // A clip's sidecar file moved to a parked name while the clip is opened and trimmed (the SDK must not
-// see it), copied beside the trimmed clip and moved back. The parked name, in the sidecar's folder, is
-// kPrefix, this process's id, "-" and the sidecar's name: no other file has it, and once this process is
-// gone it tells a later run which file to put back. Neither move ever replaces a file. Messages name the
-// sidecar kind ("RMD", "Sidecar") and the clip format ("R3D", "BRAW").
+// see it), copied beside the trimmed clip and moved back, also when a signal ends the process meanwhile.
+// The parked name, in the sidecar's folder, is kPrefix, this process's id, "-" and the sidecar's name: no
+// other file has it, and once this process is gone it tells a later run which file to put back. Neither
+// move ever replaces a file. Messages name the sidecar kind ("RMD", "Sidecar") and the clip format ("R3D",
+// "BRAW").
 class SidecarParking {
 public:
     static constexpr const char* kPrefix = ".dmpark-";
@@ -20,18 +23,24 @@ public:
     SidecarParking(const SidecarParking&) = delete;
     SidecarParking& operator=(const SidecarParking&) = delete;
 
+    // Waits until no other run parks a sidecar in the sidecar's folder, and keeps other runs waiting so
+    // until this object ends. Then, when the sidecar is missing, puts back a parked one of a run that no
+    // longer runs; an error when a run that still runs has it parked (one that takes no such turn).
+    QvResult claim();
     bool sidecarExists() const;
     // An error (logged) when writing target would replace the sidecar or take its parked name.
     QvResult checkNotSidecar(const qvUtf8String& target) const;
     // The same for the trimmed clip's sidecar, which must not replace any other file either.
     QvResult checkOutputSidecar(const qvUtf8String& target) const;
     // Moves the sidecar to the parked name once folder (where it lies) is writable; it stays locked there
-    // until it is put back.
+    // until it is put back. A sidecar that is not a regular file, or whose parked name would be too long,
+    // is refused.
     QvResult park(const qvUtf8String& folder);
     // Copies the parked sidecar to target.
     QvResult copyTo(const qvUtf8String& target) const;
-    // Moves the parked sidecar back; a failure is logged and written to standard error.
-    void restore();
+    // Moves the parked sidecar back and returns outcome, the action's result so far, with the failure to
+    // put it back added (also logged and written to standard error).
+    QvResult restore(const QvResult& outcome);
 
     const qvUtf8String& sidecar() const { return m_sidecar; }
     const qvUtf8String& parked() const { return m_parked; }
@@ -42,10 +51,17 @@ public:
     static void restoreLeftoversBeside(const std::vector<qvUtf8String>& clips);
 
 private:
+    void lockFolder();
+    void putBackOnSignal() const;
+    QvResult checkNotParkedByALiveRun() const;
+
     const char* m_kind;
     const char* m_format;
     qvUtf8String m_sidecar;
     qvUtf8String m_parked;
     QvLogSite m_log;
     int m_lock = -1;
+    int m_folderLock = -1;
+    // Last: gone before what it uses.
+    std::optional<qvSignalCleanup> m_putBackOnSignal;
 };

@@ -2,10 +2,12 @@
 
 #include "Desktop_Utils.h"
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvFolderObstacle.h"
 #include "FileSystem/qvStagedFiles.h"
 #include "Manager/Manager.h"
 #include "Manager/TrimJobUserData.h"
 #include "Manager/zkSdkString.h"
+#include "Platform/qvSignalCleanup.h"
 #include "Special_Codecs/CameraClipFiles.h"
 #include "Special_Codecs/SidecarParking.h"
 #include "Trim/TrimProgress.h"
@@ -14,6 +16,7 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -21,11 +24,13 @@ namespace {
 constexpr QvLogSite kLog(__FILE__, "trimBRAW");
 
 // What the trim writes: the output clip and its sidecar, staged under temporary names and put in place
-// together. The stage is shared with the job's record, which outlives the trim when the job does.
+// together, or removed when a signal ends the process first. The stage is shared with the job's record,
+// which outlives the trim when the job does; it changes only while signals wait.
 struct BrawOutput {
     qvUtf8String clip;
     qvUtf8String sidecar;
     std::shared_ptr<qvStagedFiles> staged = std::make_shared<qvStagedFiles>();
+    qvSignalCleanup discardOnSignal{[staged = staged] { staged->discard(); }};
 };
 
 qvUtf8String firstTimecode(IBlackmagicRawClip* clip) {
@@ -36,6 +41,22 @@ qvUtf8String firstTimecode(IBlackmagicRawClip* clip) {
 
 QvResult sdkError(const std::string& text, HRESULT code) {
     return QvResult::error(text + std::to_string(code) + " - " + qvUtils::getHRESULTerrorMessage(code).Str());
+}
+
+// The words for a folder that cannot take the trimmed clip, the reason first: a result's message is cut
+// at its size.
+std::string cannotWriteIn(const qvUtf8String& folder, const std::string& obstacle) {
+    return "Impossible to write the trimmed BRAW Clip - " + obstacle + " : " + folder.Str();
+}
+
+// The SDK says only that the job failed: what stands in the way in the output's folder, when something
+// does, says why.
+QvResult explained(const QvResult& failure, const qvUtf8String& output) {
+    const qvUtf8String folder = qvFileSystem::getParentFolder(output);
+    const std::string obstacle = qvFolderObstacle::of(folder);
+    if (obstacle.empty())
+        return failure;
+    return QvResult::error(failure.messageText() + " - " + cannotWriteIn(folder, obstacle));
 }
 
 // Every line of the parked sidecar with each old timecode replaced by the new one, each ending with "\n".
@@ -125,7 +146,8 @@ QvResult writeOutputs(const BrawTrim& trim, IBlackmagicRawJob* job, IBlackmagicR
                       const SidecarParking* sidecar, const qvUtf8String& stagedClip) {
     const QvResult ran = runJob(trim.index, job, trim.output.staged);
     if (ran.isError)
-        return ran;
+        return explained(ran, trim.output.clip);
+    const std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
     if (sidecar != nullptr) {
         const QvResult written = writeOutputSidecar(
             *sidecar, trim.output.sidecar, trim.output.staged->stage(trim.output.sidecar), stagedClip, clip);
@@ -153,8 +175,10 @@ QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const Side
     if (qvFileSystem::doesFilepathExist(trim.output.clip))
         return QvResult::error("Output Filepath already exists");
     const qvUtf8String extension = qvFileSystem::getFilepathExtension(trim.output.clip);
+    std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
     const qvUtf8String stagedClip =
         trim.output.staged->stage(trim.output.clip, extension.Empty() ? "" : "." + extension.Str());
+    held.unlock();
     qvBSTR outputName;
     outputName.SetFromPathBytes(stagedClip.c_str());
     const zkSdkString name(outputName);
@@ -202,7 +226,14 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
     BrawOutput written;
     written.clip = CameraClipFiles::trimmedClipOf(KX_MEDIA_FORMAT_BRAW, clip, output);
     written.sidecar = CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_BRAW, written.clip);
+    const qvUtf8String outputFolder = qvFileSystem::getParentFolder(written.clip);
+    const std::string obstacle = qvFolderObstacle::of(outputFolder);
+    if (!obstacle.empty())
+        return kLog.error(cannotWriteIn(outputFolder, obstacle));
     SidecarParking sidecar("Sidecar", "BRAW", CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_BRAW, clip), kLog);
+    const QvResult claimed = sidecar.claim();
+    if (claimed.isError)
+        return claimed;
     const bool hasSidecar = sidecar.sidecarExists();
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "  - Sidecar Must be Moved before : From ", sidecar.sidecar(), " to ",
@@ -213,12 +244,11 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
         if (parked.isError)
             return parked;
     }
-    const QvResult result =
-        trimRegisteredClip({index, written, start, end}, clip, hasSidecar ? &sidecar : nullptr);
+    QvResult result = trimRegisteredClip({index, written, start, end}, clip, hasSidecar ? &sidecar : nullptr);
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "  - At the end, moving back original sidecar to original location : from ",
                  sidecar.parked(), " to ", sidecar.sidecar());
-        sidecar.restore();
+        result = sidecar.restore(result);
     }
     if (g_trimProgress != nullptr)
         g_trimProgress->updateProgressBRAW(index, 100.0f);

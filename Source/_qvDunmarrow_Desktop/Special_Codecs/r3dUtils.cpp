@@ -3,6 +3,7 @@
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvStagedFiles.h"
 #include "FileSystem/qvUtf8Path.h"
+#include "Platform/qvSignalCleanup.h"
 #include "Special_Codecs/CameraClipFiles.h"
 #include "Special_Codecs/R3DSDK.h"
 #include "Special_Codecs/SidecarParking.h"
@@ -10,6 +11,7 @@
 #include "Utils/QvLogSite.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -97,11 +99,15 @@ QvResult publishTrim(const R3DTrim& trim, qvStagedFiles& staged, const qvUtf8Str
 }
 
 // Starts the job on the opened clip into a staging folder, waits for its end and puts what it wrote in
-// place.
+// place; a signal that ends the process first removes the staging folder. The stage changes only while
+// signals wait.
 QvResult runJob(const R3DTrim& trim, const R3DSDK::Clip& clip, const SidecarParking* sidecar,
                 qvUtf8String& finalPath) {
     qvStagedFiles staged;
+    const qvSignalCleanup discardOnSignal([&staged] { staged.discard(); });
+    std::unique_lock<std::recursive_mutex> held = qvSignalCleanup::hold();
     const qvUtf8String staging = staged.stageFolder(trim.outputFolder);
+    held.unlock();
     if (staging.Empty()) {
         return QvResult::error("Error Starting Trim : " +
                                getErrorMsgFromTrimStartStatus(R3DSDK::CreateInvalidOutputPath,
@@ -128,6 +134,7 @@ QvResult runJob(const R3DTrim& trim, const R3DSDK::Clip& clip, const SidecarPark
     kLog.log(status == R3DSDK::CreateDone ? QV_LOG_INFO : QV_LOG_ERR, "Trim Final Status Msg : ", word);
     if (status != R3DSDK::CreateDone)
         return QvResult::error(word.Str());
+    held.lock();
     return publishTrim(trim, staged, staging, sidecar, finalPath);
 }
 
@@ -163,6 +170,9 @@ QvResult trimClip(const R3DTrim& trim, const qvUtf8String& input, const SidecarP
 
 QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& output,
                  qvUtf8String& finalPath, uint64_t start, uint64_t end) {
+    // The end is not included: 0 leaves no last frame to trim to.
+    if (end == 0)
+        return QvResult::error("Error Trim : invalid end frame : end_time_frame is 0");
     if (qvFileSystem::isExistingNonRegularFile(input))
         return QvResult::error("Input file is not a regular file : " + input.Str());
     // The RMD and the output folder are found from absolute paths: the folder of a bare name is the
@@ -178,6 +188,9 @@ QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& 
         qvFileSystem::createDirectory(trim.outputFolder);
     const qvUtf8String rmd = CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_R3D, clip);
     SidecarParking sidecar("RMD", "R3D", rmd, kLog);
+    const QvResult claimed = sidecar.claim();
+    if (claimed.isError)
+        return claimed;
     const bool hasSidecar = sidecar.sidecarExists();
     if (hasSidecar) {
         const QvResult parked = sidecar.park(qvFileSystem::getParentFolder(rmd));
@@ -185,10 +198,10 @@ QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& 
             return parked;
     }
     bool jobRan = false;
-    const QvResult result = trimClip(trim, clip, hasSidecar ? &sidecar : nullptr, finalPath, jobRan);
+    QvResult result = trimClip(trim, clip, hasSidecar ? &sidecar : nullptr, finalPath, jobRan);
     if (hasSidecar) {
         kLog.log(QV_LOG_INFO, "Moving file from ", sidecar.parked(), " to ", rmd);
-        sidecar.restore();
+        result = sidecar.restore(result);
     }
     if (jobRan && g_trimProgress != nullptr)
         g_trimProgress->updateProgressR3D(index, trim.last);

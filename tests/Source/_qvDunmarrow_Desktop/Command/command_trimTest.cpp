@@ -1,11 +1,14 @@
 #include "Command/command_trim.h"
 
+#include "Platform/qvModuleProbe.h"
+#include "support/FaultyFolders.h"
 #include "support/FileContent.h"
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/SpecialFiles.h"
 #include "support/SyscallTrace.h"
+#include "support/StartedProcess.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -16,11 +19,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -121,9 +127,11 @@ protected:
         }
     }
 
-    // Every file below folder, a stand-in clip or a trimmed clip by what it is.
+    // Every file below folder, a stand-in clip or a trimmed clip by what it is (a link as a link, a FIFO
+    // as "<other>").
     static std::map<std::string, std::string> layoutOf(const std::string& folder) {
-        std::map<std::string, std::string> layout = dmtest::folderFiles(folder);
+        std::map<std::string, std::string> layout = dmtest::folderTree(folder);
+        std::erase_if(layout, [](const auto& entry) { return entry.second == "<folder>"; });
         for (auto& [name, content] : layout) {
             for (const std::string& kind :
                  {kBrawClipFile, kSlowBrawClipFile, kR3DClipFile, kSlowR3DClipFile}) {
@@ -156,6 +164,16 @@ bool holdsTrimmedClip(const std::string& folder) {
         }
     } catch (const std::exception&) {
         // A file renamed while it was looked at: the next look sees it.
+    }
+    return false;
+}
+
+// True once a name in folder starts with prefix.
+bool holdsNameStarting(const std::string& folder, const std::string& prefix) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(prefix))
+            return true;
     }
     return false;
 }
@@ -230,6 +248,53 @@ TEST_F(TrimCommand, TrimsBrawClipsWithTheirSidecar) {
         DM_DESKTOP_EXE, {"-show_metadata", path("list.txt"), path("infos.json")}, home.path());
     EXPECT_EQ(infos.exitCode, 0) << infos.err;
     EXPECT_NE(dmtest::readFile(path("infos.json")).find("\"nb_frames\": 10,"), std::string::npos);
+}
+
+// A module whose loading never ends counts as missing once the probe's time limit has passed (both SDKs
+// at once, so that the test waits for the limit once).
+TEST_F(TrimCommand, AnSdkModuleWhoseLoadingNeverEndsCountsAsMissing) {
+    const std::string braw = dmtest::BrawClipFile().write(path("in/clip.braw"));
+    const std::string r3d = dmtest::R3DClipFile().write(path("in/" + kR3DClip));
+    for (const std::string& module :
+         {panel.processUtils() + "BlackmagicRawAPI.framework/Versions/A/BlackmagicRawAPI",
+          panel.processUtils() + "REDR3D.dylib"})
+        fs::copy_file(DM_HANGING_MODULE, module, fs::copy_options::overwrite_existing);
+    dmtest::writeFile(path("braw.json"), "[" + action(braw, path("out/x.braw"), 0, 2) + "]");
+    dmtest::writeFile(path("r3d.json"), "[" + action(r3d, path("out/x.R3D"), 0, 2) + "]");
+    dmtest::StartedProcess brawRun(
+        DM_DESKTOP_EXE, {"-tessivane_trim", path("braw.json"), path("braw_result.json")}, home.path());
+    dmtest::StartedProcess r3dRun(
+        DM_DESKTOP_EXE, {"-tessivane_trim", path("r3d.json"), path("r3d_result.json")}, home.path());
+    const auto patience = qvModuleProbe::kLoadTimeLimit + std::chrono::seconds(20);
+    ASSERT_TRUE(brawRun.endsWithin(patience)) << "the BRAW run waits for the module";
+    ASSERT_TRUE(r3dRun.endsWithin(patience)) << "the R3D run waits for the module";
+    expectOutput(brawRun.wait(), 254, "", "Impossible to init BMD ! Code Err : 1", "BRAW");
+    expectOutput(r3dRun.wait(), 254, "", "Impossible to init R3D ! Code Err : 1", "R3D");
+    EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(path("braw_result.json")));
+    EXPECT_FALSE(fs::exists(path("r3d_result.json")));
+}
+
+// The child that loads a module for the probe ends with a command killed while it waits.
+TEST_F(TrimCommand, TheModuleProbeEndsWithAKilledCommand) {
+    const std::string module =
+        panel.processUtils() + "BlackmagicRawAPI.framework/Versions/A/BlackmagicRawAPI";
+    fs::copy_file(DM_HANGING_MODULE, module, fs::copy_options::overwrite_existing);
+    writeActions({action(dmtest::BrawClipFile().write(path("in/clip.braw")), path("out/x.braw"), 0, 2)});
+    dmtest::StartedProcess trim(DM_DESKTOP_EXE,
+                                {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+    while (!fs::exists(module + ".pid") && !trim.ended()) {
+    }
+    ASSERT_TRUE(fs::exists(module + ".pid")) << "no probe loaded the module";
+    const int probe = std::stoi(dmtest::readFile(module + ".pid"));
+    trim.signal(SIGKILL);
+    trim.wait();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (dmtest::processRuns(probe) && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_FALSE(dmtest::processRuns(probe)) << "the probe outlived the command";
+    if (dmtest::processRuns(probe))
+        kill(probe, SIGKILL);
 }
 
 TEST_F(TrimCommand, BrawFailuresSayWhyAndTheRunGoesOn) {
@@ -758,6 +823,49 @@ TEST_F(TrimCommand, LeftoversPlantedInAnOutputFolderReachNothingBeyondIt) {
     EXPECT_EQ(dmtest::folderEntries(path("out")), (std::vector<std::string>{"t.braw", "t.sidecar"}));
 }
 
+// SIGTERM, SIGINT or SIGHUP while a trim writes its clip puts the sidecar back and removes what was staged
+// before the run ends by that signal: the clips and sidecars are as they were at once, and under the
+// output names there is nothing, or a complete set when the trim was putting it in place.
+TEST_F(TrimCommand, ASignalPutsTheSidecarBackAndRemovesStagedFilesBeforeTheRunEnds) {
+    const TrimLayout braw = {{"clip.braw", kSlowBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}};
+    const TrimLayout red = {{kR3DClip, kSlowR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}};
+    const struct {
+        TrimLayout in;
+        std::string input;
+        std::string output;
+        TrimLayout complete;
+        int signal;
+    } cases[] = {
+        {braw, "clip.braw", "t.braw", {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}, SIGTERM},
+        {braw, "clip.braw", "t.braw", {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}, SIGINT},
+        {braw, "clip.braw", "t.braw", {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}, SIGHUP},
+        {red, kR3DClip, "x.R3D", {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}, SIGTERM},
+        {red, kR3DClip, "x.R3D", {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}, SIGINT},
+        {red, kR3DClip, "x.R3D", {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}, SIGHUP},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.input + " " + strsignal(c.signal);
+        writeLayout(path("in"), c.in);
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(path("in"));
+        writeActions({action(path("in/" + c.input), path("out/" + c.output), 10, 20)});
+        dmtest::StartedProcess trim(
+            DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+        while (!trim.ended() && !holdsNameStarting(path("out"), ".")) {
+        }
+        ASSERT_FALSE(trim.ended()) << label << ": the run ended before it staged its clip";
+        trim.signal(c.signal);
+        const dmtest::ProcessOutput output = trim.wait();
+
+        EXPECT_EQ(output.signal, c.signal) << label;
+        EXPECT_EQ(output.err, "") << label;
+        EXPECT_EQ(layoutOf(path("in")), inputs) << label;
+        const TrimLayout published = layoutOf(path("out"));
+        EXPECT_TRUE(published.empty() || published == c.complete) << label;
+        EXPECT_FALSE(holdsNameStarting(path("out"), ".")) << label;
+    }
+}
+
 // A sidecar that a killed trim left parked is put back by the next command that touches a clip of its
 // folder, before anything else; when a new sidecar has taken its name it stays parked, said on standard
 // error, and is never replaced.
@@ -848,4 +956,264 @@ TEST_F(TrimCommand, OutputsReachTheDiskBeforeTheirNames) {
                                                    path("out/" + kR3DClip), path("out/A001_C001_0101XY.RMD"),
                                                    path("result.json")}),
               std::vector<std::string>{});
+}
+
+// A sidecar that is no regular file, whose parked name would be too long, or that a run which still runs
+// has parked fails the action at once: no clip is trimmed without the sidecar it has, and nothing in the
+// folders changes.
+TEST_F(TrimCommand, SidecarsThatCannotBeParkedFailTheActionAndChangeNothing) {
+    const std::string w = path("w");
+    const std::string r3d = "A001_C001_0101XY_001.R3D";
+    const std::string longName = std::string(240, 'n');
+    const std::string live = std::to_string(getpid());
+    const struct {
+        std::string label;
+        TrimLayout before;
+        std::string fifo;
+        std::string input;
+        std::string output;
+        std::string details;
+        std::string finalPath;
+    } cases[] = {
+        {"an RMD that is a FIFO",
+         {{"c/" + r3d, kR3DClipFile}},
+         "c/A001_C001_0101XY.RMD",
+         "c/" + r3d,
+         "out/x.R3D",
+         "RMD File is not a regular file : " + w + "/c/A001_C001_0101XY.RMD",
+         ""},
+        {"a sidecar that is a FIFO",
+         {{"c/clip.braw", kBrawClipFile}},
+         "c/clip.sidecar",
+         "c/clip.braw",
+         "out/t.braw",
+         "Sidecar File is not a regular file : " + w + "/c/clip.sidecar",
+         w + "/out/t.braw"},
+        {"a sidecar whose parked name would be too long",
+         {{"c/" + longName + ".braw", kBrawClipFile}, {"c/" + longName + ".sidecar", "TC 01:00:00:00\n"}},
+         "",
+         "c/" + longName + ".braw",
+         "out/t.braw",
+         ("Impossible to move Sidecar File before Trimming BRAW file - File name too long to be parked : " +
+          w + "/c/" + longName + ".sidecar")
+             .substr(0, QvResult::kMessageSize),
+         w + "/out/t.braw"},
+        {"a sidecar parked by a run that still runs",
+         {{"c/clip.braw", kBrawClipFile}, {"c/.dmpark-" + live + "-clip.sidecar", "TC 01:00:00:00\n"}},
+         "",
+         "c/clip.braw",
+         "out/t.braw",
+         "Sidecar File is parked by a run that still runs : " + w + "/c/.dmpark-" + live + "-clip.sidecar",
+         w + "/out/t.braw"},
+        {"an RMD parked by a run that still runs",
+         {{"c/" + r3d, kR3DClipFile}, {"c/.dmpark-" + live + "-A001_C001_0101XY.RMD", "<rmd/>"}},
+         "",
+         "c/" + r3d,
+         "out/x.R3D",
+         "RMD File is parked by a run that still runs : " + w + "/c/.dmpark-" + live +
+             "-A001_C001_0101XY.RMD",
+         ""},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w, c.before);
+        fs::create_directories(w + "/out");
+        if (!c.fifo.empty()) {
+            ASSERT_EQ(mkfifo((w + "/" + c.fifo).c_str(), 0644), 0) << c.label;
+        }
+        const TrimLayout before = layoutOf(w);
+        writeActions({action(w + "/" + c.input, w + "/" + c.output, 10, 20)});
+        dmtest::StartedProcess trim(
+            DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+        if (!trim.endsWithin(std::chrono::seconds(20))) {
+            ADD_FAILURE() << c.label << ": the command blocked";
+            continue;
+        }
+        expectOutput(trim.wait(), 0, "", "", c.label);
+        EXPECT_EQ(result(), resultFile({resultObject(w + "/" + c.input, w + "/" + c.output, false, c.details,
+                                                     c.finalPath)}))
+            << c.label;
+        EXPECT_EQ(layoutOf(w), before) << c.label;
+    }
+}
+
+// Two runs trimming clips that share a sidecar take turns, whatever names the clips go by: the second
+// waits until the first has put the sidecar back, and each trimmed clip gets it.
+TEST_F(TrimCommand, TwoRunsOnOneSidecarTakeTurnsAndBothTrimmedClipsGetIt) {
+    const std::string w = path("w");
+    const struct {
+        std::string label;
+        TrimLayout in;
+        std::string first;
+        std::string second;
+        TrimLayout out;
+    } cases[] = {
+        {"the same BRAW clip, once through a link to its folder",
+         {{"in/clip.braw", kSlowBrawClipFile}, {"in/clip.sidecar", "TC 01:00:00:00\n"}},
+         "in/clip.braw",
+         "link/clip.braw",
+         {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}},
+        {"two segments of one R3D clip",
+         {{"in/A001_C001_0101XY_001.R3D", kSlowR3DClipFile},
+          {"in/A001_C001_0101XY_002.R3D", kSlowR3DClipFile},
+          {"in/A001_C001_0101XY.RMD", "<rmd/>"}},
+         "in/A001_C001_0101XY_001.R3D",
+         "in/A001_C001_0101XY_002.R3D",
+         {{"A001_C001_0101XY_001.R3D", kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w, c.in);
+        fs::create_directory_symlink(w + "/in", w + "/link");
+        const TrimLayout inputs = layoutOf(w);
+        const std::string extension = fs::path(c.first).extension().string();
+        dmtest::writeFile(path("first.json"),
+                          "[" + action(w + "/" + c.first, w + "/out1/t" + extension, 10, 20) + "]");
+        dmtest::writeFile(path("second.json"),
+                          "[" + action(w + "/" + c.second, w + "/out2/t" + extension, 10, 20) + "]");
+        fs::create_directories(w + "/out1");
+        fs::create_directories(w + "/out2");
+
+        dmtest::StartedProcess first(
+            DM_DESKTOP_EXE, {"-tessivane_trim", path("first.json"), path("first_result.json")}, home.path());
+        while (!first.ended() && !holdsNameStarting(w + "/in", ".dmpark-")) {
+        }
+        ASSERT_FALSE(first.ended()) << c.label << ": the first run ended before it parked the sidecar";
+        const dmtest::ProcessOutput second = run({path("second.json"), path("second_result.json")});
+        const dmtest::ProcessOutput firstOutput = first.wait();
+
+        EXPECT_EQ(firstOutput.exitCode, 0) << c.label;
+        EXPECT_EQ(second.exitCode, 0) << c.label;
+        EXPECT_EQ(firstOutput.err + second.err, "") << c.label;
+        for (const char* name : {"first_result.json", "second_result.json"}) {
+            EXPECT_NE(dmtest::readFile(path(name)).find("\"success\": true"), std::string::npos)
+                << c.label << " " << name;
+        }
+        EXPECT_EQ(layoutOf(w + "/out1"), c.out) << c.label;
+        EXPECT_EQ(layoutOf(w + "/out2"), c.out) << c.label;
+        fs::remove_all(w + "/out1");
+        fs::remove_all(w + "/out2");
+        EXPECT_EQ(layoutOf(w), inputs) << c.label;
+    }
+}
+
+// A BRAW trim into a folder that cannot take the clip says what stands in the way: found before anything
+// is parked when the folder is missing, read-only or full, or after the job when it fills up meanwhile.
+// The clip, its sidecar and the output folder are as they were.
+TEST_F(TrimCommand, ABrawTrimIntoAFolderThatCannotTakeItSaysWhy) {
+    const std::string w = path("w");
+    const std::string out = w + "/out";
+    const std::string cannot = "Impossible to write the trimmed BRAW Clip - ";
+    std::string progress;
+    for (const char* percent : {"20", "50", "70", "100", "100"})
+        progress += fileProgressLine(0, percent);
+    const struct {
+        std::string label;
+        dmtest::FaultyFolders faults;
+        std::string output;
+        std::string progress;
+        std::string details;
+    } cases[] = {
+        {"missing",
+         {},
+         out + "/missing/t.braw",
+         "",
+         cannot + "No such file or directory : " + out + "/missing"},
+        {"read-only", dmtest::FaultyFolders().readOnly(out), out + "/t.braw", "",
+         cannot + "Read-only file system : " + out},
+        {"full", dmtest::FaultyFolders().full(out), out + "/t.braw", "",
+         cannot + "No space left on device : " + out},
+        {"full once the sidecar is parked", dmtest::FaultyFolders().full(out, w + "/in/.dmpark-"),
+         out + "/t.braw", progress,
+         "Error - Final Result Code is : -2147483640 - -2147483640 - " + cannot +
+             "No space left on device : " + out},
+    };
+    for (const auto& c : cases) {
+        if (c.label != "missing" && !dmtest::FaultyFolders::available())
+            GTEST_SKIP() << "no mount namespace for a read-only or full folder";
+        writeLayout(w, {{"in/clip.braw", kSlowBrawClipFile}, {"in/clip.sidecar", "TC 01:00:00:00\n"}});
+        fs::create_directories(out);
+        const TrimLayout before = layoutOf(w);
+        const std::string input = w + "/in/clip.braw";
+        writeActions({action(input, c.output, 10, 20)});
+        expectOutput(c.faults.run(DM_DESKTOP_EXE,
+                                  {"-tessivane_trim", path("actions.json"), path("result.json")},
+                                  home.path()),
+                     0, c.progress, "", c.label);
+        EXPECT_EQ(result(), resultFile({resultObject(input, c.output, false, c.details, c.output)}))
+            << c.label;
+        EXPECT_EQ(layoutOf(w), before) << c.label;
+    }
+}
+
+// A sidecar that cannot go back once trimmed (its folder turned read-only) fails the action with the
+// reason, on standard error too; it stays parked, and the next command that lists the clip puts it back.
+TEST_F(TrimCommand, ASidecarThatCannotGoBackFailsTheAction) {
+    if (!dmtest::FaultyFolders::available())
+        GTEST_SKIP() << "no mount namespace for a folder turning read-only";
+    const std::string in = path("in");
+    const struct {
+        std::string kind;
+        TrimLayout clip;
+        std::string input;
+        std::string sidecar;
+        std::string output;
+        std::string finalPath;
+        TrimLayout trimmed;
+    } cases[] = {
+        {"Sidecar",
+         {{"clip.braw", kSlowBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}},
+         "clip.braw",
+         "clip.sidecar",
+         "t.braw",
+         "t.braw",
+         {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}},
+        {"RMD",
+         {{kR3DClip, kSlowR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}},
+         kR3DClip,
+         "A001_C001_0101XY.RMD",
+         "x.R3D",
+         kR3DClip,
+         {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}},
+    };
+    for (const auto& c : cases) {
+        writeLayout(in, c.clip);
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(in);
+        writeActions({action(in + "/" + c.input, path("out/" + c.output), 10, 20)});
+        const dmtest::ProcessOutput output =
+            dmtest::FaultyFolders()
+                .readOnly(in, in + "/.dmpark-")
+                .run(DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")},
+                     home.path());
+
+        TrimLayout left = layoutOf(in);
+        const auto parked = std::find_if(left.begin(), left.end(),
+                                         [](const auto& file) { return file.first.starts_with(".dmpark-"); });
+        ASSERT_NE(parked, left.end()) << c.kind;
+        const std::string parkedPath = in + "/" + parked->first;
+        const std::string sidecar = in + "/" + c.sidecar;
+        EXPECT_EQ(output.exitCode, 0) << c.kind;
+        EXPECT_EQ(output.err, "Impossible to move " + c.kind +
+                                  " File from temp destination to initial destination : From " + parkedPath +
+                                  " to " + sidecar + " - Impossible to move file from " + parkedPath +
+                                  " to " + sidecar + " : Read-only file system\n")
+            << c.kind;
+        EXPECT_EQ(result(), resultFile({resultObject(in + "/" + c.input, path("out/" + c.output), false,
+                                                     "Impossible to move " + c.kind +
+                                                         " File back - Read-only file system : " + sidecar,
+                                                     path("out/" + c.finalPath))}))
+            << c.kind;
+        EXPECT_TRUE(parked->first.ends_with("-" + c.sidecar)) << parked->first;
+        EXPECT_EQ(layoutOf(path("out")), c.trimmed) << c.kind;
+        left[c.sidecar] = parked->second;
+        left.erase(parked);
+        EXPECT_EQ(left, inputs) << c.kind;
+
+        dmtest::writeFile(path("list.txt"), in + "/" + c.input + "\n");
+        EXPECT_EQ(dmtest::runProcess(DM_DESKTOP_EXE, {"-show_metadata", path("list.txt"), path("infos.json")},
+                                     home.path())
+                      .exitCode,
+                  0)
+            << c.kind;
+        EXPECT_EQ(layoutOf(in), inputs) << c.kind;
+    }
 }

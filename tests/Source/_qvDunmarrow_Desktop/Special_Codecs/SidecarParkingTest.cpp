@@ -42,13 +42,14 @@ TEST_F(SidecarParkingTest, ParksUnderANameOfThisRunCopiesAndPutsBack) {
     EXPECT_THAT(log.messages(), testing::Contains(testing::StartsWith(
                                     "Impossible to move RMD File to new location : From " + parked + " to " +
                                     dir.file("missing/copy.RMD") + " - ")));
-    parking.restore();
+    parking.restore({});
     EXPECT_EQ(dmtest::readFile(dir.file("clip.RMD")), "rmd");
     EXPECT_EQ(dmtest::readFile(dir.file("copy.RMD")), "rmd");
     EXPECT_FALSE(fs::exists(parked));
 }
 
-// Neither move replaces a file: the file in the way and the sidecar both stay as they are.
+// Neither move replaces a file: the file in the way and the sidecar both stay as they are, and a sidecar
+// that cannot go back fails the action, after the action's own failure.
 TEST_F(SidecarParkingTest, NoMoveReplacesAFile) {
     dmtest::writeFile(dir.file("clip.RMD"), "rmd");
     dmtest::writeFile(parked, "in the way");
@@ -60,7 +61,8 @@ TEST_F(SidecarParkingTest, NoMoveReplacesAFile) {
     ASSERT_FALSE(parking.park(dir.path()).isError);
     dmtest::writeFile(dir.file("clip.RMD"), "new file");
     testing::internal::CaptureStderr();
-    parking.restore();
+    EXPECT_EQ(parking.restore(QvResult::error("Trim failed")).messageText(),
+              "Trim failed - Impossible to move RMD File back - File exists : " + dir.file("clip.RMD"));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_THAT(err, testing::StartsWith("Impossible to move RMD File from temp destination to initial "
                                          "destination : From " +
@@ -84,16 +86,18 @@ TEST_F(SidecarParkingTest, OutputsMayNotTakeTheSidecarsNames) {
     // Parked, the sidecar's name is still the input's.
     ASSERT_FALSE(parking.park(dir.path()).isError);
     EXPECT_TRUE(parking.checkOutputSidecar(dir.file("clip.RMD")).isError);
-    parking.restore();
+    parking.restore({});
 }
 
 // Only a file parked by a run that is gone goes back, to the name it had, and only where no file has
-// taken that name since; anything else in the folder stays as it is.
+// taken that name since; a parked name that is a second name of the file in place (a run killed within a
+// move made of a link and an unlink) goes; anything else in the folder stays as it is.
 TEST_F(SidecarParkingTest, LeftoversOfEndedRunsGoBackBesideEachClip) {
     const int dead = dmtest::endedProcessId();
     const struct {
         std::string name;
         std::string restoredAs;
+        bool secondName = false;
     } cases[] = {
         {parkedBy(dead, "A.sidecar"), "A.sidecar"},
         {parkedBy(dead, "B.sidecar"), ""},
@@ -102,11 +106,19 @@ TEST_F(SidecarParkingTest, LeftoversOfEndedRunsGoBackBesideEachClip) {
         {"D_tempRenamed.sidecar", ""},
         {"A001_C002_tempRmd.RMD", ""},
         {".dmpark-" + std::to_string(dead) + "-", ""},
+        {parkedBy(dead, "E.sidecar"), "E.sidecar", true},
+        {parkedBy(dead, "A001_C003.RMD"), "A001_C003.RMD", true},
     };
     fs::create_directories(dir.file("clips"));
     dmtest::writeFile(dir.file("clips/B.sidecar"), "made after the kill");
-    for (const auto& c : cases)
-        dmtest::writeFile(dir.file("clips/" + c.name), "content of " + c.name);
+    for (const auto& c : cases) {
+        if (c.secondName) {
+            dmtest::writeFile(dir.file("clips/" + c.restoredAs), "content of " + c.name);
+            fs::create_hard_link(dir.file("clips/" + c.restoredAs), dir.file("clips/" + c.name));
+        } else {
+            dmtest::writeFile(dir.file("clips/" + c.name), "content of " + c.name);
+        }
+    }
     testing::internal::CaptureStderr();
     SidecarParking::restoreLeftoversBeside({dir.file("clips/A.braw"), dir.file("clips/B.braw")});
     const std::string err = testing::internal::GetCapturedStderr();

@@ -102,7 +102,7 @@ TEST_F(TrimR3D, RangesOutsideTheClipAreRefusedBeforeAnyJob) {
     const Case cases[] = {
         {0, 49, "Error Trim : outFrame asked is 48 and frameCount is 48"},
         {5, 5, "Error Trim : inFrame asked is 5 and outFrame is 4"},
-        {0, 0, "Error Trim : outFrame asked is 18446744073709551615 and frameCount is 48"},
+        {0, 0, "Error Trim : invalid end frame : end_time_frame is 0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(trim(input, c.start, c.end).messageText(), c.message) << c.message;

@@ -2,10 +2,12 @@
 
 #include "support/DamagedModule.h"
 #include "support/FileContent.h"
+#include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <dlfcn.h>
 #include <filesystem>
@@ -40,6 +42,20 @@ TEST(qvModuleProbeTest, OnlyARegularFileThatLoadsInAChildIsSafe) {
     EXPECT_FALSE(qvModuleProbe::loadsSafely(dir.file("text.so")));
     EXPECT_FALSE(qvModuleProbe::loadsSafely(dir.file("missing.so")));
     EXPECT_FALSE(qvModuleProbe::loadsSafely(dir.path()));
+}
+
+// The child that loads the module is killed at the limit: nothing waits for it, and it does not run on.
+TEST(qvModuleProbeTest, AModuleWhoseLoadingNeverEndsIsNotWaitedForPastTheLimit) {
+    dmtest::TempDir dir;
+    const std::string module = dir.file("hanging.so");
+    std::filesystem::copy_file(DM_HANGING_MODULE, module);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(qvModuleProbe::loadsSafely(module, std::chrono::milliseconds(300)));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    const int child = std::stoi(dmtest::readFile(module + ".pid"));
+    EXPECT_FALSE(dmtest::processRuns(child));
 }
 
 } // namespace
