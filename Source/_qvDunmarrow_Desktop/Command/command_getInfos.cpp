@@ -98,6 +98,10 @@ int command_getInfos(const std::vector<qvUtf8String>& args) {
     SdkSession sdks(kLog);
     if (!sdks.start(formats))
         return kSdkNotStarted;
+    // The R3D SDK names its clips' RMDs: once it runs, the check counts them too.
+    const qvUtf8String sidecarClash = outputClash(args[first], args[first + 1], actions);
+    if (!sidecarClash.Str().empty())
+        return refuse(kLog, sidecarClash.Str(), kOutputNamesInput);
 
     QV_JSON json;
     json.initEmptyJSON(true);

@@ -33,7 +33,7 @@ void addTrimOutputs(qvOutputClashCheck& check, const TrimAction& action) {
         check.addOutput("output_file", action.outputPath);
     const qvUtf8String sidecar = CameraClipFiles::sidecarOf(action.format, action.inputPath);
     if (!sidecar.Empty() && qvFileSystem::doesFilepathExist(sidecar))
-        check.addOutput("sidecar of output_file", CameraClipFiles::sidecarOf(action.format, trimmed));
+        check.addOutput("sidecar of output_file", CameraClipFiles::trimmedSidecarOf(action.format, trimmed));
 }
 
 qvUtf8String outputClash(const qvUtf8String& actionFile, const qvUtf8String& resultFile,
@@ -118,6 +118,10 @@ int command_trim(const std::vector<qvUtf8String>& args) {
     SdkSession sdks(kLog);
     if (!sdks.start(formats))
         return kSdkNotStarted;
+    // The R3D SDK names its clips' RMDs: once it runs, the check counts them too.
+    const qvUtf8String sidecarClash = outputClash(actionFile, resultFile, actions);
+    if (!sidecarClash.Str().empty())
+        return refuse(kLog, sidecarClash.Str(), kOutputNamesInput);
     QV_JSON result;
     result.initEmptyJSON(false);
     for (uint64_t i = 0; i < actions->size(); ++i)

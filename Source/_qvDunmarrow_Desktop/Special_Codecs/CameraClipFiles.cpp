@@ -2,6 +2,7 @@
 
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvUtf8Path.h"
+#include "Special_Codecs/R3DSDK.h"
 
 #include <cctype>
 #include <string>
@@ -21,7 +22,7 @@ qvUtf8String besideClip(const qvUtf8String& clip, const char* suffix) {
     return path;
 }
 
-// A clip's name without its extension and the "_NNN" of its reel: the name its RMD and its trims share.
+// A clip's name without its extension and the "_NNN" of its reel: the name the SDK gives its trims.
 std::string r3dBaseName(const qvUtf8String& clip) {
     std::string name = qvFileSystem::getFilenameFromPath(clip, false).Str();
     const size_t size = name.size();
@@ -39,7 +40,22 @@ qvUtf8String CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT format, const qvUtf8Stri
     case KX_MEDIA_FORMAT_BRAW:
         return besideClip(path, ".sidecar");
     case KX_MEDIA_FORMAT_R3D:
-        return inFolderOf(path, r3dBaseName(path) + ".RMD");
+        return R3DSDK::ExpectedRmdPath(path.c_str());
+    default:
+        return qvUtf8String();
+    }
+}
+
+qvUtf8String CameraClipFiles::trimmedSidecarOf(KX_MEDIA_FORMAT format, const qvUtf8String& trimmed) {
+    const qvUtf8String path = qvFileSystem::getAbsolutePath(trimmed);
+    switch (format) {
+    case KX_MEDIA_FORMAT_BRAW:
+        return besideClip(path, ".sidecar");
+    case KX_MEDIA_FORMAT_R3D: {
+        const qvUtf8String name = qvFileSystem::getFilenameFromPath(path, false);
+        const uint64_t length = name.Length();
+        return inFolderOf(path, name.Substr(0, length > 4 ? length - 4 : 0) + ".RMD");
+    }
     default:
         return qvUtf8String();
     }

@@ -10,7 +10,7 @@
 
 inline constexpr const char* kR3DLibraryName = "REDR3D.dylib";
 inline constexpr const char* kR3DModuleEntrySymbol = "DunmarrowR3DModuleFunctions";
-inline constexpr uint32_t kR3DModuleVersion = 2;
+inline constexpr uint32_t kR3DModuleVersion = 1;
 
 extern "C" {
 
@@ -25,6 +25,7 @@ struct R3DModuleFunctions {
     uint32_t version;
     int (*initialize)(unsigned int optionalComponents);
     void (*finalize)(void);
+    char* (*expectedRmdPath)(const char* clipPath);
     void (*releaseText)(char* text);
 
     // Null with the load status when the clip cannot be used.

@@ -53,6 +53,12 @@ void FinalizeSdk() {
     g_module = nullptr;
 }
 
+std::string ExpectedRmdPath(const char* clipPath) {
+    if (g_module == nullptr || clipPath == nullptr)
+        return std::string();
+    return takeText(g_module, g_module->expectedRmdPath(clipPath));
+}
+
 Clip::Clip(const char* utf8Path) : m_module(g_module) {
     if (m_module == nullptr || utf8Path == nullptr)
         return;

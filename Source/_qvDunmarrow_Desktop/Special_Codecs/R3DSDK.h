@@ -51,6 +51,8 @@ using TrimCallback = bool (*)(int status, void* userData, size_t frameNumber, un
 InitializeStatus InitializeSdk(const char* libraryFolder, unsigned int optionalComponents);
 // Harmless when the SDK is not started.
 void FinalizeSdk();
+// Where the clip's RMD sidecar is, whether or not it exists; empty while the SDK is not started.
+std::string ExpectedRmdPath(const char* clipPath);
 
 class Clip {
 public:

@@ -225,7 +225,7 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
     const qvUtf8String clip = qvFileSystem::getAbsolutePath(input);
     BrawOutput written;
     written.clip = CameraClipFiles::trimmedClipOf(KX_MEDIA_FORMAT_BRAW, clip, output);
-    written.sidecar = CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_BRAW, written.clip);
+    written.sidecar = CameraClipFiles::trimmedSidecarOf(KX_MEDIA_FORMAT_BRAW, written.clip);
     const qvUtf8String outputFolder = qvFileSystem::getParentFolder(written.clip);
     const std::string obstacle = qvFolderObstacle::of(outputFolder);
     if (!obstacle.empty())

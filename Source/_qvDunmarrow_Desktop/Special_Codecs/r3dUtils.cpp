@@ -81,7 +81,7 @@ QvResult publishTrim(const R3DTrim& trim, qvStagedFiles& staged, const qvUtf8Str
     for (const qvUtf8String& name : written)
         staged.adopt(inFolder(trim.outputFolder, name), inFolder(staging, name));
     if (sidecar != nullptr) {
-        const qvUtf8String trimmedSidecar = CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_R3D, trimmed);
+        const qvUtf8String trimmedSidecar = CameraClipFiles::trimmedSidecarOf(KX_MEDIA_FORMAT_R3D, trimmed);
         QvResult copied = sidecar->checkOutputSidecar(trimmedSidecar);
         if (!copied.isError) {
             kLog.log(QV_LOG_INFO, "RMD Trick : moving RMD from : ", sidecar->parked(), " to ",

@@ -40,6 +40,10 @@ int initialize(unsigned int optionalComponents) {
 
 void finalize() {}
 
+char* expectedRmdPath(const char* clipPath) {
+    return copyText(r3d_standin::rmdPathOf(clipPath));
+}
+
 void releaseText(char* text) {
     std::free(text);
 }
@@ -164,6 +168,7 @@ const R3DModuleFunctions kFunctions = {
     kR3DModuleVersion,
     initialize,
     finalize,
+    expectedRmdPath,
     releaseText,
     openClip,
     closeClip,
