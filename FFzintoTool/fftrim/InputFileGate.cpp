@@ -1,6 +1,7 @@
 #include "fftrim/InputFileGate.h"
 
 #include <cerrno>
+#include <string>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -11,6 +12,8 @@ namespace {
 
 // A protocol whitelist that names no protocol.
 constexpr const char* kNoProtocol = "none";
+// The demuxer that opens its entries in contexts of its own.
+constexpr const char* kEntryListFormat = "concat";
 
 } // namespace
 
@@ -38,4 +41,19 @@ int InputFileGate::open(AVFormatContext* context, AVIOContext** pb, const char* 
         gate->m_firstRefused = url != nullptr ? url : "";
     }
     return AVERROR(EPERM);
+}
+
+bool InputFileGate::isEntryList(const std::string& url) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVIOContext* io = nullptr;
+    const int opened = avio_open2(&io, url.c_str(), AVIO_FLAG_READ, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        return false;
+    }
+    const AVInputFormat* format = nullptr;
+    const bool probed = av_probe_input_buffer2(io, &format, url.c_str(), nullptr, 0, 0) >= 0;
+    avio_closep(&io);
+    return probed && format != nullptr && std::string(format->name) == kEntryListFormat;
 }

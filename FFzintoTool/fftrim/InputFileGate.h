@@ -20,6 +20,9 @@ public:
     // context's protocol whitelist but not the gate: the whitelist lets no protocol through, and the gate
     // opens the input file itself.
     bool install(AVFormatContext* context, const std::string& url);
+    // The file at url is a list that FFmpeg's ffconcat demuxer reads: its entries are opened where the
+    // gate cannot see them, so only a failed open says that they were refused.
+    static bool isEntryList(const std::string& url);
     // A demuxer asked for another file, and the first one it named.
     bool refusedAny() const { return m_refusedAny; }
     const std::string& firstRefused() const { return m_firstRefused; }

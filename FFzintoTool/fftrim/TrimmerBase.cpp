@@ -132,6 +132,11 @@ void Base::openInput(const char* failureFormat) {
     }
     int ret = avformat_open_input(&inputContext, url.c_str(), nullptr, nullptr);
     checkNoOtherFileAsked();
+    if (ret < 0 && InputFileGate::isEntryList(url)) {
+        throw Exception(
+            "Input file %s is a list of other files to read: a medium is read from its own file only.",
+            inputFile);
+    }
     if (ret < 0) {
         throw Exception(ret, failureFormat, inputFile);
     }

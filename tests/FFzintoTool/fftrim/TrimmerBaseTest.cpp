@@ -66,10 +66,9 @@ TEST(TrimmerBase, PlaylistsOpenNoFileButTheInput) {
         return "Input file " + dir.file(playlist) + " names another file to read, " + dir.file(named) +
                ": a medium is read from its own file only.";
     };
-    // The ffconcat demuxer opens its entries in contexts of its own, which FFmpeg's open then fails.
-    const auto notOpened = [&dir](const std::string& playlist, const char* ending) {
-        return "avformat_open_input() on input file " + dir.file(playlist) + ending +
-               " AvError: Invalid argument";
+    const auto listRefused = [&dir](const std::string& playlist) {
+        return "Input file " + dir.file(playlist) +
+               " is a list of other files to read: a medium is read from its own file only.";
     };
     const std::string frameTrim = "\"MainStreamIndex\": 0, \"trim_in_v\": 0, \"trim_out_v\": 10";
     const std::string sampleTrim = "\"MainStreamIndex\": 0, \"StartTime\": 0, \"EndTime\": 1";
@@ -89,9 +88,9 @@ TEST(TrimmerBase, PlaylistsOpenNoFileButTheInput) {
         {"fifo.m3u8", hls("pipe.ts"), "pipe.ts", "frame", frameTrim, refused("fifo.m3u8", "pipe.ts"),
          refused("fifo.m3u8", "pipe.ts")},
         {"list.ffconcat", ffconcat("clip.wav"), "clip.wav", "sample", sampleTrim,
-         notOpened("list.ffconcat", "."), notOpened("list.ffconcat", "")},
+         listRefused("list.ffconcat"), listRefused("list.ffconcat")},
         {"fifo.ffconcat", ffconcat("pipe.wav"), "pipe.wav", "sample", sampleTrim,
-         notOpened("fifo.ffconcat", "."), notOpened("fifo.ffconcat", "")},
+         listRefused("fifo.ffconcat"), listRefused("fifo.ffconcat")},
     };
     std::vector<std::string> requests;
     for (const Case& c : cases) {
