@@ -5,6 +5,7 @@
 #include "fftrim/TimeConversion.h"
 #include "fftrim/TrimmerCallbacks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <string>
@@ -212,6 +213,12 @@ void Base::setPtsFromTimes() {
     } else {
         endPts = main->duration != 0 ? main->duration : INT64_MAX - 1;
     }
+}
+
+StreamTrimParameters Base::streamTrimParameters() const {
+    const int64_t start =
+        inputContext->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(inputContext->start_time, 0) : 0;
+    return {mainStreamIndex, startTime, endTime, start};
 }
 
 std::unique_ptr<StreamProcessor::Base> Base::dropUnsupportedStream(const char* format, int index) {

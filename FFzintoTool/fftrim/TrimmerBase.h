@@ -3,6 +3,7 @@
 #include "fftrim/FileState.h"
 #include "fftrim/InputFileGate.h"
 #include "fftrim/StreamProcessorBase.h"
+#include "fftrim/StreamTrimParameters.h"
 #include "fftrim/TemporaryFile.h"
 
 #include <cstdint>
@@ -119,6 +120,9 @@ protected:
     void openInputForTrim(int type, const char* wrongTypeFormat);
     // startPts and endPts from startTime and endTime in the main stream's time base.
     void setPtsFromTimes();
+    // What the stream processors know of the trim. MPEG-TS counts from its clock's time: a trim from the
+    // beginning starts at 0, as a trim from later on does.
+    StreamTrimParameters streamTrimParameters() const;
     // The output stream of an input stream, with its parameters and (shifted) metadata.
     AVStream* newOutStream(AVStream* input);
     // Copies metadata, shifting a timecode and a broadcast WAV's time reference to the trim's start

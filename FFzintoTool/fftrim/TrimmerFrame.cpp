@@ -364,11 +364,7 @@ bool Frame::startKeyPacketAhead() {
 }
 
 std::unique_ptr<StreamProcessor::Base> Frame::newStreamProcessor(AVStream* stream) {
-    // MPEG-TS counts from its clock's time: a trim from the beginning starts at 0, as a trim from a later
-    // GOP does.
-    const int64_t start =
-        inputContext->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(inputContext->start_time, 0) : 0;
-    const StreamTrimParameters trim{mainStreamIndex, startTime, endTime, start};
+    const StreamTrimParameters trim = streamTrimParameters();
     switch (stream->codecpar->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
         return newAudioProcessor(stream, trim);

@@ -147,6 +147,15 @@ TEST(TrimmerSampleTrim, CutsAtTheSample) {
          -1,
          24030,
          {kVideoDropped, "Input file contains stream 2 which is not supported. The stream will be dropped."}},
+        // MPEG-TS counts from its clock's time, 1.4 s here.
+        {"AAC in MPEG-TS from its beginning into M4A: the output starts at 0",
+         Media::Gop12Ts,
+         "\"MainStreamIndex\": 1, \"EndTime\": 3.4",
+         "m4a",
+         "aac",
+         -1,
+         96000,
+         {"StartTime is not set. The beginning of the container will not be trimmed.", kVideoDropped}},
         {"PCM in MOV, samples 1500 to 29999",
          Media::ProResMov,
          "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 1500, \"EndMainStreamSampleIndex\": 29999",
@@ -173,6 +182,8 @@ TEST(TrimmerSampleTrim, CutsAtTheSample) {
         ASSERT_EQ(probe.streams.size(), 1u) << c.label;
         const dmtest::StreamProbe& audio = probe.streams[0];
         EXPECT_EQ(audio.codec, c.codec) << c.label;
+        // Encoder priming may lie before 0; the first kept sample is at 0.
+        EXPECT_LE(audio.minPts, 0) << c.label;
         if (c.samples >= 0) {
             EXPECT_EQ(audio.samples, c.samples) << c.label;
             EXPECT_EQ(audio.minPts, 0) << c.label;
