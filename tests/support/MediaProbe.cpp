@@ -25,8 +25,13 @@ std::map<std::string, std::string> entries(const AVDictionary* dictionary) {
 AVCodecContext* openDecoder(const AVStream* stream) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     AVCodecContext* context = avcodec_alloc_context3(codec);
-    if (codec == nullptr || avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
-        avcodec_open2(context, codec, nullptr) < 0) {
+    if (codec == nullptr || avcodec_parameters_to_context(context, stream->codecpar) < 0) {
+        avcodec_free_context(&context);
+        return context;
+    }
+    // The decoder times the samples it drops at the start (the encoder's delay) by the packets' base.
+    context->pkt_timebase = stream->time_base;
+    if (avcodec_open2(context, codec, nullptr) < 0) {
         avcodec_free_context(&context);
     }
     return context;

@@ -114,18 +114,8 @@ struct StartCodec {
     const char* extension;
 };
 
-struct FirstFrameCase {
+struct KeptSamplesCase {
     std::string label;
-    Media media;
-    const char* timeMode;
-    const char* members;
-    const char* extension;
-    long first;
-    long last;
-};
-
-struct TrackEndCase {
-    const char* label;
     Media media;
     const char* timeMode;
     const char* members;
@@ -248,7 +238,7 @@ TEST(AudioCut, AStartInsideTheFirstFrameCountsTheSamplesTheDecoderGives) {
     };
     const StartCodec codecs[] = {{"AC-3 in MP4 to MOV", Media::Ac3ImpulseMp4, "mov"},
                                  {"MP2 in MOV to MP4", Media::Mp2Mov, "mp4"}};
-    std::vector<FirstFrameCase> cases;
+    std::vector<KeptSamplesCase> cases;
     for (const StartCodec& codec : codecs) {
         for (const StartShape& shape : shapes) {
             cases.push_back({std::string(codec.label) + ", " + shape.label, codec.media, shape.timeMode,
@@ -257,10 +247,10 @@ TEST(AudioCut, AStartInsideTheFirstFrameCountsTheSamplesTheDecoderGives) {
     }
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<FirstFrameCase>, outputs);
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<KeptSamplesCase>, outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
-        const FirstFrameCase& c = cases[i];
+        const KeptSamplesCase& c = cases[i];
         const std::vector<std::string> errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
         EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
         if (!errors.empty()) {
@@ -273,13 +263,15 @@ TEST(AudioCut, AStartInsideTheFirstFrameCountsTheSamplesTheDecoderGives) {
 
 // AC-3's and MP2's encoders keep their delay's last samples when drained: silence after the last sample
 // pushes them out, and the packets end with it, so the track is as long as the request (AC-3 lost up to
-// 256 samples, or added up to 1280 of silence). The lengths are whole milliseconds, the movie time scale
-// of these outputs, and each makes the encoder's last frame keep requested samples.
+// 256 samples, or added up to 1280 of silence). Each makes the encoder's last frame keep requested samples.
 TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
-    const TrackEndCase cases[] = {
+    const KeptSamplesCase cases[] = {
         {"AC-3, 72000 samples to 10 samples after an impulse, to MOV", Media::Ac3ImpulseMp4, "sample",
          "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 4910, \"EndMainStreamSampleIndex\": 76909",
          "mov", 4910, 76909},
+        {"AC-3, 72030 samples to 10 samples after an impulse, to MOV", Media::Ac3ImpulseMp4, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 4880, \"EndMainStreamSampleIndex\": 76909",
+         "mov", 4880, 76909},
         {"MP2, 72480 samples to 10 samples after an impulse, to MP4", Media::Mp2Mov, "sample",
          "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 4430, \"EndMainStreamSampleIndex\": 76909",
          "mp4", 4430, 76909},
@@ -292,14 +284,15 @@ TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<TrackEndCase>, outputs);
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<KeptSamplesCase>, outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
-        const TrackEndCase& c = cases[i];
+        const KeptSamplesCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
             << c.label;
         const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
-        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0), c.label);
+        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0),
+                         c.label.c_str());
         const long kept = c.last - c.first + 1;
         EXPECT_GE(static_cast<long>(samples.size()), kept) << c.label;
         EXPECT_EQ(audioDuration(outputs[i]), kept) << c.label;
