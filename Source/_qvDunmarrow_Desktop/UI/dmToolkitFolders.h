@@ -23,6 +23,10 @@ public:
     void restoreEnvironment();
 
 private:
+    // The web view's helper processes (network, web content) outlive the window and would write their
+    // start-up files into the run's folder after it is gone: they end before it goes.
+    static void endToolkitHelpers();
+
     struct Variable {
         std::string name;
         std::optional<std::string> userValue;
