@@ -1,6 +1,7 @@
 #include "UI/dmToolkitFolders.h"
 
 #include "FileSystem/qvFileSystem.h"
+#include "Platform/qvChildProcess.h"
 #include "Utils/qvLogging.h"
 
 #include <chrono>
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -47,16 +46,6 @@ std::vector<pid_t> toolkitHelpers() {
             helpers.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return helpers;
-}
-
-// Waits for the child up to the deadline; true once it has ended (or was reaped elsewhere).
-bool ended(pid_t child, std::chrono::steady_clock::time_point deadline) {
-    while (waitpid(child, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 } // namespace
@@ -110,10 +99,6 @@ void dmToolkitFolders::endToolkitHelpers() {
     for (const pid_t helper : helpers)
         kill(helper, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kHelperGrace;
-    for (const pid_t helper : helpers) {
-        if (!ended(helper, deadline)) {
-            kill(helper, SIGKILL);
-            waitpid(helper, nullptr, 0);
-        }
-    }
+    for (const pid_t helper : helpers)
+        qvChildProcess::endsBy(helper, deadline, nullptr);
 }

@@ -136,13 +136,6 @@ bool isLink(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-QvResult removeLink(const std::string& path) {
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return fileNotRemoved(path);
-    }
-    return QvResult::success();
-}
-
 } // namespace
 
 QvResult qvFileSystem::removeFileIfExists(const qvUtf8String& path) {
@@ -188,7 +181,7 @@ QvResult removeFolderRecursif(const qvUtf8String& folder, int depth, bool remove
     const std::string path = entryPath(prefix);
     Descriptor top(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (top.get() < 0 && isLink(path)) {
-        return removeLink(path);
+        return qvFileSystem::removeFileIfExists(path);
     }
     if (top.get() >= 0) {
         if (isRootFolder(top.get())) {

@@ -1,13 +1,13 @@
 #include "Platform/qvModuleProbe.h"
 
-#include <cerrno>
+#include "Platform/qvChildProcess.h"
+
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -25,25 +25,6 @@ namespace {
     ::_exit(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr ? 0 : 1);
 }
 
-// The child's wait status once it has ended, or a child still running at the limit killed; false then.
-bool endedWithin(pid_t child, std::chrono::milliseconds limit, int& status) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const pid_t ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == child)
-            return true;
-        if (ended < 0 && errno != EINTR)
-            return false;
-        if (std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ::kill(child, SIGKILL);
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return false;
-}
-
 } // namespace
 
 bool qvModuleProbe::loadsSafely(const std::string& path, std::chrono::milliseconds limit) {
@@ -57,5 +38,6 @@ bool qvModuleProbe::loadsSafely(const std::string& path, std::chrono::millisecon
     if (child == 0)
         loadInChild(path, parent);
     int status = 0;
-    return endedWithin(child, limit, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return qvChildProcess::endsBy(child, std::chrono::steady_clock::now() + limit, &status) &&
+           WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
