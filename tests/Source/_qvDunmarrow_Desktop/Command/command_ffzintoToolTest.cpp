@@ -10,6 +10,7 @@
 #include "support/TestMedia.h"
 #include "support/WatchedFifo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -169,11 +170,13 @@ TEST_F(FFzintoToolCommand, TrimWritesItsOutput) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err,
               kEngineStart + path("responses.json") + "\r\n" + kStars + "Processing : " + input + "\r\n");
-    // Render progress depends on timing; the run opens at 0 and closes at 100.
+    // Render progress depends on timing; the run opens at 0 and closes at 100: with the trim's own last
+    // line when it was not throttled, else with the closing line after the last request.
     EXPECT_EQ(result.out.rfind("{{\"currentFileIndex\": 0, \"progress\": 0}}\n", 0), 0u) << result.out;
-    const std::string closing = "{{\"currentFileIndex\": 1, \"progress\": 100}}\n";
-    ASSERT_GE(result.out.size(), closing.size());
-    EXPECT_EQ(result.out.substr(result.out.size() - closing.size()), closing) << result.out;
+    const std::string lastLine = result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1);
+    EXPECT_THAT(lastLine, testing::AnyOf("{{\"currentFileIndex\": 0, \"progress\": 100}}\n",
+                                         "{{\"currentFileIndex\": 1, \"progress\": 100}}\n"))
+        << result.out;
     EXPECT_EQ(dmtest::readFile(path("responses.json")),
               "{\n\t\"TrimResponses\":\t[{\n\t\t\t\"Request\":\t{\n\t\t\t\t\"action\":\t\"trim\",\n"
               "\t\t\t\t\"TimeMode\":\t\"sample\",\n\t\t\t\t\"InputFile\":\t\"" +
