@@ -132,35 +132,28 @@ struct KeptSamplesCase {
 TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
     const AudioCutCase cases[] = {
         {"frames 13 to 50 to MOV (from frame 12)", Media::ImpulseMov, "frame",
-         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mov", 12 * kSamplesPerFrame,
-         61 * kSamplesPerFrame - 1, 0},
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mov",
+         12 * kSamplesPerFrame, 61 * kSamplesPerFrame - 1, 0},
         {"frames 13 to 50 to MP4", Media::ImpulseMov, "frame",
-         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mp4", 12 * kSamplesPerFrame,
-         61 * kSamplesPerFrame - 1, 0},
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mp4",
+         12 * kSamplesPerFrame, 61 * kSamplesPerFrame - 1, 0},
         {"frames 13 to 50 to Matroska", Media::ImpulseMov, "frame",
-         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mkv", 12 * kSamplesPerFrame,
-         61 * kSamplesPerFrame - 1, kAacPriming},
-        {"0.5 s to 1.5 s to M4A", Media::ImpulseM4a, "sample", "\"StartTime\": 0.5, \"EndTime\": 1.5", "m4a",
-         24000, 71999, 0},
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 50", "mkv",
+         12 * kSamplesPerFrame, 61 * kSamplesPerFrame - 1, kAacPriming},
+        {"0.5 s to 1.5 s to M4A", Media::ImpulseM4a, "sample",
+         "\"MainStreamIndex\": 0, \"StartTime\": 0.5, \"EndTime\": 1.5", "m4a", 24000, 71999, 0},
         {"samples 30000 to 77999 to MOV", Media::ImpulseM4a, "sample",
-         "\"StartMainStreamSampleIndex\": 30000, \"EndMainStreamSampleIndex\": 77999", "mov", 30000, 77999,
-         0},
-        {"0.5 s to 1.5 s to Matroska", Media::ImpulseM4a, "sample", "\"StartTime\": 0.5, \"EndTime\": 1.5",
-         "mkv", 24000, 71999, kAacPriming},
+         "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 30000, \"EndMainStreamSampleIndex\": 77999",
+         "mov", 30000, 77999, 0},
+        {"0.5 s to 1.5 s to Matroska", Media::ImpulseM4a, "sample",
+         "\"MainStreamIndex\": 0, \"StartTime\": 0.5, \"EndTime\": 1.5", "mkv", 24000, 71999, kAacPriming},
         {"MP2, its samples converted for the encoder: frames 13 to 20 to MOV", Media::Mp2Mov, "frame",
-         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mov", 12 * kSamplesPerFrame,
-         25 * kSamplesPerFrame - 1, 0, 1152},
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20", "mov",
+         12 * kSamplesPerFrame, 25 * kSamplesPerFrame - 1, 0, 1152},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(
-        dir, cases,
-        [](const AudioCutCase& c, const std::string& output) {
-            return dmtest::requestJson("trim", c.timeMode, dmtest::testMedia(c.media),
-                                       "\"MainStreamIndex\": 0, \"OutputFile\": " + dmtest::jsonText(output) +
-                                           ", " + c.members);
-        },
-        outputs);
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<AudioCutCase>, outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const AudioCutCase& c = cases[i];

@@ -33,6 +33,12 @@ std::string frameTrim(Media media, const std::string& output, const std::string&
             members);
 }
 
+// The frame-mode trim of a case of the tables below.
+template <typename Case>
+std::string frameTrimOf(const Case& c, const std::string& output) {
+    return frameTrim(c.media, output, c.members);
+}
+
 const dmtest::StreamProbe* streamOfType(const dmtest::MediaProbe& probe, const std::string& type) {
     for (const dmtest::StreamProbe& stream : probe.streams) {
         if (stream.type == type) {
@@ -305,12 +311,7 @@ TEST(TrimmerFrameTrim, CutsWholeGopsAndKeepsAudioSampleExact) {
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(
-        dir, cases,
-        [](const FrameTrimCase& c, const std::string& output) {
-            return frameTrim(c.media, output, c.members);
-        },
-        outputs);
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<FrameTrimCase>, outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const FrameTrimCase& c = cases[i];
@@ -561,12 +562,7 @@ TEST(TrimmerFrameTrim, Mpeg2InMxf) {
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(
-        dir, cases,
-        [](const Mpeg2MxfCase& c, const std::string& output) {
-            return frameTrim(c.media, output, c.members);
-        },
-        outputs);
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<Mpeg2MxfCase>, outputs);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const Mpeg2MxfCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
@@ -642,12 +638,7 @@ TEST(TrimmerFrameTrim, TransportStreams) {
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(
-        dir, cases,
-        [](const TransportStreamCase& c, const std::string& output) {
-            return frameTrim(c.media, output, c.members);
-        },
-        outputs);
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<TransportStreamCase>, outputs);
     std::map<Media, std::vector<std::string>> inputFrames;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const TransportStreamCase& c = cases[i];
