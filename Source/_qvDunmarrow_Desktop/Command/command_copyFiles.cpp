@@ -212,22 +212,17 @@ void forEachUnit(const CopyPlan& plan, const std::function<void(const CopyAction
     }
 }
 
-// A destination that is its own source fails as an item in the copy layer (a medium already in place);
-// here the plan and the result must not be overwritten, nor a source by the result.
+// Nothing may overwrite the plan, a source, or what another copy writes: a copy onto its source's own
+// entry fails as an item in the copy layer, and one source copied twice to one place writes the same bytes.
 qvUtf8String outputClash(const qvUtf8String& planPath, const qvUtf8String& resultPath, const CopyPlan& plan) {
     qvOutputClashCheck check;
     check.addInput("PLAN", planPath);
     check.addOutput("RESULT", resultPath);
     forEachUnit(plan, [&check](const CopyActionUnit& unit) {
-        check.addSharedOutput("destination", unit.outFilepath);
+        check.addInput("source", unit.inputFile);
+        check.addCopy("destination", unit.outFilepath, unit.inputFile);
     });
-    const qvUtf8String clash = check.firstClash();
-    if (!clash.Str().empty())
-        return clash;
-    qvOutputClashCheck sources;
-    sources.addOutput("RESULT", resultPath);
-    forEachUnit(plan, [&sources](const CopyActionUnit& unit) { sources.addInput("source", unit.inputFile); });
-    return sources.firstClash();
+    return check.firstClash();
 }
 
 } // namespace

@@ -63,9 +63,10 @@ std::string missingKey(const std::string& path) {
 
 } // namespace
 
-qvFileIdentity::qvFileIdentity(const qvUtf8String& path) {
+qvFileIdentity::qvFileIdentity(const qvUtf8String& path, LastLink last) {
     if (path.Str().empty())
         return;
     struct stat info {};
-    m_key = ::stat(path.c_str(), &info) == 0 ? inodeKey(info) : missingKey(path.Str());
+    const int found = last == LastLink::Follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    m_key = found == 0 ? inodeKey(info) : missingKey(path.Str());
 }

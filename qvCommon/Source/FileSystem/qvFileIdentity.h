@@ -10,7 +10,11 @@
 // seen through), then the rest of the path. An empty path names no file and equals nothing.
 class qvFileIdentity {
 public:
-    explicit qvFileIdentity(const qvUtf8String& path);
+    // Whether a symbolic link that the path itself names is followed to its file, or stands for itself (the
+    // entry that a rename over the path would replace).
+    enum class LastLink { Follow, Entry };
+
+    explicit qvFileIdentity(const qvUtf8String& path, LastLink last = LastLink::Follow);
 
     bool sameFileAs(const qvFileIdentity& other) const { return !m_key.empty() && m_key == other.m_key; }
     // Equal for the same file, empty for an empty path; for maps of many paths.

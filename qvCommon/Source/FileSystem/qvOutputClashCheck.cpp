@@ -14,15 +14,26 @@ qvUtf8String clashText(const qvUtf8String& role, const qvUtf8String& path, const
 } // namespace
 
 void qvOutputClashCheck::addInput(const qvUtf8String& role, const qvUtf8String& path) {
-    m_entries.push_back({role, path, qvFileIdentity(path), false, false});
+    m_entries.push_back({role, path, qvFileIdentity(path), false, qvFileIdentity(""), qvFileIdentity("")});
 }
 
 void qvOutputClashCheck::addOutput(const qvUtf8String& role, const qvUtf8String& path) {
-    m_entries.push_back({role, path, qvFileIdentity(path), true, false});
+    m_entries.push_back({role, path, qvFileIdentity(path), true, qvFileIdentity(""), qvFileIdentity("")});
 }
 
-void qvOutputClashCheck::addSharedOutput(const qvUtf8String& role, const qvUtf8String& path) {
-    m_entries.push_back({role, path, qvFileIdentity(path), true, true});
+void qvOutputClashCheck::addCopy(const qvUtf8String& role, const qvUtf8String& path,
+                                 const qvUtf8String& source) {
+    using Link = qvFileIdentity::LastLink;
+    m_entries.push_back({role, path, qvFileIdentity(path), true, qvFileIdentity(path, Link::Entry),
+                         qvFileIdentity(source, Link::Entry)});
+}
+
+// A copy onto its source's own entry writes nothing, whatever else reads that file; two copies of one
+// source entry under one name write the same bytes (a link copied as a link, a file as its bytes).
+bool qvOutputClashCheck::mayShare(const Entry& entry, const Entry& other) {
+    if (!other.output)
+        return entry.entry.sameFileAs(entry.sourceEntry);
+    return entry.role == other.role && entry.sourceEntry.sameFileAs(other.sourceEntry);
 }
 
 qvUtf8String qvOutputClashCheck::firstClash() const {
@@ -39,7 +50,7 @@ qvUtf8String qvOutputClashCheck::firstClash() const {
         if (added)
             continue;
         const Entry& other = *found->second;
-        if (other.output && entry.shared && other.shared && entry.role == other.role)
+        if (mayShare(entry, other))
             continue;
         return clashText(entry.role, entry.path, other.output ? "output" : "input", other.role, other.path);
     }

@@ -11,9 +11,10 @@ class qvOutputClashCheck {
 public:
     void addInput(const qvUtf8String& role, const qvUtf8String& path);
     void addOutput(const qvUtf8String& role, const qvUtf8String& path);
-    // An output that other outputs of the same role may name too (one copy planned twice writes the
-    // same bytes), but no input or other output.
-    void addSharedOutput(const qvUtf8String& role, const qvUtf8String& path);
+    // A copy of source: another copy of the same source entry and role may name it too (one copy planned
+    // twice writes the same bytes), and it may be the source's own entry (the copy refuses that one on its
+    // own), but it names no other input or output.
+    void addCopy(const qvUtf8String& role, const qvUtf8String& path, const qvUtf8String& source);
 
     // Empty when no output names an input or another output; otherwise the first such pair, as
     // 'Output ROLE "PATH" names input ROLE "PATH"' (or "names output").
@@ -25,8 +26,12 @@ private:
         qvUtf8String path;
         qvFileIdentity identity;
         bool output;
-        bool shared;
+        // For a copy, the entries (links not followed) of the path and of its source; empty otherwise.
+        qvFileIdentity entry;
+        qvFileIdentity sourceEntry;
     };
+
+    static bool mayShare(const Entry& entry, const Entry& other);
 
     std::vector<Entry> m_entries;
 };

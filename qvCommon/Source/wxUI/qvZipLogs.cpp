@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,46 +60,58 @@ QvLogZipContent askProvider(const QvLogZipContentProvider& provider) {
     return {};
 }
 
-void addPathInZip(wxZipOutputStream& zip, const qvUtf8String& path, const qvUtf8String& zipFolder) {
+void addPathInZip(wxZipOutputStream& zip, const qvUtf8String& path, const qvUtf8String& zipFolder,
+                  std::vector<qvUtf8String>& leftOut) {
     if (qvFileSystem::isFolderPath(path)) {
-        addFolderInZipRoot(zip, path, zipFolder);
+        addFolderInZipRoot(zip, path, zipFolder, &leftOut);
     } else {
-        addFileInZipRoot(zip, path, zipFolder);
+        addFileInZipRoot(zip, path, zipFolder, &leftOut);
     }
 }
 
 // Stops at the first failed write: a zip stream in error takes no further entry.
-void addAllSources(wxZipOutputStream& zip, const LogZipSources& sources) {
+void addAllSources(wxZipOutputStream& zip, const LogZipSources& sources, std::vector<qvUtf8String>& leftOut) {
     if (sources.iniPath.Size() != 0) {
-        addFileInZipRoot(zip, sources.iniPath, "");
+        addFileInZipRoot(zip, sources.iniPath, "", &leftOut);
     }
     for (const qvUtf8String* folder : {&sources.cacheFolder, &sources.logFolder}) {
         if (zip.IsOk()) {
-            addFolderInZipRoot(zip, *folder, "");
+            addFolderInZipRoot(zip, *folder, "", &leftOut);
         }
     }
     for (const auto& [zipFolder, paths] : sources.extra) {
         for (const qvUtf8String& path : paths) {
             if (zip.IsOk()) {
-                addPathInZip(zip, path, zipFolder);
+                addPathInZip(zip, path, zipFolder, leftOut);
             }
         }
     }
 }
 
-// An exception leaves the zip with what was added so far; it is reported once the log file is free.
+// An exception leaves the zip with what was added so far; it and what was left out are reported once the
+// log file is free.
 void addSourcesHoldingLogFile(QvLogging& logger, wxZipOutputStream& zip, const LogZipSources& sources) {
+    std::vector<qvUtf8String> leftOut;
     qvUtf8String failure;
     try {
         LogFileHold hold(logger);
-        addAllSources(zip, sources);
+        addAllSources(zip, sources, leftOut);
     } catch (const std::exception& e) {
         failure = qvUtf8String("Exception raised when files were added to LogZip : ") + e.what();
     } catch (...) {
         failure = "Unknown exception raised when files were added to LogZip";
     }
+    for (const qvUtf8String& line : leftOut) {
+        kLog.log(QV_LOG_WARN, line);
+    }
     if (failure.Size() != 0) {
         kLog.log(QV_LOG_ERR, failure);
+    }
+}
+
+void noteLeftOut(std::vector<qvUtf8String>* leftOut, const qvUtf8String& reason, const qvUtf8String& path) {
+    if (leftOut != nullptr) {
+        leftOut->push_back(reason + path);
     }
 }
 
@@ -133,7 +147,14 @@ QvResult writeLogZip(QvLogging& logger, const qvUtf8String& zipPath, const LogZi
 
 } // namespace
 
-bool addFileInZipRoot(wxZipOutputStream& zip, const qvUtf8String& filePath, const qvUtf8String& zipFolder) {
+bool addFileInZipRoot(wxZipOutputStream& zip, const qvUtf8String& filePath, const qvUtf8String& zipFolder,
+                      std::vector<qvUtf8String>* leftOut) {
+    const wxString path = qvUtf8StringToWxString(filePath);
+    const qvUtf8String reason = wxDirZipper::LeftOutReason(path, false);
+    if (reason.Size() != 0) {
+        noteLeftOut(leftOut, reason, filePath);
+        return false;
+    }
     if (!qvFileSystem::doesFilepathExist(filePath)) {
         return false;
     }
@@ -141,19 +162,23 @@ bool addFileInZipRoot(wxZipOutputStream& zip, const qvUtf8String& filePath, cons
     if (!folder.empty()) {
         wxDirZipper::PutFolderEntry(zip, folder, wxDateTime::Now());
     }
-    const wxString path = qvUtf8StringToWxString(filePath);
-    wxFFileInputStream input(path, "rb");
-    if (!input.IsOk()) {
+    const std::unique_ptr<wxFFileInputStream> input = wxDirZipper::OpenRegularFile(path);
+    if (!input) {
         return true;
     }
     const wxString fileName = qvUtf8StringToWxString(qvFileSystem::getFilenameFromPath(filePath, true));
     const wxString entryName = folder.empty() ? fileName : folder + "/" + fileName;
-    return !wxDirZipper::PutFileEntry(zip, entryName, path, input);
+    return !wxDirZipper::PutFileEntry(zip, entryName, path, *input);
 }
 
-bool addFolderInZipRoot(wxZipOutputStream& zip, const qvUtf8String& folderPath,
-                        const qvUtf8String& zipFolder) {
+bool addFolderInZipRoot(wxZipOutputStream& zip, const qvUtf8String& folderPath, const qvUtf8String& zipFolder,
+                        std::vector<qvUtf8String>* leftOut) {
     const wxString path = qvUtf8StringToWxString(folderPath);
+    const qvUtf8String reason = wxDirZipper::LeftOutReason(path, true);
+    if (reason.Size() != 0) {
+        noteLeftOut(leftOut, reason, folderPath);
+        return true;
+    }
     if (!qvFileSystem::isFolderPath(folderPath) || !wxDir(path).IsOpened()) {
         return true;
     }
@@ -161,6 +186,9 @@ bool addFolderInZipRoot(wxZipOutputStream& zip, const qvUtf8String& folderPath,
     zipper.AddFilter(kZipFileFilter, true);
     zipper.AddFilter(kZipFolderFilter, false);
     wxDir(path).Traverse(zipper, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    if (leftOut != nullptr) {
+        leftOut->insert(leftOut->end(), zipper.LeftOut().begin(), zipper.LeftOut().end());
+    }
     return false;
 }
 

@@ -6,8 +6,12 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,15 +40,22 @@ wxDirTraverseResult wxDirZipper::OnFile(const wxString& path) {
     if (!zipStream->IsOk()) {
         return wxDIR_STOP;
     }
-    wxFFileInputStream input(path, "rb");
-    if (!input.IsOk() || ApplyFilter(path.utf8_string(), true)) {
+    if (ApplyFilter(path.utf8_string(), true) || !Keeps(path, false)) {
+        return wxDIR_CONTINUE;
+    }
+    const std::unique_ptr<wxFFileInputStream> input = OpenRegularFile(path);
+    if (!input) {
         return wxDIR_CONTINUE;
     }
     // A zip that can no longer be written gains nothing from the rest of the walk.
-    return PutFileEntry(*zipStream, Chop(path), path, input) ? wxDIR_CONTINUE : wxDIR_STOP;
+    return PutFileEntry(*zipStream, Chop(path), path, *input) ? wxDIR_CONTINUE : wxDIR_STOP;
 }
 
 wxDirTraverseResult wxDirZipper::OnDir(const wxString& path) {
+    // The walk would open a linked folder and go on inside it.
+    if (!Keeps(path, true)) {
+        return wxDIR_IGNORE;
+    }
     if (!wxDir(path).IsOpened()) {
         return wxDIR_CONTINUE;
     }
@@ -97,6 +108,43 @@ bool wxDirZipper::PutFileEntry(wxZipOutputStream& zip, const wxString& entryName
     }
     zip.Write(input);
     return zip.IsOk();
+}
+
+qvUtf8String wxDirZipper::LeftOutReason(const wxString& path, bool wantFolder) {
+    struct stat info {};
+    if (lstat(path.utf8_string().c_str(), &info) != 0) {
+        return qvUtf8String();
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "Link left out of LogZip, not followed : ";
+    }
+    if (wantFolder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode)) {
+        return qvUtf8String();
+    }
+    return wantFolder ? "Not a folder, left out of LogZip : " : "Not a regular file, left out of LogZip : ";
+}
+
+std::unique_ptr<wxFFileInputStream> wxDirZipper::OpenRegularFile(const wxString& path) {
+    // Not blocking: a FIFO put in the file's place meanwhile must not wait for a writer.
+    const int fd = open(path.utf8_string().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    FILE* file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    return std::make_unique<wxFFileInputStream>(file);
+}
+
+bool wxDirZipper::Keeps(const wxString& path, bool isFolder) {
+    const qvUtf8String reason = LeftOutReason(path, isFolder);
+    if (reason.Size() != 0) {
+        leftOut.push_back(reason + path.utf8_string());
+    }
+    return reason.Size() == 0;
 }
 
 wxDateTime wxDirZipper::ModificationTime(const wxString& path) {

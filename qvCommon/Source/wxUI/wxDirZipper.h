@@ -8,11 +8,13 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-// Walks one folder tree into a zip: each file under its path relative to the walked folder's parent,
-// below zipFolder when one is given.
+// Walks one folder tree into a zip: each regular file under its path relative to the walked folder's
+// parent, below zipFolder when one is given. A link is never followed: it is left out with the tree's
+// FIFOs, sockets and devices, and named in LeftOut.
 class wxDirZipper : public wxDirTraverser {
 public:
     // Writes the leading folder entries: zipFolder (dated now) when given, then the walked folder.
@@ -28,6 +30,8 @@ public:
     bool ApplyFilter(const std::string& path, bool forFiles);
     // The entry name of a path inside the walked tree.
     wxString Chop(const wxString& path) const;
+    // A line for each link or other entry that is no regular file or folder, left out, in walk order.
+    const std::vector<qvUtf8String>& LeftOut() const { return leftOut; }
 
     // Entry helpers shared with the single-file additions of the log zip; each answers whether the
     // zip stream is still sound afterwards.
@@ -38,6 +42,11 @@ public:
     static wxDateTime ModificationTime(const wxString& path);
     // Absolute, with "." and ".." and a leading "~" resolved.
     static wxString NormalizedPath(const wxString& path);
+    // Empty when path itself (a link not followed) is of the wanted kind or does not exist; otherwise the
+    // text that says why it is left out of the zip, to be followed by the path.
+    static qvUtf8String LeftOutReason(const wxString& path, bool wantFolder);
+    // The file open for reading when path, not followed if it is a link, is a regular file; else nullptr.
+    static std::unique_ptr<wxFFileInputStream> OpenRegularFile(const wxString& path);
 
 private:
     wxZipOutputStream* zipStream;
@@ -45,4 +54,8 @@ private:
     wxString baseFolder;
     std::vector<std::string> fileFilters;
     std::vector<std::string> folderFilters;
+    std::vector<qvUtf8String> leftOut;
+
+    // False, with the reason noted, when path is left out.
+    bool Keeps(const wxString& path, bool isFolder);
 };

@@ -53,6 +53,22 @@ std::string unitJson(const std::string& from, const std::string& to, const std::
            to + "\"}";
 }
 
+// One plan entry "cI" per element; an element's first (source, destination) pair is its medium, the rest
+// its dependencies.
+using PlannedUnits = std::vector<std::pair<std::string, std::string>>;
+std::string planOfElements(const std::vector<PlannedUnits>& elements) {
+    std::string plan = "{";
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const PlannedUnits& units = elements[i];
+        plan += (i ? ", \"c" : "\"c") + std::to_string(i) + "\": {\"internalActions\": [" +
+                unitJson(units[0].first, units[0].second) + ", \"dependencies\": [";
+        for (size_t k = 1; k < units.size(); ++k)
+            plan += (k > 1 ? ", " : "") + unitJson(units[k].first, units[k].second) + "}";
+        plan += "]}]}";
+    }
+    return plan + "}";
+}
+
 class CopyFilesCommand : public testing::Test {
 protected:
     dmtest::TempDir dir;
@@ -379,65 +395,122 @@ TEST_F(CopyFilesCommand, LeftoversOfEndedRunsAreRemovedBeforeTheRun) {
     expectCopied("a.mov", "out/a.mov");
 }
 
-TEST_F(CopyFilesCommand, OutputsThatNameThePlanOrASourceAreRefused) {
+// Whatever the order of the copies, none may overwrite the plan, a source or what another copy writes;
+// the command copies nothing then.
+TEST_F(CopyFilesCommand, OutputsThatNameThePlanASourceOrAnotherOutputAreRefused) {
     media("a.mov", 100, 0644);
     media("a.xmp", 10, 0644);
     ASSERT_EQ(link(path("a.xmp").c_str(), path("hard.xmp").c_str()), 0);
     std::filesystem::create_directories(path("a/b"));
     std::filesystem::create_directory_symlink(path("a/b"), path("lnk"));
-    const std::string medium = readFile(path("a.mov"));
-    const std::string sidecar = readFile(path("a.xmp"));
+    std::filesystem::create_directory(path("q"));
+    media("q/one.txt", 30, 0644);
+    media("q/two.txt", 40, 0644);
     const auto planTo = [&](const std::string& destination) {
-        return "{\"k\": {\"internalActions\": [" + unitJson(path("a.mov"), destination) +
-               ", \"dependencies\": [" + unitJson(path("a.xmp"), path("a.copy.xmp")) + "}]}]}}";
+        return planOfElements({{{path("a.mov"), destination}, {path("a.xmp"), path("a.copy.xmp")}}});
     };
     const auto named = [](const char* role, const std::string& file) {
         return std::string(role) + " \"" + file + "\"";
     };
     const std::string plan = path("plan.json");
+    const std::string result = path("result.json");
     const struct {
-        std::string destination;
+        std::string plan;
         std::string result;
         std::string err;
     } cases[] = {
-        {path("a.copy"), plan, named("RESULT", plan) + " names input " + named("PLAN", plan)},
-        {path("a.copy"), path("a.mov"),
+        {planTo(path("a.copy")), plan, named("RESULT", plan) + " names input " + named("PLAN", plan)},
+        {planTo(path("a.copy")), path("a.mov"),
          named("RESULT", path("a.mov")) + " names input " + named("source", path("a.mov"))},
-        {path("a.copy"), path("hard.xmp"),
+        {planTo(path("a.copy")), path("hard.xmp"),
          named("RESULT", path("hard.xmp")) + " names input " + named("source", path("a.xmp"))},
-        {plan, path("result.json"), named("destination", plan) + " names input " + named("PLAN", plan)},
-        {path("result.json"), path("result.json"),
-         named("destination", path("result.json")) + " names output " + named("RESULT", path("result.json"))},
+        {planTo(plan), result, named("destination", plan) + " names input " + named("PLAN", plan)},
+        {planTo(result), result, named("destination", result) + " names output " + named("RESULT", result)},
         // "lnk/.." is the folder above the link's target, as the kernel reads it.
-        {path("lnk/../x.copy"), path("a/x.copy"),
+        {planTo(path("lnk/../x.copy")), path("a/x.copy"),
          named("destination", path("lnk/../x.copy")) + " names output " + named("RESULT", path("a/x.copy"))},
+        {planOfElements(
+             {{{path("q/one.txt"), path("a/copy.txt")}}, {{path("q/two.txt"), path("a/copy.txt")}}}),
+         result,
+         named("destination", path("a/copy.txt")) + " names output " +
+             named("destination", path("a/copy.txt"))},
+        {planOfElements(
+             {{{path("q/one.txt"), path("a/copy.txt")}}, {{path("q/two.txt"), path("lnk/../copy.txt")}}}),
+         result,
+         named("destination", path("lnk/../copy.txt")) + " names output " +
+             named("destination", path("a/copy.txt"))},
+        {planOfElements(
+             {{{path("q/one.txt"), path("q/two.txt")}}, {{path("q/two.txt"), path("a/three.txt")}}}),
+         result,
+         named("destination", path("q/two.txt")) + " names input " + named("source", path("q/two.txt"))},
+        // Read before it would be overwritten, the source would still be lost.
+        {planOfElements(
+             {{{path("q/two.txt"), path("a/three.txt")}}, {{path("q/one.txt"), path("q/two.txt")}}}),
+         result,
+         named("destination", path("q/two.txt")) + " names input " + named("source", path("q/two.txt"))},
+        // Dependencies are copies too: a medium copied onto a sidecar's copy, a sidecar onto another one's
+        // source.
+        {planOfElements({{{path("a.mov"), path("a.copy")}, {path("q/one.txt"), path("a/copy.txt")}},
+                         {{path("q/two.txt"), path("lnk/../copy.txt")}}}),
+         result,
+         named("destination", path("lnk/../copy.txt")) + " names output " +
+             named("destination", path("a/copy.txt"))},
+        {planOfElements({{{path("a.mov"), path("a.copy")}, {path("q/one.txt"), path("a.xmp")}},
+                         {{path("q/two.txt"), path("a/three.txt")}, {path("a.xmp"), path("a.copy.xmp")}}}),
+         result, named("destination", path("a.xmp")) + " names input " + named("source", path("a.xmp"))},
     };
     for (const auto& c : cases) {
-        writeFile(plan, planTo(c.destination));
-        const std::string planText = readFile(plan);
+        writeFile(plan, c.plan);
+        const auto before = dmtest::folderTree(dir.path());
         const Output output = run({"-copyFiles", plan.c_str(), c.result.c_str()});
 
         EXPECT_EQ(output.code, -5) << c.err;
         EXPECT_EQ(output.out, "") << c.err;
         EXPECT_EQ(output.err, "Output " + c.err);
-        EXPECT_EQ(readFile(plan), planText) << c.err;
-        EXPECT_EQ(readFile(path("a.mov")), medium) << c.err;
-        EXPECT_EQ(readFile(path("a.xmp")), sidecar) << c.err;
-        EXPECT_FALSE(exists(path("a.copy"))) << c.err;
-        EXPECT_FALSE(exists(path("result.json"))) << c.err;
-        EXPECT_FALSE(exists(path("a/x.copy"))) << c.err;
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before) << c.err;
     }
 }
 
-// One file planned twice writes the same bytes: allowed.
-TEST_F(CopyFilesCommand, OneCopyPlannedTwiceIsDone) {
+// One source planned twice writes the same bytes, and a copy onto its source's own entry fails as an
+// item: neither loses a file, so the run goes on.
+TEST_F(CopyFilesCommand, OneCopyPlannedTwiceOrOntoItsSourceIsDone) {
     media("a.mov", 100, 0644);
-    const std::string element = unitJson(path("a.mov"), path("a.copy")) + ", \"dependencies\": []}";
-    const Output output = runPlan("{\"k\": {\"internalActions\": [" + element +
-                                  "]}, \"l\": {\"internalActions\": [" + element + "]}}");
+    media("b.mov", 50, 0644);
+    ASSERT_EQ(link(path("a.mov").c_str(), path("hard.mov").c_str()), 0);
+    const std::string medium = readFile(path("a.mov"));
+    const struct {
+        const char* name;
+        std::vector<PlannedUnits> elements;
+        std::string copy;
+        bool itemFails;
+    } cases[] = {
+        {"the same copy twice",
+         {{{path("a.mov"), path("a.copy")}}, {{path("a.mov"), path("a.copy")}}},
+         medium,
+         false},
+        {"the copy of a hard link too",
+         {{{path("a.mov"), path("a.copy")}}, {{path("hard.mov"), path("a.copy")}}},
+         medium,
+         false},
+        {"a medium onto itself",
+         {{{path("a.mov"), path("hard.mov")}}, {{path("b.mov"), path("a.copy")}}},
+         readFile(path("b.mov")),
+         true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path("a.copy"));
+        const Output output = runPlan(planOfElements(c.elements));
 
-    EXPECT_EQ(output.code, 0) << output.err;
-    EXPECT_EQ(readFile(path("a.copy")), readFile(path("a.mov")));
+        EXPECT_EQ(output.code, 0) << c.name;
+        EXPECT_EQ(output.err, "") << c.name;
+        EXPECT_EQ(readFile(path("a.mov")), medium) << c.name;
+        EXPECT_EQ(readFile(path("a.copy")), c.copy) << c.name;
+        const std::string result = readFile(path("result.json"));
+        EXPECT_EQ(result.find("\"details\": \"Copy Failed with errCode : -1\"") != std::string::npos,
+                  c.itemFails)
+            << c.name << "\n"
+            << result;
+    }
 }
 
 TEST_F(CopyFilesCommand, AFifoGivenAsThePlanIsRefused) {

@@ -9,6 +9,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,58 @@ TEST_F(CommandZipLogsTest, AZipFolderThatIsALinkGoesAsALink) {
     EXPECT_EQ(dmtest::folderTree(home("Desktop")), desktop);
     EXPECT_FALSE(fs::is_symlink(product("Final_Zip_To_Send")));
     EXPECT_EQ(zipEntries().count("Cache/project.xml"), 1u);
+}
+
+// What support gets is the product's and the host's own regular files: a link (to a file or a folder,
+// in a walked folder, in place of one, or as a host log) is left out and logged, never followed, and a
+// FIFO is no log to wait for.
+TEST_F(CommandZipLogsTest, LinksAndFifosAreLeftOutAndLogged) {
+    std::ofstream(product("Dunmarrow_options.ini")) << "[General]\nlogging = INFO\n";
+    const std::string secret = home("Elsewhere/secret.txt");
+    fs::create_directories(home("Elsewhere/folder"));
+    std::ofstream(secret) << "SECRET-LINKED";
+    std::ofstream(home("Elsewhere/folder/inner.txt")) << "SECRET-LINKED";
+    fs::rename(product("Cache"), home("Elsewhere/cache"));
+    touch(product("Logs/sub/own.log"));
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {product("Logs/linked.log"), secret},
+        {product("Logs/linkedFolder"), home("Elsewhere/folder")},
+        {product("Logs/sub/deep.log"), secret},
+        {product("Logs/dangling.log"), home("nowhere")},
+        {product("Cache"), home("Elsewhere/cache")},
+        {home("Library/Application Support/Adobe/Premiere Pro/24.0/Plugin Loading.log"), secret},
+    };
+    for (const auto& [link, target] : links) {
+        fs::remove(link);
+        fs::create_symlink(target, link);
+    }
+    const auto elsewhere = dmtest::folderTree(home("Elsewhere"));
+    dmtest::WatchedFifo fifo(product("Logs/pipe"), std::chrono::seconds(5));
+
+    dmtest::expectOutput(dmtest::runProcess(DM_DESKTOP_EXE, {"-zipLogs"}, m_home.path()), 0, "", "",
+                         "-zipLogs");
+
+    EXPECT_FALSE(fifo.released()) << "the zip waited on the FIFO";
+    const std::set<std::string> expected = {"Dunmarrow_options.ini",
+                                            "Logs/",
+                                            "Logs/Dunmarrow_Desktop.log",
+                                            "Logs/Dunmarrow_zipLogs.log",
+                                            "Logs/sub/",
+                                            "Logs/sub/own.log",
+                                            "Premiere Pro/CEP11/",
+                                            "Premiere Pro/CEP11/CEP11-PPRO.log"};
+    EXPECT_EQ(zipEntries(), expected);
+    const fs::path zip = fs::directory_iterator(product("Final_Zip_To_Send"))->path();
+    for (const dmtest::ZipEntryInfo& entry : dmtest::readZipEntries(zip.string())) {
+        EXPECT_EQ(entry.content.find("SECRET"), std::string::npos) << entry.name;
+    }
+    EXPECT_EQ(dmtest::folderTree(home("Elsewhere")), elsewhere);
+    const std::string log = dmtest::readFile(product("Logs/Dunmarrow_zipLogs.log"));
+    for (const auto& [link, target] : links) {
+        EXPECT_NE(log.find("Link left out of LogZip, not followed : " + link), std::string::npos) << link;
+    }
+    EXPECT_NE(log.find("Not a regular file, left out of LogZip : " + product("Logs/pipe")),
+              std::string::npos);
 }
 
 } // namespace
