@@ -866,6 +866,55 @@ TEST_F(TrimCommand, ASignalPutsTheSidecarBackAndRemovesStagedFilesBeforeTheRunEn
     }
 }
 
+// The panel may go away mid-run: once the first progress line is read, standard output is closed. The run
+// goes on without its lines and ends as it would have: the trimmed clip with its sidecar and the result
+// written, the clips and sidecars as they were, nothing parked or staged left.
+TEST_F(TrimCommand, AClosedStandardOutputEndsNoTrimUncleanly) {
+    const struct {
+        TrimLayout in;
+        std::string input;
+        std::string output;
+        std::string trimmed;
+        TrimLayout out;
+    } cases[] = {
+        {{{"clip.braw", kSlowBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}},
+         "clip.braw",
+         "t.braw",
+         "t.braw",
+         {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}},
+        {{{kR3DClip, kSlowR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}},
+         kR3DClip,
+         "x.R3D",
+         kR3DClip,
+         {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}},
+    };
+    for (const auto& c : cases) {
+        writeLayout(path("in"), c.in);
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(path("in"));
+        const std::string input = path("in/" + c.input);
+        const std::string output = path("out/" + c.output);
+        writeActions({action(input, output, 10, 20)});
+        dmtest::StartedProcess trim(DM_DESKTOP_EXE,
+                                    {"-tessivane_trim", path("actions.json"), path("result.json")},
+                                    home.path(), "", dmtest::StartedProcess::Output::Pipe);
+        const std::string first = trim.readLine();
+        trim.closeOutput();
+        const dmtest::ProcessOutput ended = trim.wait();
+
+        EXPECT_EQ(first.rfind("<<{\"currentFileIndex\": 0,", 0), 0u) << c.input << ": " << first;
+        EXPECT_EQ(ended.signal, 0) << c.input;
+        EXPECT_EQ(ended.exitCode, 0) << c.input;
+        EXPECT_EQ(ended.err, "") << c.input;
+        EXPECT_EQ(result(), resultFile({resultObject(input, output, true, "", path("out/" + c.trimmed))}))
+            << c.input;
+        EXPECT_EQ(layoutOf(path("in")), inputs) << c.input;
+        EXPECT_EQ(layoutOf(path("out")), c.out) << c.input;
+        for (const std::string& folder : {path("in"), path("out"), dir.path()})
+            EXPECT_FALSE(holdsNameStarting(folder, ".")) << c.input << " " << folder;
+    }
+}
+
 // A sidecar that a killed trim left parked is put back by the next command that touches a clip of its
 // folder, before anything else; when a new sidecar has taken its name it stays parked, said on standard
 // error, and is never replaced.
