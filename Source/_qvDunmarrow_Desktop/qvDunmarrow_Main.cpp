@@ -10,6 +10,7 @@
 #include "command_comparePng.h"
 #endif
 
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -55,6 +56,10 @@ int reportEscapedException(const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The panel reads standard output and may go away mid-run: a write to the closed pipe then fails and
+    // the run goes on without its lines, rather than ending before it has put its sidecars back, removed
+    // its staged files and written its results.
+    std::signal(SIGPIPE, SIG_IGN);
     if (isProjectCommand(argc, argv))
         qvMallocTuning::restartWithHugePages(argv);
     Desktop_Utils::initGlobal();

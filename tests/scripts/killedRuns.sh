@@ -3,7 +3,8 @@
 # moments, then runs the same command again. Each time the inputs stay byte-identical, a file under an
 # output name is never partial (it is absent or complete; a trimmed clip never without its sidecar), and
 # after the second run no temporary or parked file of the killed run remains. Camera-RAW trims ended by
-# SIGTERM, SIGINT or SIGHUP while a sidecar is parked leave none even before a later run.
+# SIGTERM, SIGINT or SIGHUP while a sidecar is parked leave none even before a later run, and a camera-RAW
+# trim whose standard output is closed mid-run ends normally, its sidecars back and nothing of it left.
 # Usage: killedRuns.sh PROGRAM PROJECT BRAW_MODULE R3D_MODULE
 set -euo pipefail
 program=$1
@@ -318,6 +319,27 @@ for signal in TERM INT HUP; do
         [ -z "$found" ] || fail "$label: leftovers $found"
     done
 done
+
+# The panel that reads the progress lines goes away mid-run: standard output is closed after the first
+# line. The run goes on without its lines and ends as an undisturbed one, with the trimmed clips and their
+# sidecars in place, the clips and sidecars as they were and nothing of it left. A shell that was started
+# ignoring SIGPIPE would hand that on: env gives the run its default action back.
+rm -f "${trimmed[@]/#/$work/trimmed/}" "$work/trimmed/result.json"
+{
+    status=0
+    env --default-signal=PIPE "$program" "${trim_args[@]}" 2>/dev/null || status=$?
+    echo "$status" >"$work/status"
+} | head -n 1 >/dev/null
+label="trim whose standard output was closed after the first line"
+[ "$(cat "$work/status")" -eq 0 ] || fail "$label: exit status $(cat "$work/status")"
+check_trimmed "$label"
+diff -r "$work/clips" "$work/clips.pristine" >/dev/null || fail "$label: the clips or sidecars are not back"
+for name in "${trimmed[@]}" result.json; do
+    [ -e "$work/trimmed/$name" ] || fail "$label: wrote no $name"
+done
+! grep -q '"success": false' "$work/trimmed/result.json" 2>/dev/null || fail "$label: an action failed"
+found=$(find "$work/clips" "$work/trimmed" -name '.*' 2>&1 || true)
+[ -z "$found" ] || fail "$label: leftovers $found"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "killed runs: $round, of which $interrupted left temporary files for the next run to remove"

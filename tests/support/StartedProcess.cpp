@@ -45,11 +45,12 @@ int captureFile(std::string& path, const char* pattern) {
     return fd;
 }
 
-// A test started in the background of a shell ignores SIGINT; the program under test must not inherit it.
+// A test started in the background of a shell ignores SIGINT, and a test runner may ignore SIGPIPE; the
+// program under test must not inherit either.
 void defaultSignals(posix_spawnattr_t& attributes) {
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
         sigaddset(&signals, number);
     posix_spawnattr_setsigdefault(&attributes, &signals);
     sigemptyset(&signals);
@@ -57,11 +58,21 @@ void defaultSignals(posix_spawnattr_t& attributes) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 }
 
+// The program's end of a pipe whose other end, kept by the test, is closed in the programs it starts.
+int outputPipe(int& testEnd) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot create a pipe");
+    testEnd = ends[0];
+    return ends[1];
+}
+
 } // namespace
 
 StartedProcess::StartedProcess(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& home, const std::string& folder) {
-    const int outFd = captureFile(m_outPath, "/tmp/dmtest-out-XXXXXX");
+                               const std::string& home, const std::string& folder, Output output) {
+    const int outFd =
+        output == Output::Pipe ? outputPipe(m_outPipe) : captureFile(m_outPath, "/tmp/dmtest-out-XXXXXX");
     const int errFd = captureFile(m_errPath, "/tmp/dmtest-err-XXXXXX");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -87,6 +98,7 @@ StartedProcess::StartedProcess(const std::string& program, const std::vector<std
     close(outFd);
     close(errFd);
     if (spawned != 0) {
+        closeOutput();
         unlink(m_outPath.c_str());
         unlink(m_errPath.c_str());
         throw std::runtime_error("cannot start " + program);
@@ -99,6 +111,7 @@ StartedProcess::~StartedProcess() {
         signal(SIGKILL);
         wait();
     }
+    closeOutput();
     unlink(m_outPath.c_str());
     unlink(m_errPath.c_str());
 }
@@ -128,9 +141,29 @@ ProcessOutput StartedProcess::wait() {
     ProcessOutput result;
     result.exitCode = WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
     result.signal = WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
-    result.out = readFile(m_outPath);
+    result.out = m_outPath.empty() ? m_read : readFile(m_outPath);
     result.err = readFile(m_errPath);
     return result;
+}
+
+std::string StartedProcess::readLine() {
+    std::string line;
+    char byte = 0;
+    while (m_outPipe >= 0 && (line.empty() || line.back() != '\n')) {
+        const ssize_t n = read(m_outPipe, &byte, 1);
+        if (n == 1)
+            line += byte;
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    m_read += line;
+    return line;
+}
+
+void StartedProcess::closeOutput() {
+    if (m_outPipe >= 0)
+        close(m_outPipe);
+    m_outPipe = -1;
 }
 
 } // namespace dmtest

@@ -44,6 +44,15 @@ std::string whyNotBack(const qvUtf8String& sidecar, const QvResult& moved) {
     return obstacle.empty() ? moved.messageText() : obstacle;
 }
 
+// Waits for an exclusive lock on fd: zero, or the reason it cannot be taken.
+int lockExclusively(int fd) {
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
 void report(const QvLogSite& log, const std::string& text) {
     log.log(QV_LOG_ERR, text);
     std::cerr << text << "\n" << std::flush;
@@ -101,32 +110,52 @@ SidecarParking::~SidecarParking() {
         close(m_lock);
     if (m_folderLock >= 0)
         close(m_folderLock);
+    if (m_clipLock >= 0)
+        close(m_clipLock);
 }
 
-QvResult SidecarParking::claim() {
+// The folder first, then the clip: two runs never wait for each other's lock.
+QvResult SidecarParking::claim(const qvUtf8String& clip) {
     if (m_sidecar.Empty())
         return QvResult::success();
-    lockFolder();
-    return sidecarExists() ? QvResult::success() : checkNotParkedByALiveRun();
+    const int unreadable = lockFolder();
+    // A missing folder holds no sidecar, parked or not.
+    if (unreadable == ENOENT || unreadable == ENOTDIR)
+        return QvResult::success();
+    const int unlocked = lockClip(clip);
+    if (unreadable == 0)
+        return sidecarExists() ? QvResult::success() : checkNotParkedByALiveRun();
+    if (unlocked != 0)
+        return m_log.error("Impossible to lock the clip - " + std::string(strerror(unlocked)) + " : " +
+                           clip.Str());
+    if (!sidecarExists()) {
+        return m_log.error("Impossible to look for a parked " + std::string(m_kind) + " File - " +
+                           strerror(unreadable) + " : " + qvFileSystem::getParentFolder(m_sidecar).Str());
+    }
+    return QvResult::success();
 }
 
 // The folder, one file whatever path names it, is locked rather than the sidecar, which another run may
 // have moved away, or which several clips share (the segments of an R3D clip; "clip.braw" and
-// "clip.BRAW"). Where no lock can be taken, the parked names still tell.
-void SidecarParking::lockFolder() {
+// "clip.BRAW"). Where it is open but no lock can be taken, the parked names still tell.
+int SidecarParking::lockFolder() {
     const qvUtf8String folder = qvFileSystem::getParentFolder(m_sidecar);
     m_folderLock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folderLock < 0)
-        return;
-    int locked;
-    do {
-        locked = flock(m_folderLock, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        const int error = errno;
+        return errno;
+    const int error = lockExclusively(m_folderLock);
+    if (error != 0)
         m_log.log(QV_LOG_WARN, "Folder of the ", m_kind, " File not locked : ", folder, " - ",
                   strerror(error));
-    }
+    return 0;
+}
+
+// The clip, which the SDK must read anyway, can be opened where its folder cannot (a folder that may be
+// written but not read); a run that can lock the folder locks the clip too, so that it also waits for
+// such a run. A FIFO in the clip's place does not block the open.
+int SidecarParking::lockClip(const qvUtf8String& clip) {
+    m_clipLock = open(clip.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return m_clipLock < 0 ? errno : lockExclusively(m_clipLock);
 }
 
 QvResult SidecarParking::checkNotParkedByALiveRun() const {

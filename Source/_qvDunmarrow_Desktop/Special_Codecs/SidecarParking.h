@@ -23,10 +23,12 @@ public:
     SidecarParking(const SidecarParking&) = delete;
     SidecarParking& operator=(const SidecarParking&) = delete;
 
-    // Waits until no other run parks a sidecar in the sidecar's folder, and keeps other runs waiting so
-    // until this object ends. Then, when the sidecar is missing, puts back a parked one of a run that no
-    // longer runs; an error when a run that still runs has it parked (one that takes no such turn).
-    QvResult claim();
+    // Waits until no other run parks a sidecar in the sidecar's folder or trims clip, and keeps other runs
+    // waiting so until this object ends. Then, when the sidecar is missing, puts back a parked one of a
+    // run that no longer runs; an error when a run that still runs has it parked (one that takes no such
+    // turn). Where the folder cannot be read (writable only), the clip's lock alone makes runs take turns:
+    // the clip must then be locked, and a missing sidecar is an error, as a parked one cannot be seen.
+    QvResult claim(const qvUtf8String& clip);
     bool sidecarExists() const;
     // An error (logged) when writing target would replace the sidecar or take its parked name.
     QvResult checkNotSidecar(const qvUtf8String& target) const;
@@ -51,7 +53,10 @@ public:
     static void restoreLeftoversBeside(const std::vector<qvUtf8String>& clips);
 
 private:
-    void lockFolder();
+    // Zero once the folder is open (and locked where it can be), else the reason.
+    int lockFolder();
+    // Zero once clip is locked, else the reason.
+    int lockClip(const qvUtf8String& clip);
     void putBackOnSignal() const;
     QvResult checkNotParkedByALiveRun() const;
 
@@ -62,6 +67,7 @@ private:
     QvLogSite m_log;
     int m_lock = -1;
     int m_folderLock = -1;
+    int m_clipLock = -1;
     // Last: gone before what it uses.
     std::optional<qvSignalCleanup> m_putBackOnSignal;
 };

@@ -231,7 +231,7 @@ QvResult trimBRAW(uint64_t index, const qvUtf8String& input, const qvUtf8String&
     if (!obstacle.empty())
         return kLog.error(cannotWriteIn(outputFolder, obstacle));
     SidecarParking sidecar("Sidecar", "BRAW", CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_BRAW, clip), kLog);
-    const QvResult claimed = sidecar.claim();
+    const QvResult claimed = sidecar.claim(clip);
     if (claimed.isError)
         return claimed;
     const bool hasSidecar = sidecar.sidecarExists();

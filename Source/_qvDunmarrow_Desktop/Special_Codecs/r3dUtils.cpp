@@ -188,7 +188,7 @@ QvResult trimR3D(uint64_t index, const qvUtf8String& input, const qvUtf8String& 
         qvFileSystem::createDirectory(trim.outputFolder);
     const qvUtf8String rmd = CameraClipFiles::sidecarOf(KX_MEDIA_FORMAT_R3D, clip);
     SidecarParking sidecar("RMD", "R3D", rmd, kLog);
-    const QvResult claimed = sidecar.claim();
+    const QvResult claimed = sidecar.claim(clip);
     if (claimed.isError)
         return claimed;
     const bool hasSidecar = sidecar.sidecarExists();

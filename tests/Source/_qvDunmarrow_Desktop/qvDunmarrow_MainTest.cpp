@@ -1,4 +1,5 @@
 #include "support/ProcessRunner.h"
+#include "support/StartedProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,30 @@ TEST_F(DesktopProcess, GoldenCommandLines) {
         EXPECT_EQ(result.err, c.err) << label;
     }
     EXPECT_FALSE(fs::exists(logFolder())) << "logging is off without an options file";
+}
+
+// The panel that reads the answer may have gone away: a command whose standard output is closed ends as
+// it would have, in both programs, rather than by SIGPIPE.
+TEST_F(DesktopProcess, ACommandWhoseStandardOutputIsClosedEndsNormally) {
+    const std::string windowing = (fs::path(DM_DESKTOP_EXE).parent_path() / "Dunmarrow_Desktop_GUI").string();
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+    } cases[] = {
+        {DM_DESKTOP_EXE, {"-info"}},
+        {DM_DESKTOP_EXE, {"-getDriveInfos", "/"}},
+        {windowing, {"-info"}},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.program + " " + c.args.front();
+        dmtest::StartedProcess command(c.program, c.args, home.path(), "",
+                                       dmtest::StartedProcess::Output::Pipe);
+        command.closeOutput();
+        const dmtest::ProcessOutput output = command.wait();
+        EXPECT_EQ(output.signal, 0) << label;
+        EXPECT_EQ(output.exitCode, 0) << label;
+        EXPECT_EQ(output.err, "") << label;
+    }
 }
 
 TEST_F(DesktopProcess, InfoPrintsVersionThenDrivesOnOneLine) {

@@ -5,6 +5,7 @@
 #include "support/ProcessOutputCheck.h"
 #include "support/ProcessRunner.h"
 #include "support/SpecialFiles.h"
+#include "support/StartedProcess.h"
 #include "support/SyscallTrace.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
@@ -419,6 +420,41 @@ TEST_F(FFzintoToolCommand, ADeviceOrFifoAtAnOutputIsNeverReplaced) {
         after.erase("responses.json");
         EXPECT_TRUE(after == before) << label; // not printed: the medium is large
     }
+}
+
+// The panel may go away mid-run: once the first progress line is read, standard output is closed. The run
+// goes on without its lines: the trim and the responses are those of an undisturbed run, byte for byte,
+// the medium is as it was and nothing temporary is left.
+TEST_F(FFzintoToolCommand, AClosedStandardOutputEndsNoRunUncleanly) {
+    const std::string input = dmtest::testMedia(dmtest::Media::Gop12Mov);
+    const std::string inputBytes = dmtest::readFile(input);
+    fs::create_directories(path("out"));
+    fs::create_directories(path("answers"));
+    dmtest::writeFile(path("requests.json"),
+                      "{\"trims\": [{\"action\": \"trim\", \"TimeMode\": \"frame\", \"MainStreamIndex\": 0, "
+                      "\"trim_in_v\": 12, \"trim_out_v\": 60, \"InputFile\": \"" +
+                          input + "\", \"OutputFile\": \"" + path("out/cut.mov") + "\"}]}");
+    const std::vector<std::string> args = {path("requests.json"), path("answers/responses.json")};
+    ASSERT_EQ(run(args).exitCode, 0);
+    const std::string cut = dmtest::readFile(path("out/cut.mov"));
+    const std::string responses = dmtest::readFile(path("answers/responses.json"));
+    fs::remove(path("out/cut.mov"));
+    fs::remove(path("answers/responses.json"));
+
+    dmtest::StartedProcess engine(DM_DESKTOP_EXE, {"-ffzintoTool", args[0], args[1]}, home.path(), "",
+                                  dmtest::StartedProcess::Output::Pipe);
+    const std::string first = engine.readLine();
+    engine.closeOutput();
+    const dmtest::ProcessOutput ended = engine.wait();
+
+    EXPECT_EQ(first, "{{\"currentFileIndex\": 0, \"progress\": 0}}\n");
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(dmtest::readFile(path("answers/responses.json")), responses);
+    EXPECT_TRUE(dmtest::readFile(path("out/cut.mov")) == cut); // not printed: a medium
+    EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{"cut.mov"});
+    EXPECT_EQ(dmtest::folderEntries(path("answers")), std::vector<std::string>{"responses.json"});
+    EXPECT_TRUE(dmtest::readFile(input) == inputBytes);
 }
 
 // After a crash a rename can survive while the data it names does not: each trim and the responses reach

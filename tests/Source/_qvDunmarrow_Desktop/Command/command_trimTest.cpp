@@ -178,6 +178,30 @@ bool holdsNameStarting(const std::string& folder, const std::string& prefix) {
     return false;
 }
 
+// Root opens every folder, also one that may not be read: runs over such a folder are made by an ordinary
+// user, nobody (65534) when the test runs as root, over files that user owns.
+constexpr uid_t kNobody = 65534;
+
+// The program with args as that user starts it.
+std::pair<std::string, std::vector<std::string>> asOrdinaryUser(const std::vector<std::string>& args) {
+    if (geteuid() != 0)
+        return {DM_DESKTOP_EXE, args};
+    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", DM_DESKTOP_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    return {"/usr/bin/setpriv", all};
+}
+
+// Gives that user the folder and everything in it, and a way through each folder that leads to it.
+void giveToOrdinaryUser(const std::string& folder, const std::vector<std::string>& ways) {
+    if (geteuid() != 0)
+        return;
+    ASSERT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0) << folder;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    for (const std::string& way : ways)
+        fs::permissions(way, fs::perms::others_exec, fs::perm_options::add);
+}
+
 } // namespace
 
 TEST_F(TrimCommand, ArgumentsAndActionFilesThatCannotBeUsed) {
@@ -866,6 +890,55 @@ TEST_F(TrimCommand, ASignalPutsTheSidecarBackAndRemovesStagedFilesBeforeTheRunEn
     }
 }
 
+// The panel may go away mid-run: once the first progress line is read, standard output is closed. The run
+// goes on without its lines and ends as it would have: the trimmed clip with its sidecar and the result
+// written, the clips and sidecars as they were, nothing parked or staged left.
+TEST_F(TrimCommand, AClosedStandardOutputEndsNoTrimUncleanly) {
+    const struct {
+        TrimLayout in;
+        std::string input;
+        std::string output;
+        std::string trimmed;
+        TrimLayout out;
+    } cases[] = {
+        {{{"clip.braw", kSlowBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}},
+         "clip.braw",
+         "t.braw",
+         "t.braw",
+         {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}},
+        {{{kR3DClip, kSlowR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}},
+         kR3DClip,
+         "x.R3D",
+         kR3DClip,
+         {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}},
+    };
+    for (const auto& c : cases) {
+        writeLayout(path("in"), c.in);
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(path("in"));
+        const std::string input = path("in/" + c.input);
+        const std::string output = path("out/" + c.output);
+        writeActions({action(input, output, 10, 20)});
+        dmtest::StartedProcess trim(DM_DESKTOP_EXE,
+                                    {"-tessivane_trim", path("actions.json"), path("result.json")},
+                                    home.path(), "", dmtest::StartedProcess::Output::Pipe);
+        const std::string first = trim.readLine();
+        trim.closeOutput();
+        const dmtest::ProcessOutput ended = trim.wait();
+
+        EXPECT_EQ(first.rfind("<<{\"currentFileIndex\": 0,", 0), 0u) << c.input << ": " << first;
+        EXPECT_EQ(ended.signal, 0) << c.input;
+        EXPECT_EQ(ended.exitCode, 0) << c.input;
+        EXPECT_EQ(ended.err, "") << c.input;
+        EXPECT_EQ(result(), resultFile({resultObject(input, output, true, "", path("out/" + c.trimmed))}))
+            << c.input;
+        EXPECT_EQ(layoutOf(path("in")), inputs) << c.input;
+        EXPECT_EQ(layoutOf(path("out")), c.out) << c.input;
+        for (const std::string& folder : {path("in"), path("out"), dir.path()})
+            EXPECT_FALSE(holdsNameStarting(folder, ".")) << c.input << " " << folder;
+    }
+}
+
 // A sidecar that a killed trim left parked is put back by the next command that touches a clip of its
 // folder, before anything else; when a new sidecar has taken its name it stays parked, said on standard
 // error, and is never replaced.
@@ -1092,6 +1165,151 @@ TEST_F(TrimCommand, TwoRunsOnOneSidecarTakeTurnsAndBothTrimmedClipsGetIt) {
         fs::remove_all(w + "/out1");
         fs::remove_all(w + "/out2");
         EXPECT_EQ(layoutOf(w), inputs) << c.label;
+    }
+}
+
+// A clip's folder that may be written but not read (mode 0300) cannot be opened to be locked: two runs
+// trimming one clip there take turns on the clip itself, and each trimmed clip gets the sidecar. Clips that
+// share a sidecar there do not wait for each other: a run that finds the sidecar missing, parked by the
+// other, cannot look for it and refuses its action before anything moves. The clips and sidecars end as
+// they were; no trimmed clip is ever without its sidecar.
+TEST_F(TrimCommand, TwoRunsInAFolderThatCannotBeReadNeverPublishAClipWithoutItsSidecar) {
+    const std::string w = path("w");
+    // Slower than the slow clips: the first run still trims once the second has started.
+    const dmtest::TempDir scratch;
+    const std::string braw =
+        dmtest::readFile(dmtest::BrawClipFile().set("/trimStepMs", "150").write(scratch.file("clip.braw")));
+    const std::string red =
+        dmtest::readFile(dmtest::R3DClipFile().set("/trimFrameMs", "80").write(scratch.file(kR3DClip)));
+    const struct {
+        std::string label;
+        TrimLayout in;
+        std::string first;
+        std::string second;
+        std::string sidecar;
+        std::string trimmed;
+        TrimLayout out;
+        // The second run's refusal when it finds the sidecar parked; empty when it waits its turn.
+        std::string refusal;
+    } cases[] = {
+        {"the same BRAW clip",
+         {{"clip.braw", braw}, {"clip.sidecar", "TC 01:00:00:00\n"}},
+         "clip.braw",
+         "clip.braw",
+         "clip.sidecar",
+         "t.braw",
+         {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}},
+         ""},
+        {"two segments of one R3D clip",
+         {{"A001_C001_0101XY_001.R3D", red},
+          {"A001_C001_0101XY_002.R3D", red},
+          {"A001_C001_0101XY.RMD", "<rmd/>"}},
+         "A001_C001_0101XY_001.R3D",
+         "A001_C001_0101XY_002.R3D",
+         "A001_C001_0101XY.RMD",
+         "A001_C001_0101XY_001.R3D",
+         {{"A001_C001_0101XY_001.R3D", kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}},
+         "Impossible to look for a parked RMD File - Permission denied : " + w + "/in"},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w + "/in", c.in);
+        const TrimLayout inputs = layoutOf(w + "/in");
+        const std::string extension = fs::path(c.first).extension().string();
+        const std::string outputs[] = {w + "/out1/t" + extension, w + "/out2/t" + extension};
+        dmtest::writeFile(w + "/first.json", "[" + action(w + "/in/" + c.first, outputs[0], 10, 20) + "]");
+        dmtest::writeFile(w + "/second.json", "[" + action(w + "/in/" + c.second, outputs[1], 10, 20) + "]");
+        fs::create_directories(w + "/out1");
+        fs::create_directories(w + "/out2");
+        giveToOrdinaryUser(w, {dir.path(), panel.root()});
+        giveToOrdinaryUser(home.path(), {});
+        fs::permissions(w + "/in", fs::perms::owner_write | fs::perms::owner_exec);
+
+        const auto [program, firstArgs] =
+            asOrdinaryUser({"-tessivane_trim", w + "/first.json", w + "/first_result.json"});
+        dmtest::StartedProcess first(program, firstArgs, home.path());
+        while (!first.ended() && fs::exists(w + "/in/" + c.sidecar)) {
+        }
+        ASSERT_FALSE(first.ended()) << c.label << ": the first run ended before it parked the sidecar";
+        const auto secondArgs =
+            asOrdinaryUser({"-tessivane_trim", w + "/second.json", w + "/second_result.json"}).second;
+        const dmtest::ProcessOutput second = dmtest::runProcess(program, secondArgs, home.path());
+        const dmtest::ProcessOutput firstOutput = first.wait();
+        fs::permissions(w + "/in", fs::perms::owner_all);
+
+        for (const dmtest::ProcessOutput& run : {firstOutput, second}) {
+            EXPECT_EQ(run.exitCode, 0) << c.label;
+            EXPECT_EQ(run.err, "") << c.label;
+        }
+        EXPECT_EQ(
+            dmtest::readFile(w + "/first_result.json"),
+            resultFile({resultObject(w + "/in/" + c.first, outputs[0], true, "", w + "/out1/" + c.trimmed)}))
+            << c.label;
+        EXPECT_EQ(layoutOf(w + "/out1"), c.out) << c.label;
+        const std::string secondResult = dmtest::readFile(w + "/second_result.json");
+        if (c.refusal.empty() || secondResult.find("\"success\": true") != std::string::npos) {
+            EXPECT_EQ(secondResult, resultFile({resultObject(w + "/in/" + c.second, outputs[1], true, "",
+                                                             w + "/out2/" + c.trimmed)}))
+                << c.label;
+            EXPECT_EQ(layoutOf(w + "/out2"), c.out) << c.label;
+        } else {
+            EXPECT_EQ(secondResult,
+                      resultFile({resultObject(w + "/in/" + c.second, outputs[1], false, c.refusal, "")}))
+                << c.label;
+            EXPECT_EQ(layoutOf(w + "/out2"), TrimLayout{}) << c.label;
+        }
+        EXPECT_EQ(layoutOf(w + "/in"), inputs) << c.label;
+        for (const char* folder : {"/in", "/out1", "/out2"})
+            EXPECT_FALSE(holdsNameStarting(w + folder, ".")) << c.label << " " << folder;
+        fs::remove_all(w);
+    }
+}
+
+// Where a clip's folder cannot be read, a sidecar parked there cannot be seen and the folder cannot be
+// locked: an action whose sidecar is missing (here one that a killed run left parked), or whose clip
+// cannot be locked either, fails with the reason before anything moves.
+TEST_F(TrimCommand, AFolderThatCannotBeReadRefusesWhatItCannotCheck) {
+    const std::string w = path("w");
+    const std::string parked = ".dmpark-" + std::to_string(dmtest::endedProcessId()) + "-clip.sidecar";
+    const struct {
+        std::string label;
+        TrimLayout in;
+        fs::perms clipMode;
+        std::string details;
+    } cases[] = {
+        {"a sidecar left parked by a killed run",
+         {{"clip.braw", kBrawClipFile}, {parked, "TC 01:00:00:00\n"}},
+         fs::perms::owner_read | fs::perms::owner_write,
+         "Impossible to look for a parked Sidecar File - Permission denied : " + w + "/in"},
+        {"a clip that cannot be read",
+         {{"clip.braw", kBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}},
+         fs::perms::owner_write,
+         "Impossible to lock the clip - Permission denied : " + w + "/in/clip.braw"},
+    };
+    for (const auto& c : cases) {
+        writeLayout(w + "/in", c.in);
+        fs::create_directories(w + "/out");
+        const TrimLayout inputs = layoutOf(w + "/in");
+        const std::string input = w + "/in/clip.braw";
+        const std::string output = w + "/out/t.braw";
+        dmtest::writeFile(w + "/actions.json", "[" + action(input, output, 10, 20) + "]");
+        giveToOrdinaryUser(w, {dir.path(), panel.root()});
+        giveToOrdinaryUser(home.path(), {});
+        fs::permissions(input, c.clipMode);
+        fs::permissions(w + "/in", fs::perms::owner_write | fs::perms::owner_exec);
+
+        const auto [program, args] =
+            asOrdinaryUser({"-tessivane_trim", w + "/actions.json", w + "/result.json"});
+        const dmtest::ProcessOutput refused = dmtest::runProcess(program, args, home.path());
+        fs::permissions(w + "/in", fs::perms::owner_all);
+        fs::permissions(input, fs::perms::owner_read | fs::perms::owner_write);
+
+        expectOutput(refused, 0, "", "", c.label);
+        EXPECT_EQ(dmtest::readFile(w + "/result.json"),
+                  resultFile({resultObject(input, output, false, c.details, output)}))
+            << c.label;
+        EXPECT_EQ(layoutOf(w + "/in"), inputs) << c.label;
+        EXPECT_EQ(dmtest::folderEntries(w + "/out"), std::vector<std::string>{}) << c.label;
+        fs::remove_all(w);
     }
 }
 
