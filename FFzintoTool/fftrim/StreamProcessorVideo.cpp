@@ -19,6 +19,10 @@ void Video::RenumberFirstMpeg2Gop() {
     firstGop = std::make_unique<Mpeg2FirstGop>();
 }
 
+void Video::KeepInputDts() {
+    keepInputDts = true;
+}
+
 void Video::SetDtsManualWithOffset(int64_t offset) {
     dtsOffset = offset;
     dtsManual = true;
@@ -31,7 +35,7 @@ bool Video::preparePacket(AVPacket* packet) {
     const int64_t pts = packet->pts;
     if (pts < startTs && !beforeFirstShownFrame(*packet)) {
         // Packets before the key packet (the seek lands before it) belong to earlier GOPs.
-        if (!awaitingKeyFrame) {
+        if (!awaitingKeyFrame && !keepInputDts) {
             dtsOffset -= packet->duration;
         }
         return false;

@@ -28,6 +28,10 @@ public:
     // Renumbers the pictures of the first GOP kept, for a writer that times MPEG-2 pictures by their
     // temporal references.
     void RenumberFirstMpeg2Gop();
+    // For a writer that stores the PTS of only some packets (MPEG-PS), whose readers take a B-frame's PTS
+    // from its DTS and a reference frame's from the next one's DTS: the DTS stay the input's, and the
+    // leading frames dropped after the key packet leave a gap instead of moving the following DTS earlier.
+    void KeepInputDts();
 
 protected:
     bool preparePacket(AVPacket* packet) override;
@@ -37,6 +41,7 @@ private:
     bool beforeFirstShownFrame(const AVPacket& packet) const;
 
     std::unique_ptr<Mpeg2FirstGop> firstGop;
+    bool keepInputDts = false;
 };
 
 } // namespace StreamProcessor

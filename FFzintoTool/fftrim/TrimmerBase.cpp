@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 extern "C" {
@@ -141,6 +142,11 @@ void Base::openInput(const char* failureFormat) {
     if (ret < 0) {
         throw Exception(ret, failureFormat, inputFile);
     }
+    if (isProgramStream()) {
+        // A frame that does not begin a PES packet has no PTS of its own: FFmpeg's reader gives it the
+        // DTS of the next reference frame, as it does for the ffmpeg tool's "genpts".
+        inputContext->flags |= AVFMT_FLAG_GENPTS;
+    }
     ret = avformat_find_stream_info(inputContext, nullptr);
     checkNoOtherFileAsked();
     if (ret < 0) {
@@ -154,6 +160,10 @@ void Base::checkNoOtherFileAsked() const {
             "Input file %s names another file to read, %s: a medium is read from its own file only.",
             inputFile, shownName(inputGate.firstRefused()).c_str());
     }
+}
+
+bool Base::isProgramStream() const {
+    return strcmp(inputContext->iformat->name, "mpeg") == 0;
 }
 
 void Base::seekToBeginning(const char* function) {

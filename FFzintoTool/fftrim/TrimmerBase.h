@@ -103,6 +103,9 @@ protected:
     // Opens the input (local files only, and no file but the input itself) and reads its stream
     // information; failureFormat names the open failure with one "%s" for the input file.
     void openInput(const char* failureFormat);
+    // The input is an MPEG program stream (MPEG-PS, DVD VOB, camcorder MOD): FFmpeg's reader gives many
+    // of its video packets no PTS, and after a seek resumes inside a frame.
+    bool isProgramStream() const;
     // Positions the input at its very beginning; a failure names function. An input not read yet is there
     // already and is not sought: a seek can make FFmpeg's MXF reader repeat a DTS.
     void seekToBeginning(const char* function);

@@ -121,9 +121,14 @@ void Base::renderOnce() {
     initializeParameters();
     checkTimeBaseConsistencyBetweenStreams();
     intitializeOutputStreams();
-    prerollAudio();
-
-    seekToStart();
+    if (isProgramStream()) {
+        // After a seek the program stream's parsers give the first packets of each stream misplaced times
+        // and false frames: the render reads from the beginning and decodes the audio's pre-roll on the way.
+        seekToBeginning("Render");
+    } else {
+        prerollAudio();
+        seekToStart();
+    }
     const double span = static_cast<double>(endPts) - static_cast<double>(startPts) + 1;
     Trimmer::Progress(1, 0.0f);
 

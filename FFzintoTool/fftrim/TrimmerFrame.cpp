@@ -38,6 +38,17 @@ struct Gop {
     int64_t nextPtsAfterKey = INT64_MAX;
 };
 
+// The writers of MPEG program streams (MPEG-PS, DVD VOB, VCD and SVCD).
+bool isProgramStreamWriter(const AVOutputFormat* format) {
+    static const char* const kNames[] = {"mpeg", "vob", "dvd", "svcd", "vcd"};
+    for (const char* name : kNames) {
+        if (strcmp(format->name, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 float scanFraction(int64_t frameIndex, int64_t total) {
     if (total <= 0) {
         return 0.0f;
@@ -431,6 +442,9 @@ std::unique_ptr<StreamProcessor::Base> Frame::newVideoProcessor(AVStream* stream
         }
         if (par->codec_id == AV_CODEC_ID_MPEG2VIDEO && strncmp(outputContext->oformat->name, "mxf", 3) == 0) {
             video->RenumberFirstMpeg2Gop();
+        }
+        if (isProgramStreamWriter(outputContext->oformat)) {
+            video->KeepInputDts();
         }
         return video;
     }

@@ -21,6 +21,9 @@ const Arguments kVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"
 const Arguments kGop12 = {"-c:v",          "libx264", "-g",  "12", "-keyint_min", "12",
                           "-sc_threshold", "0",       "-bf", "0",  "-pix_fmt",    "yuv420p"};
 
+// MPEG-2 with open GOPs of 12 frames and 2 B-frames.
+const Arguments kMpeg2Gop12 = {"-c:v", "mpeg2video", "-g", "12", "-bf", "2"};
+
 Arguments join(std::initializer_list<Arguments> parts) {
     Arguments all;
     for (const Arguments& part : parts) {
@@ -152,6 +155,12 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                   "aac", "-ac", "2"}})};
     case Media::Ac3ImpulseMp4:
         return {"ac3impulse.mp4", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
+    case Media::Mpeg2Ps:
+        return {"ps.mpg", join({kVideo320, sine(48000, 4), {"-t", "4"}, kMpeg2Gop12, {"-c:a", "mp2"}})};
+    case Media::DvdVob:
+        return {"dvd.vob", join({kVideo320, sine(48000, 4), {"-t", "4", "-target", "pal-dvd", "-bf", "2"}})};
+    case Media::LpcmVob:
+        return {"lpcm.vob", join({kVideo320, sine(48000, 4), {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

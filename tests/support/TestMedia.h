@@ -58,6 +58,14 @@ enum class Media {
     HevcTs,
     // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in AC-3 audio, in MP4.
     Ac3ImpulseMp4,
+    // MPEG-2 320x240, 25 fps, 4 s, GOPs of 12 frames with 2 B-frames, MP2 48 kHz, in MPEG-PS: the frames
+    // that begin no PES packet have no PTS.
+    Mpeg2Ps,
+    // A DVD's VOB (the ffmpeg tool's "pal-dvd" target with 2 B-frames): MPEG-2 720x576, 25 fps, 4 s, GOPs
+    // of 15 frames, AC-3 48 kHz, behind a stream of DVD navigation packets.
+    DvdVob,
+    // MPEG-2 320x240, 25 fps, 4 s, GOPs of 12 frames with 2 B-frames, DVD LPCM 48 kHz, in a VOB.
+    LpcmVob,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.

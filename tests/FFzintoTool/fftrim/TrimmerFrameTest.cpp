@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -606,27 +607,34 @@ TEST(TrimmerFrameTrim, CoverPictureGetsNoTimecode) {
 
 namespace {
 
-struct TransportStreamCase {
+struct MpegStreamCase {
     const char* label;
     Media media;
     const char* extension;
     const char* members;
-    // The input's first and last frames the output holds.
+    // The input's first and last frames the output holds: an info request by the same frame indices
+    // reports them as the GOP bounds.
     size_t first;
     size_t last;
     // The samples of an MP4 or MOV output's audio track: re-encoded over the same frames as the video, and
     // from the beginning also over the 1024 samples by which the input's audio leads its pictures.
     int64_t audioSamples;
+    const char* audioCodec = "aac";
+    // MP2's samples lie off the 90 kHz clock's ticks (its encoder's delay of 481 samples is no whole number
+    // of them), so its track may end a sample after the video's.
+    int64_t audioSlack = 0;
 };
 
 const char* const kFrames30To50 = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 50";
+const char* const kFrames30To70 = "\"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 70";
 
 } // namespace
 
-// MPEG-TS and M2TS, as cameras write them, trimmed into MPEG-TS and into MP4 and MOV. With B-frames a key
-// packet's DTS lies frames before its PTS.
-TEST(TrimmerFrameTrim, TransportStreams) {
-    const TransportStreamCase cases[] = {
+// MPEG-TS and M2TS, as cameras write them, and MPEG program streams (camcorders' MPEG-PS, DVD VOBs), whose
+// frames that begin no PES packet have no PTS, trimmed into their own container and into MP4 and MOV. With
+// B-frames a key packet's DTS lies frames before its PTS.
+TEST(TrimmerFrameTrim, MpegTransportAndProgramStreams) {
+    const MpegStreamCase cases[] = {
         {"H.264 without B-frames, MPEG-TS to MP4", Media::Gop12Ts, "mp4", kFrames30To50, 24, 60, 37 * 1920},
         {"H.264 without B-frames, MPEG-TS to MOV", Media::Gop12Ts, "mov", kFrames30To50, 24, 60, 37 * 1920},
         {"H.264 with B-frames, M2TS to M2TS", Media::BFramesM2ts, "m2ts", kFrames30To50, 24, 60, 37 * 1920},
@@ -635,14 +643,39 @@ TEST(TrimmerFrameTrim, TransportStreams) {
          "\"EndMainStreamFrameIndex\": 20", 0, 24, 25 * 1920 + 1024},
         {"HEVC with B-frames, MPEG-TS to MPEG-TS", Media::HevcTs, "ts", kFrames30To50, 24, 60, 37 * 1920},
         {"HEVC with B-frames, MPEG-TS to MP4", Media::HevcTs, "mp4", kFrames30To50, 24, 60, 37 * 1920},
+        {"MPEG-2 in MPEG-PS, the start in the first GOP, to MPEG-PS", Media::Mpeg2Ps, "mpg",
+         "\"StartMainStreamFrameIndex\": 3, \"EndMainStreamFrameIndex\": 20", 0, 24, 0, "mp2"},
+        {"MPEG-2 in MPEG-PS, the start past the first GOP, to MPEG-PS", Media::Mpeg2Ps, "mpg",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 60", 12, 60, 0, "mp2"},
+        {"MPEG-2 in MPEG-PS by the GOP bounds of an info request", Media::Mpeg2Ps, "mpg",
+         "\"StartMainStreamGopMinPts\": 91800, \"EndMainStreamGopMaxPts\": 268200", 12, 60, 0, "mp2"},
+        {"MPEG-2 in MPEG-PS, from the middle, to MOV", Media::Mpeg2Ps, "mov", kFrames30To70, 24, 72,
+         49 * 1920, "mp2", 1},
+        {"DVD VOB, the start in the first GOP, to VOB", Media::DvdVob, "vob",
+         "\"MainStreamIndex\": 1, \"StartMainStreamFrameIndex\": 3, \"EndMainStreamFrameIndex\": 50", 0, 60,
+         0, "ac3"},
+        {"DVD VOB, the start past the first GOP, to MP4", Media::DvdVob, "mp4",
+         "\"MainStreamIndex\": 1, \"StartMainStreamFrameIndex\": 30, \"EndMainStreamFrameIndex\": 70", 30, 75,
+         46 * 1920, "ac3"},
+        {"MPEG-2 with LPCM in a VOB, to MPEG-PS", Media::LpcmVob, "mpg", kFrames30To70, 24, 72, 0, "pcm_dvd"},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<TransportStreamCase>, outputs);
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<MpegStreamCase>, outputs);
+    std::vector<std::string> infoRequests;
+    for (const MpegStreamCase& c : cases) {
+        infoRequests.push_back(frameInfo(c.media, c.members));
+    }
+    const dmtest::EngineRun info = dmtest::runEngine(infoRequests);
     std::map<Media, std::vector<std::string>> inputFrames;
     for (size_t i = 0; i < outputs.size(); ++i) {
-        const TransportStreamCase& c = cases[i];
+        const MpegStreamCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        if (std::string(c.members).find("FrameIndex") != std::string::npos) {
+            const Bounds bounds = boundsOf(info.result(static_cast<int>(i)));
+            EXPECT_EQ(std::max(bounds.startFrame, 0.0), static_cast<double>(c.first)) << c.label;
+            EXPECT_EQ(bounds.endFrame, static_cast<double>(c.last)) << c.label;
+        }
         ASSERT_TRUE(std::filesystem::exists(outputs[i])) << c.label;
         if (inputFrames.count(c.media) == 0) {
             inputFrames[c.media] = dmtest::videoFrameHashes(dmtest::testMedia(c.media));
@@ -653,11 +686,11 @@ TEST(TrimmerFrameTrim, TransportStreams) {
         const dmtest::StreamProbe* video = streamOfType(probe, "video");
         const dmtest::StreamProbe* audio = streamOfType(probe, "audio");
         ASSERT_TRUE(video != nullptr && audio != nullptr) << c.label;
-        EXPECT_EQ(audio->codec, "aac") << c.label;
+        EXPECT_EQ(audio->codec, c.audioCodec) << c.label;
         if (probe.format.find("mp4") != std::string::npos) {
             // The pictures start within a frame of 0 (in the input's 1/90000 time base), not at the input
             // clock's 1.48 s.
-            EXPECT_EQ(audio->duration, c.audioSamples) << c.label;
+            EXPECT_NEAR(audio->duration, c.audioSamples, c.audioSlack) << c.label;
             EXPECT_LT(video->minPts, 3600) << c.label;
         }
     }

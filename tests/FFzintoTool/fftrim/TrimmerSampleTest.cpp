@@ -164,6 +164,17 @@ TEST(TrimmerSampleTrim, CutsAtTheSample) {
          28500,
          28500,
          {kVideoDropped}},
+        // FFmpeg's program stream reader resumes inside a frame after a seek.
+        {"AC-3 in a DVD VOB, samples 48000 to 95999, into MP4",
+         Media::DvdVob,
+         "\"MainStreamIndex\": 2, \"StartMainStreamSampleIndex\": 48000, \"EndMainStreamSampleIndex\": 95999",
+         "mp4",
+         "ac3",
+         -1,
+         48000,
+         {"Input file contains stream 0 which is not supported. The stream will be dropped.",
+          "Input file contains video stream 1 which is not supported in the given mode. The stream will be "
+          "dropped."}},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
