@@ -159,6 +159,9 @@ private:
     // A broadcast WAV's bext chunk, for a writer that can write one: FFmpeg's chunk from the metadata, to be
     // replaced by the input's own once the output is complete.
     void keepBroadcastWaveChunk(AVDictionary** options);
+    // The WAV writer's RIFF form counts sizes in 32 bits: a file past 4 GiB is written as RF64, whose ds64
+    // chunk gives them in 64 bits. The writer reserves that chunk's place and decides by the file's size.
+    void writeLargeWaveAsRf64(AVDictionary** options) const;
     // The MOV writer counts edit lists and track lengths in the movie's timescale, by default milliseconds,
     // which round a trim's ends: once the writer has chosen the tracks' timescales, the movie takes one
     // that each of them divides, where the writer's range holds it.

@@ -256,6 +256,7 @@ void Base::intitializeOutputStreams() {
         copyMetadata(inputContext->metadata, &outputContext->metadata, inputFormatHas("mxf"));
     AVDictionary* options = nullptr;
     keepBroadcastWaveChunk(&options);
+    writeLargeWaveAsRf64(&options);
 
     processors.clear();
     processors.resize(inputContext->nb_streams);
@@ -343,6 +344,15 @@ void Base::keepBroadcastWaveChunk(AVDictionary** options) {
     const std::string chunk = BroadcastWave::readChunk(inputFile);
     if (!chunk.empty()) {
         broadcastWaveChunk = BroadcastWave::withTimeReferenceMoved(chunk, samplesBeforeStart());
+        // A chunk of the same length is overwritten where it lies: nothing moves, and the sizes and the
+        // form the writer chose by the file's size stay true.
+        BroadcastWave::reserveChunk(chunk.size(), &outputContext->metadata);
+    }
+}
+
+void Base::writeLargeWaveAsRf64(AVDictionary** options) const {
+    if (writerTakes("rf64")) {
+        av_dict_set(options, "rf64", "auto", 0);
     }
 }
 
