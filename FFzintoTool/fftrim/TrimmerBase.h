@@ -153,6 +153,9 @@ private:
     const AVOutputFormat* outputFormat() const;
     void intitializeOutputStreams();
     void writeHeader(AVDictionary** options);
+    // After a refused header: fails naming the first stream whose codec the output's format cannot hold,
+    // where the format says so, instead of FFmpeg's bare error.
+    void checkOutputHoldsStreams() const;
     // A container timecode, which the MOV writer gives every video stream without one, goes onto the
     // video streams themselves when an attached picture is written: a picture has no timecode.
     void keepTimecodeOffPictures();

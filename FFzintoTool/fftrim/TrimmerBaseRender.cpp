@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
@@ -411,6 +412,9 @@ void Base::writeHeader(AVDictionary** options) {
         keepTrackLengthsExact();
         ret = avformat_write_header(outputContext, nullptr);
     }
+    if (ret < 0) {
+        checkOutputHoldsStreams();
+    }
     if (ret == AVERROR_INVALIDDATA) {
         throw RestartError{kHeaderRefused, GetAvError(ret)};
     }
@@ -426,6 +430,21 @@ void Base::writeHeader(AVDictionary** options) {
         processor->timeBaseRatio = in.num == out.num && in.den == out.den
                                        ? 1.0
                                        : out.den * (static_cast<double>(in.num) / in.den) / out.num;
+    }
+}
+
+void Base::checkOutputHoldsStreams() const {
+    const AVOutputFormat* format = outputContext->oformat;
+    for (const auto& processor : processors) {
+        if (!processor) {
+            continue;
+        }
+        const AVCodecID codec = processor->outputStream->codecpar->codec_id;
+        // 0 only where the format knows it has no place for the codec; a negative value tells nothing.
+        if (avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL) == 0) {
+            throw Exception("Output file %s: the %s format cannot hold stream %i (%s).", outputFile,
+                            format->name, processor->inputStream->index, avcodec_get_name(codec));
+        }
     }
 }
 

@@ -120,6 +120,36 @@ TEST(TrimmerBaseRender, OutputFormatsThatWriteFilesOfTheirOwnAreRefused) {
     EXPECT_EQ(dmtest::readFile(audio), audioBytes);
 }
 
+// A stream whose codec the output's format has no place for fails the request naming the stream, its codec
+// and the format, not with FFmpeg's bare refusal of the header, and leaves no output.
+TEST(TrimmerBaseRender, AStreamTheOutputFormatCannotHoldIsNamed) {
+    const struct {
+        const char* label;
+        bool frameMode;
+        Media media;
+        const char* range;
+        int mainStream;
+        const char* output;
+        const char* error;
+    } cases[] = {
+        {"ProRes video into MP4", true, Media::ProResMov, "\"trim_in_v\": 0, \"trim_out_v\": 10", 0,
+         "out.mp4", "the mp4 format cannot hold stream 0 (prores)."},
+        {"PCM from WAV into MP4", false, Media::Wav, "\"StartTime\": 1, \"EndTime\": 2", 0, "out.mp4",
+         "the mp4 format cannot hold stream 0 (pcm_s16le)."},
+        {"PCM from MOV into M4A", false, Media::ProResMov, "\"StartTime\": 0.2, \"EndTime\": 0.6", 1,
+         "out.m4a", "the ipod format cannot hold stream 1 (pcm_s16le)."},
+    };
+    for (const auto& c : cases) {
+        const dmtest::TempDir dir;
+        const std::string output = dir.file(c.output);
+        EXPECT_EQ(requestErrors(
+                      renderRequest(c.frameMode, dmtest::testMedia(c.media), output, c.range, c.mainStream)),
+                  Texts{"Output file " + output + ": " + c.error})
+            << c.label;
+        EXPECT_EQ(dmtest::folderEntries(dir.path()), std::vector<std::string>{}) << c.label;
+    }
+}
+
 // The trim never reports success for less than it was asked: an input cut or changed while it is read,
 // or one that holds less than its header declares, fails the request and leaves no output. An intact input
 // whose end comes before the trim's end is trimmed to its end, as a caller that adds handles to a used
