@@ -28,6 +28,10 @@ std::string chunkBytes(const std::string& id, uint32_t size, const std::string& 
 
 } // namespace
 
+std::string littleEndian16(uint16_t value) {
+    return littleEndian32(value).substr(0, 2);
+}
+
 std::string littleEndian32(uint32_t value) {
     std::string bytes;
     for (int i = 0; i < 4; ++i) {

@@ -21,7 +21,8 @@ std::vector<RiffChunk> riffChunks(const std::string& wave, const std::string& fo
 // sizes; "RF64" and "BW64" put 0xFFFFFFFF in the form's and the data chunk's size and give both in a
 // ds64 chunk before the others.
 std::string waveFile(const std::vector<RiffChunk>& chunks, const std::string& form = "RIFF");
-// A 32-bit or 64-bit little-endian number as bytes.
+// A 16-bit, 32-bit or 64-bit little-endian number as bytes.
+std::string littleEndian16(uint16_t value);
 std::string littleEndian32(uint32_t value);
 std::string littleEndian64(uint64_t value);
 

@@ -398,10 +398,6 @@ constexpr size_t kIslandSize = size_t{1} << 20;
 // The input's 4.3 GB where the file system has no sparse files, the output's 4.3 GB and some room.
 constexpr uintmax_t kLongTakeDiskNeeded = 9'000'000'000;
 
-std::string littleEndian16(uint16_t value) {
-    return dmtest::littleEndian32(value).substr(0, 2);
-}
-
 // Bytes that differ from island to island and along each one.
 std::string islandBytes(int island) {
     std::string bytes(kIslandSize, '\0');
@@ -454,9 +450,10 @@ TEST(TrimmerSampleTrim, WavPast4GiBIsWrittenAsRf64) {
                      << available / 1'000'000 << " MB.";
     }
     const std::string history = "A=PCM,F=48000,W=24,M=8ch,T=Recorder\r\n";
-    const std::string format = littleEndian16(1) + littleEndian16(8) + dmtest::littleEndian32(kTakeRate) +
+    const std::string format = dmtest::littleEndian16(1) + dmtest::littleEndian16(8) +
+                               dmtest::littleEndian32(kTakeRate) +
                                dmtest::littleEndian32(kTakeRate * kTakeFrameBytes) +
-                               littleEndian16(kTakeFrameBytes) + littleEndian16(24);
+                               dmtest::littleEndian16(kTakeFrameBytes) + dmtest::littleEndian16(24);
     std::string head =
         dmtest::waveFile({dmtest::RiffChunk{"fmt ", format},
                           dmtest::RiffChunk{"bext", bextVersion2Body(kRecorderTimeReference, history)},
