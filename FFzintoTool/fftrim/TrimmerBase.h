@@ -189,6 +189,10 @@ private:
 
     // Fails the request once a demuxer of the input asked for another file.
     void checkNoOtherFileAsked() const;
+    // FFmpeg's MP4 reader knows MPEG audio by its object type, which does not tell the layer, and names it
+    // MP3: a Layer II stream would be re-encoded as Layer III. Its first frame's header tells the layer and
+    // the bit rate.
+    void nameLayerTwoAudio();
 
     void _getVideoStreamInfo(AVStream* stream, cJSON* object);
     void _getAudioStreamInfo(AVStream* stream, cJSON* object);

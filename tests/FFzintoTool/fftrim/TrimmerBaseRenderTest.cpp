@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +80,16 @@ void touchFile(const std::string& path) {
 // Cut at a whole sample of the 16-bit WAV, so that what remains decodes cleanly.
 std::string halfOf(const std::string& content) {
     return content.substr(0, content.size() / 4 * 2);
+}
+
+// The layer of the first MPEG audio frame of the medium's audio, 0 when it opens with no frame header.
+int firstMpegAudioLayer(const std::string& path) {
+    const std::string frames =
+        dmtest::ffmpegOutput({"-i", path, "-map", "0:a", "-c", "copy", "-f", "mp2", "-"});
+    if (frames.size() < 2 || static_cast<uint8_t>(frames[0]) != 0xFF) {
+        return 0;
+    }
+    return 4 - (static_cast<uint8_t>(frames[1]) >> 1 & 3);
 }
 
 } // namespace
@@ -148,6 +162,30 @@ TEST(TrimmerBaseRender, AStreamTheOutputFormatCannotHoldIsNamed) {
             << c.label;
         EXPECT_EQ(dmtest::folderEntries(dir.path()), std::vector<std::string>{}) << c.label;
     }
+}
+
+// FFmpeg's MP4 reader names any MPEG audio MP3: MP2 trimmed into MP4 is still MP2 to the engine, which
+// describes it so and trims it again as MP2, not re-encoded as Layer III.
+TEST(TrimmerBaseRender, Mp2InMp4IsTrimmedAgainAsMp2) {
+    const dmtest::TempDir dir;
+    const std::string first = dir.file("first.mp4");
+    ASSERT_EQ(requestErrors(renderRequest(true, dmtest::testMedia(Media::Mp2Mov), first,
+                                          "\"trim_in_v\": 12, \"trim_out_v\": 40")),
+              Texts{});
+    ASSERT_EQ(firstMpegAudioLayer(first), 2);
+    for (const char* extension : {"mp4", "mov"}) {
+        const std::string again = dir.file(std::string("again.") + extension);
+        EXPECT_EQ(requestErrors(renderRequest(true, first, again, "\"trim_in_v\": 12, \"trim_out_v\": 20")),
+                  Texts{})
+            << extension;
+        EXPECT_EQ(firstMpegAudioLayer(again), 2) << extension;
+    }
+    EXPECT_EQ(dmtest::probeMedia(dir.file("again.mov")).streams.at(1).codec, "mp2");
+
+    const dmtest::EngineRun info = dmtest::runEngine(dmtest::requestJson("info", "", first));
+    const cJSON* audio = cJSON_GetArrayItem(cJSON_GetObjectItemCaseSensitive(info.response(0), "Streams"), 1);
+    EXPECT_EQ(dmtest::textOf(audio, "Type"), "Audio");
+    EXPECT_EQ(dmtest::numberOf(audio, "codec_id"), AV_CODEC_ID_MP2);
 }
 
 // The trim never reports success for less than it was asked: an input cut or changed while it is read,
