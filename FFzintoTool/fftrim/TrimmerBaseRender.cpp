@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -256,6 +257,8 @@ void Base::intitializeOutputStreams() {
     const bool vendorKeys =
         copyMetadata(inputContext->metadata, &outputContext->metadata, inputFormatHas("mxf"));
     AVDictionary* options = nullptr;
+    // Freed however the setup ends, also when it fails before the header.
+    const std::unique_ptr<AVDictionary*, void (*)(AVDictionary**)> optionsFree(&options, av_dict_free);
     keepBroadcastWaveChunk(&options);
     writeLargeWaveAsRf64(&options);
 
@@ -305,13 +308,7 @@ void Base::intitializeOutputStreams() {
             av_dict_set(&options, "brand", brand->value, 0);
         }
     }
-    try {
-        writeHeader(&options);
-    } catch (...) {
-        av_dict_free(&options);
-        throw;
-    }
-    av_dict_free(&options);
+    writeHeader(&options);
 }
 
 void Base::keepTimecodeOffPictures() {

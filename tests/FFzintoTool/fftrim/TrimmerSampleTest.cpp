@@ -443,6 +443,12 @@ std::map<std::string, std::pair<uint64_t, uint32_t>> headChunks(const std::strin
 // A trim whose data passes 4 GiB is written as RF64, its sizes in the ds64 chunk, its samples those of the
 // input from the cut on, byte for byte, and its bext chunk the input's with the time reference moved.
 TEST(TrimmerSampleTrim, WavPast4GiBIsWrittenAsRf64) {
+#ifdef DM_SANITIZED
+    GTEST_SKIP()
+        << "The WAV trim past 4 GiB runs in the optimised build only: the sanitized one would write "
+           "the same 4.3 GB at half the speed. BroadcastWave.ReplacingTheChunkKeepsTheFormsSize checks "
+           "an RF64 file here, a small one.";
+#endif
     const dmtest::TempDir dir;
     const uintmax_t available = std::filesystem::space(dir.path()).available;
     if (available < kLongTakeDiskNeeded) {
