@@ -35,7 +35,6 @@ const struct {
 // The fields before the coding history, and where the time reference lies among them.
 constexpr uint64_t kFixedFieldsSize = 602;
 constexpr size_t kTimeReferenceOffset = 338;
-constexpr uint64_t kFormSizeOffset = 4;
 constexpr size_t kMoveBlockSize = size_t{1} << 20;
 
 // A body of odd size is followed by a pad byte.
@@ -80,14 +79,27 @@ bool writeChunk(std::FILE* file, uint64_t offset, const std::string& body) {
            (body.size() % 2 == 0 || writeAt(file, offset + sizeof header + body.size(), &pad, 1));
 }
 
-// Adds the change of length to the form's 32-bit size; counted modulo 2^32, a shorter chunk subtracts.
-bool correctFormSize(const WaveChunks& chunks, uint64_t oldTail, uint64_t newTail) {
-    uint8_t size[4];
-    if (!chunks.read(kFormSizeOffset, size, sizeof size)) {
-        return false;
+// The form's size changed by the chunk's new length; none when it would not fit its field.
+std::optional<uint64_t> correctedFormSize(const WaveChunks& chunks, const WaveChunks::SizeField& field,
+                                          uint64_t oldTail, uint64_t newTail) {
+    uint8_t bytes[8] = {};
+    if (!chunks.read(field.offset, bytes, field.bytes)) {
+        return std::nullopt;
     }
-    AV_WL32(size, AV_RL32(size) + static_cast<uint32_t>(newTail - oldTail));
-    return writeAt(chunks.file(), kFormSizeOffset, size, sizeof size);
+    const uint64_t size = field.bytes == 4 ? AV_RL32(bytes) : AV_RL64(bytes);
+    uint64_t corrected = 0;
+    const bool overflow = newTail >= oldTail ? __builtin_add_overflow(size, newTail - oldTail, &corrected)
+                                             : __builtin_sub_overflow(size, oldTail - newTail, &corrected);
+    if (overflow || (field.bytes == 4 && corrected > UINT32_MAX)) {
+        return std::nullopt;
+    }
+    return corrected;
+}
+
+bool writeFormSize(std::FILE* file, const WaveChunks::SizeField& field, uint64_t size) {
+    uint8_t bytes[8];
+    AV_WL64(bytes, size);
+    return writeAt(file, field.offset, bytes, field.bytes);
 }
 
 } // namespace
@@ -136,17 +148,27 @@ std::string withTimeReferenceMoved(std::string body, int64_t samples) {
     return body;
 }
 
+void reserveChunk(size_t bodySize, AVDictionary** metadata) {
+    if (bodySize <= kFixedFieldsSize) {
+        av_dict_set(metadata, "coding_history", nullptr, 0);
+        return;
+    }
+    av_dict_set(metadata, "coding_history", std::string(bodySize - kFixedFieldsSize - 1, ' ').c_str(), 0);
+}
+
 bool replaceChunk(const std::string& path, const std::string& body) {
     WaveChunks chunks(path.c_str(), "r+b");
     const std::optional<WaveChunks::Chunk> bext = chunks.find("bext");
-    if (!chunks.isRiff() || !bext || !chunks.isWhole(*bext) || body.size() > UINT32_MAX) {
+    const std::optional<WaveChunks::SizeField> formSize = chunks.formSize();
+    if (!bext || !formSize || !chunks.isWhole(*bext) || body.size() > UINT32_MAX) {
         return false;
     }
     const uint64_t oldTail = std::min(bext->body() + padded(bext->size), chunks.fileSize());
     const uint64_t newTail = bext->body() + padded(body.size());
+    const std::optional<uint64_t> size = correctedFormSize(chunks, *formSize, oldTail, newTail);
     const bool written =
-        moveTail(chunks, oldTail, newTail) && writeChunk(chunks.file(), bext->offset, body) &&
-        correctFormSize(chunks, oldTail, newTail) && std::fflush(chunks.file()) == 0 &&
+        size && moveTail(chunks, oldTail, newTail) && writeChunk(chunks.file(), bext->offset, body) &&
+        writeFormSize(chunks.file(), *formSize, *size) && std::fflush(chunks.file()) == 0 &&
         (newTail >= oldTail ||
          ftruncate(fileno(chunks.file()), static_cast<off_t>(chunks.fileSize() - (oldTail - newTail))) == 0);
     return chunks.close() && written;

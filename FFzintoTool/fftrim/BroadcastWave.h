@@ -25,9 +25,13 @@ std::string shiftedTimeReference(const char* value, int64_t samples);
 std::string readChunk(const char* path);
 // The chunk body with its time reference moved on by samples.
 std::string withTimeReferenceMoved(std::string body, int64_t samples);
-// Puts body in place of the body of the bext chunk of the RIFF WAVE file at path, moving what follows it
-// and correcting the form's size when the length changes; false when the file has no such chunk or could
-// not be rewritten.
+// Sets the coding history in the metadata FFmpeg's writer writes the bext chunk from so that its chunk has
+// a body of bodySize bytes (at least the fixed fields): the writer writes the history and a NUL after them.
+void reserveChunk(size_t bodySize, AVDictionary** metadata);
+// Puts body in place of the body of the bext chunk of the WAVE file at path (RIFF, or RF64 or BW64 with
+// the form's size in its ds64 chunk), moving what follows it and correcting the form's size when the
+// length changes; false when the file has no such chunk, its form's size would not fit, or it could not
+// be rewritten.
 bool replaceChunk(const std::string& path, const std::string& body);
 
 } // namespace BroadcastWave

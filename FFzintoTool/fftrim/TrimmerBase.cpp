@@ -1,7 +1,9 @@
 #include "fftrim/TrimmerBase.h"
 
+#include "fftrim/AvPacket.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/Options.h"
+#include "fftrim/SingleStreamReading.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/TrimmerCallbacks.h"
 
@@ -9,9 +11,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -26,6 +31,32 @@ constexpr double kShiftTolerance = 0.001;
 std::string shownName(const std::string& url) {
     const std::string scheme = "file:";
     return url.compare(0, scheme.size(), scheme) == 0 ? url.substr(scheme.size()) : url;
+}
+
+struct ParserClose {
+    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
+};
+struct CodecContextFree {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+
+// Names the stream MP2 when FFmpeg's MPEG audio parser reads a Layer II header opening its packet, with
+// the bit rate of its frames, as other containers' streams get it: the MP4 reader's bit rate is an
+// average, which the MP2 encoder does not take.
+void nameLayerTwo(const AVPacket& packet, AVCodecParameters* par) {
+    const std::unique_ptr<AVCodecParserContext, ParserClose> parser(av_parser_init(AV_CODEC_ID_MP3));
+    const std::unique_ptr<AVCodecContext, CodecContextFree> context(avcodec_alloc_context3(nullptr));
+    if (!parser || !context) {
+        throw std::bad_alloc();
+    }
+    uint8_t* frame = nullptr;
+    int frameSize = 0;
+    av_parser_parse2(parser.get(), context.get(), &frame, &frameSize, packet.data, packet.size,
+                     AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    if (context->codec_id == AV_CODEC_ID_MP2) {
+        par->codec_id = AV_CODEC_ID_MP2;
+        par->bit_rate = context->bit_rate;
+    }
 }
 
 } // namespace
@@ -151,6 +182,27 @@ void Base::openInput(const char* failureFormat) {
     checkNoOtherFileAsked();
     if (ret < 0) {
         throw Exception(ret, "avformat_find_stream_info()");
+    }
+    nameLayerTwoAudio();
+}
+
+void Base::nameLayerTwoAudio() {
+    for (unsigned i = 0; i < inputContext->nb_streams; ++i) {
+        AVCodecParameters* par = inputContext->streams[i]->codecpar;
+        if (par->codec_id != AV_CODEC_ID_MP3 || par->codec_tag != MKTAG('m', 'p', '4', 'a')) {
+            continue;
+        }
+        const SingleStreamReading reading(inputContext, static_cast<int>(i));
+        seekToBeginning("openInput");
+        AvPacketPtr packet = allocPacket();
+        bool found = false;
+        while (!found && readPacket(packet.get(), "openInput")) {
+            found = packet->stream_index == static_cast<int>(i);
+            if (found) {
+                nameLayerTwo(*packet, par);
+            }
+            av_packet_unref(packet.get());
+        }
     }
 }
 

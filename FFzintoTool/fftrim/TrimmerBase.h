@@ -156,12 +156,18 @@ private:
     const AVOutputFormat* outputFormat() const;
     void intitializeOutputStreams();
     void writeHeader(AVDictionary** options);
+    // After a refused header: fails naming the first stream whose codec the output's format cannot hold,
+    // where the format says so, instead of FFmpeg's bare error.
+    void checkOutputHoldsStreams() const;
     // A container timecode, which the MOV writer gives every video stream without one, goes onto the
     // video streams themselves when an attached picture is written: a picture has no timecode.
     void keepTimecodeOffPictures();
     // A broadcast WAV's bext chunk, for a writer that can write one: FFmpeg's chunk from the metadata, to be
     // replaced by the input's own once the output is complete.
     void keepBroadcastWaveChunk(AVDictionary** options);
+    // The WAV writer's RIFF form counts sizes in 32 bits: a file past 4 GiB is written as RF64, whose ds64
+    // chunk gives them in 64 bits. The writer reserves that chunk's place and decides by the file's size.
+    void writeLargeWaveAsRf64(AVDictionary** options) const;
     // The MOV writer counts edit lists and track lengths in the movie's timescale, by default milliseconds,
     // which round a trim's ends: once the writer has chosen the tracks' timescales, the movie takes one
     // that each of them divides, where the writer's range holds it.
@@ -186,6 +192,10 @@ private:
 
     // Fails the request once a demuxer of the input asked for another file.
     void checkNoOtherFileAsked() const;
+    // FFmpeg's MP4 reader knows MPEG audio by its object type, which does not tell the layer, and names it
+    // MP3: a Layer II stream would be re-encoded as Layer III. Its first frame's header tells the layer and
+    // the bit rate.
+    void nameLayerTwoAudio();
 
     void _getVideoStreamInfo(AVStream* stream, cJSON* object);
     void _getAudioStreamInfo(AVStream* stream, cJSON* object);

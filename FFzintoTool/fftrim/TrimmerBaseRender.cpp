@@ -15,12 +15,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
@@ -260,7 +262,10 @@ void Base::intitializeOutputStreams() {
     const bool vendorKeys =
         copyMetadata(inputContext->metadata, &outputContext->metadata, inputFormatHas("mxf"));
     AVDictionary* options = nullptr;
+    // Freed however the setup ends, also when it fails before the header.
+    const std::unique_ptr<AVDictionary*, void (*)(AVDictionary**)> optionsFree(&options, av_dict_free);
     keepBroadcastWaveChunk(&options);
+    writeLargeWaveAsRf64(&options);
 
     processors.clear();
     processors.resize(inputContext->nb_streams);
@@ -308,13 +313,7 @@ void Base::intitializeOutputStreams() {
             av_dict_set(&options, "brand", brand->value, 0);
         }
     }
-    try {
-        writeHeader(&options);
-    } catch (...) {
-        av_dict_free(&options);
-        throw;
-    }
-    av_dict_free(&options);
+    writeHeader(&options);
 }
 
 void Base::keepTimecodeOffPictures() {
@@ -348,6 +347,15 @@ void Base::keepBroadcastWaveChunk(AVDictionary** options) {
     const std::string chunk = BroadcastWave::readChunk(inputFile);
     if (!chunk.empty()) {
         broadcastWaveChunk = BroadcastWave::withTimeReferenceMoved(chunk, samplesBeforeStart());
+        // A chunk of the same length is overwritten where it lies: nothing moves, and the sizes and the
+        // form the writer chose by the file's size stay true.
+        BroadcastWave::reserveChunk(chunk.size(), &outputContext->metadata);
+    }
+}
+
+void Base::writeLargeWaveAsRf64(AVDictionary** options) const {
+    if (writerTakes("rf64")) {
+        av_dict_set(options, "rf64", "auto", 0);
     }
 }
 
@@ -406,6 +414,9 @@ void Base::writeHeader(AVDictionary** options) {
         keepTrackLengthsExact();
         ret = avformat_write_header(outputContext, nullptr);
     }
+    if (ret < 0) {
+        checkOutputHoldsStreams();
+    }
     if (ret == AVERROR_INVALIDDATA) {
         throw RestartError{kHeaderRefused, GetAvError(ret)};
     }
@@ -421,6 +432,21 @@ void Base::writeHeader(AVDictionary** options) {
         processor->timeBaseRatio = in.num == out.num && in.den == out.den
                                        ? 1.0
                                        : out.den * (static_cast<double>(in.num) / in.den) / out.num;
+    }
+}
+
+void Base::checkOutputHoldsStreams() const {
+    const AVOutputFormat* format = outputContext->oformat;
+    for (const auto& processor : processors) {
+        if (!processor) {
+            continue;
+        }
+        const AVCodecID codec = processor->outputStream->codecpar->codec_id;
+        // 0 only where the format knows it has no place for the codec; a negative value tells nothing.
+        if (avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL) == 0) {
+            throw Exception("Output file %s: the %s format cannot hold stream %i (%s).", outputFile,
+                            format->name, processor->inputStream->index, avcodec_get_name(codec));
+        }
     }
 }
 

@@ -10,6 +10,7 @@ extern "C" {
 namespace {
 
 constexpr uint64_t kFormHeaderSize = 12;
+constexpr uint64_t kFormSizeOffset = 4;
 // A 32-bit size that a 64-bit form gives in its ds64 chunk instead.
 constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
 // The ds64 body up to the data chunk's size: the form's size, then the data chunk's.
@@ -39,8 +40,19 @@ void WaveChunks::readDataSize() {
     const std::optional<Chunk> ds64 = find("ds64");
     uint8_t body[kDs64DataSizeEnd];
     if (ds64 && ds64->size >= sizeof body && read(ds64->body(), body, sizeof body)) {
+        m_ds64Body = ds64->body();
         m_dataSize = AV_RL64(body + 8);
     }
+}
+
+std::optional<WaveChunks::SizeField> WaveChunks::formSize() const {
+    if (isRiff()) {
+        return SizeField{kFormSizeOffset, 4};
+    }
+    if (m_ds64Body) {
+        return SizeField{*m_ds64Body, 8};
+    }
+    return std::nullopt;
 }
 
 std::optional<WaveChunks::Chunk> WaveChunks::find(const char* id) const {

@@ -27,9 +27,18 @@ public:
     // Closes the file; false when what was written to it could not be put in place.
     bool close() { return m_file && std::fclose(m_file.release()) == 0; }
 
+    // Where the form's size lies and how many bytes it takes.
+    struct SizeField {
+        uint64_t offset = 0;
+        size_t bytes = 0;
+    };
+
     bool isWave() const { return m_form != Form::None; }
     // The form with a 32-bit size at offset 4 ("RIFF").
     bool isRiff() const { return m_form == Form::Riff; }
+    // The form's size: 32 bits at offset 4 of a RIFF form, 64 bits opening the ds64 chunk of a 64-bit one;
+    // none for a 64-bit form without a ds64 chunk.
+    std::optional<SizeField> formSize() const;
     uint64_t fileSize() const { return m_fileSize; }
     // The first chunk with that four-character id; none when there is none or the walk cannot reach it.
     std::optional<Chunk> find(const char* id) const;
@@ -50,6 +59,7 @@ private:
     std::unique_ptr<std::FILE, Closer> m_file;
     uint64_t m_fileSize = 0;
     Form m_form = Form::None;
-    // The data chunk's size from the ds64 chunk of a 64-bit form.
+    // The body of the ds64 chunk of a 64-bit form, and the data chunk's size it gives.
+    std::optional<uint64_t> m_ds64Body;
     std::optional<uint64_t> m_dataSize;
 };

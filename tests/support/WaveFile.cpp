@@ -11,6 +11,8 @@ namespace {
 constexpr size_t kFormHeaderSize = 12;
 constexpr size_t kChunkHeaderSize = 8;
 constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
+// The ds64 body up to the data chunk's size, which follows the form's.
+constexpr size_t kDs64DataSizeEnd = 16;
 
 uint32_t readLittleEndian32(const std::string& bytes, size_t offset) {
     uint32_t value = 0;
@@ -26,6 +28,10 @@ std::string chunkBytes(const std::string& id, uint32_t size, const std::string& 
 
 } // namespace
 
+std::string littleEndian16(uint16_t value) {
+    return littleEndian32(value).substr(0, 2);
+}
+
 std::string littleEndian32(uint32_t value) {
     std::string bytes;
     for (int i = 0; i < 4; ++i) {
@@ -38,16 +44,20 @@ std::string littleEndian64(uint64_t value) {
     return littleEndian32(static_cast<uint32_t>(value)) + littleEndian32(static_cast<uint32_t>(value >> 32));
 }
 
-std::vector<RiffChunk> riffChunks(const std::string& wave) {
+std::vector<RiffChunk> riffChunks(const std::string& wave, const std::string& form) {
     std::vector<RiffChunk> chunks;
-    if (wave.size() < kFormHeaderSize || wave.compare(0, 4, "RIFF") != 0 || wave.compare(8, 4, "WAVE") != 0) {
-        ADD_FAILURE() << "no RIFF WAVE file";
+    if (wave.size() < kFormHeaderSize || wave.compare(0, 4, form) != 0 || wave.compare(8, 4, "WAVE") != 0) {
+        ADD_FAILURE() << "no " << form << " WAVE file";
         return chunks;
     }
     for (size_t offset = kFormHeaderSize; offset < wave.size();) {
-        const size_t size =
-            offset + kChunkHeaderSize <= wave.size() ? readLittleEndian32(wave, offset + 4) : 0;
-        if (offset + kChunkHeaderSize + size > wave.size()) {
+        uint64_t size = offset + kChunkHeaderSize <= wave.size() ? readLittleEndian32(wave, offset + 4) : 0;
+        if (size == kSizeInDs64 && wave.compare(offset, 4, "data") == 0 && !chunks.empty() &&
+            chunks[0].id == "ds64" && chunks[0].body.size() >= kDs64DataSizeEnd) {
+            size = readLittleEndian32(chunks[0].body, kDs64DataSizeEnd - 8) |
+                   uint64_t{readLittleEndian32(chunks[0].body, kDs64DataSizeEnd - 4)} << 32;
+        }
+        if (offset + kChunkHeaderSize > wave.size() || size > wave.size() - offset - kChunkHeaderSize) {
             ADD_FAILURE() << "chunk at " << offset << " runs past the end";
             return chunks;
         }

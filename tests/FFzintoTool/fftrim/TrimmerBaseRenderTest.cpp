@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +82,16 @@ std::string halfOf(const std::string& content) {
     return content.substr(0, content.size() / 4 * 2);
 }
 
+// The layer of the first MPEG audio frame of the medium's audio, 0 when it opens with no frame header.
+int firstMpegAudioLayer(const std::string& path) {
+    const std::string frames =
+        dmtest::ffmpegOutput({"-i", path, "-map", "0:a", "-c", "copy", "-f", "mp2", "-"});
+    if (frames.size() < 2 || static_cast<uint8_t>(frames[0]) != 0xFF) {
+        return 0;
+    }
+    return 4 - (static_cast<uint8_t>(frames[1]) >> 1 & 3);
+}
+
 } // namespace
 
 // Muxers that write playlists with segments or numbered images write beside the output file (a medium
@@ -118,6 +132,60 @@ TEST(TrimmerBaseRender, OutputFormatsThatWriteFilesOfTheirOwnAreRefused) {
     }
     EXPECT_EQ(dmtest::readFile(video), videoBytes);
     EXPECT_EQ(dmtest::readFile(audio), audioBytes);
+}
+
+// A stream whose codec the output's format has no place for fails the request naming the stream, its codec
+// and the format, not with FFmpeg's bare refusal of the header, and leaves no output.
+TEST(TrimmerBaseRender, AStreamTheOutputFormatCannotHoldIsNamed) {
+    const struct {
+        const char* label;
+        bool frameMode;
+        Media media;
+        const char* range;
+        int mainStream;
+        const char* output;
+        const char* error;
+    } cases[] = {
+        {"ProRes video into MP4", true, Media::ProResMov, "\"trim_in_v\": 0, \"trim_out_v\": 10", 0,
+         "out.mp4", "the mp4 format cannot hold stream 0 (prores)."},
+        {"PCM from WAV into MP4", false, Media::Wav, "\"StartTime\": 1, \"EndTime\": 2", 0, "out.mp4",
+         "the mp4 format cannot hold stream 0 (pcm_s16le)."},
+        {"PCM from MOV into M4A", false, Media::ProResMov, "\"StartTime\": 0.2, \"EndTime\": 0.6", 1,
+         "out.m4a", "the ipod format cannot hold stream 1 (pcm_s16le)."},
+    };
+    for (const auto& c : cases) {
+        const dmtest::TempDir dir;
+        const std::string output = dir.file(c.output);
+        EXPECT_EQ(requestErrors(
+                      renderRequest(c.frameMode, dmtest::testMedia(c.media), output, c.range, c.mainStream)),
+                  Texts{"Output file " + output + ": " + c.error})
+            << c.label;
+        EXPECT_EQ(dmtest::folderEntries(dir.path()), std::vector<std::string>{}) << c.label;
+    }
+}
+
+// FFmpeg's MP4 reader names any MPEG audio MP3: MP2 trimmed into MP4 is still MP2 to the engine, which
+// describes it so and trims it again as MP2, not re-encoded as Layer III.
+TEST(TrimmerBaseRender, Mp2InMp4IsTrimmedAgainAsMp2) {
+    const dmtest::TempDir dir;
+    const std::string first = dir.file("first.mp4");
+    ASSERT_EQ(requestErrors(renderRequest(true, dmtest::testMedia(Media::Mp2Mov), first,
+                                          "\"trim_in_v\": 12, \"trim_out_v\": 40")),
+              Texts{});
+    ASSERT_EQ(firstMpegAudioLayer(first), 2);
+    for (const char* extension : {"mp4", "mov"}) {
+        const std::string again = dir.file(std::string("again.") + extension);
+        EXPECT_EQ(requestErrors(renderRequest(true, first, again, "\"trim_in_v\": 12, \"trim_out_v\": 20")),
+                  Texts{})
+            << extension;
+        EXPECT_EQ(firstMpegAudioLayer(again), 2) << extension;
+    }
+    EXPECT_EQ(dmtest::probeMedia(dir.file("again.mov")).streams.at(1).codec, "mp2");
+
+    const dmtest::EngineRun info = dmtest::runEngine(dmtest::requestJson("info", "", first));
+    const cJSON* audio = cJSON_GetArrayItem(cJSON_GetObjectItemCaseSensitive(info.response(0), "Streams"), 1);
+    EXPECT_EQ(dmtest::textOf(audio, "Type"), "Audio");
+    EXPECT_EQ(dmtest::numberOf(audio, "codec_id"), AV_CODEC_ID_MP2);
 }
 
 // The trim never reports success for less than it was asked: an input cut or changed while it is read,

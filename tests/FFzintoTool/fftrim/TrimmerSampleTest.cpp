@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -391,5 +392,128 @@ TEST(TrimmerSampleTrim, BroadcastWavKeepsItsWholeBextChunk) {
             << c.label;
         ASSERT_EQ(probe.streams.size(), 1u) << c.label;
         EXPECT_EQ(probe.streams[0].samples, 48000) << c.label;
+    }
+}
+
+namespace {
+
+// A long multichannel take: 8 channels of 24 bits at 48 kHz, 3745 s in RF64, trimmed from 10 s to 3740 s
+// into 4.3 GB of data, past the 4 GiB a RIFF form's 32-bit sizes count.
+constexpr uint64_t kTakeFrameBytes = 8 * 3;
+constexpr uint64_t kTakeRate = 48000;
+constexpr uint64_t kTakeCutStart = 10 * kTakeRate * kTakeFrameBytes;
+constexpr uint64_t kTakeCutSize = 3730 * kTakeRate * kTakeFrameBytes;
+constexpr uint64_t kTakeDataSize = 3745 * kTakeRate * kTakeFrameBytes;
+// The input's data is sparse, holes of silence but for islands of known bytes.
+constexpr size_t kIslandSize = size_t{1} << 20;
+// The input's 4.3 GB where the file system has no sparse files, the output's 4.3 GB and some room.
+constexpr uintmax_t kLongTakeDiskNeeded = 9'000'000'000;
+
+// Bytes that differ from island to island and along each one.
+std::string islandBytes(int island) {
+    std::string bytes(kIslandSize, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7 + static_cast<size_t>(island) * 31) % 251 + 1);
+    }
+    return bytes;
+}
+
+void writeBytesAt(const std::string& path, uint64_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << path;
+}
+
+std::string readBytesAt(const std::string& path, uint64_t offset, size_t size) {
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(offset));
+    std::string bytes(size, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(size));
+    return file.gcount() == static_cast<std::streamsize>(size) ? bytes : std::string();
+}
+
+// The chunks of a WAVE file's head up to its data chunk's header, by id: where the body starts, and the
+// 32-bit size the header declares.
+std::map<std::string, std::pair<uint64_t, uint32_t>> headChunks(const std::string& head) {
+    std::map<std::string, std::pair<uint64_t, uint32_t>> chunks;
+    for (size_t offset = 12; offset + 8 <= head.size() && chunks.count("data") == 0;) {
+        const std::string size = head.substr(offset + 4, 4);
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = value << 8 | static_cast<uint8_t>(size[static_cast<size_t>(i)]);
+        }
+        chunks[head.substr(offset, 4)] = {offset + 8, value};
+        offset += 8 + value + value % 2;
+    }
+    return chunks;
+}
+
+} // namespace
+
+// A trim whose data passes 4 GiB is written as RF64, its sizes in the ds64 chunk, its samples those of the
+// input from the cut on, byte for byte, and its bext chunk the input's with the time reference moved.
+TEST(TrimmerSampleTrim, WavPast4GiBIsWrittenAsRf64) {
+#ifdef DM_SANITIZED
+    GTEST_SKIP()
+        << "The WAV trim past 4 GiB runs in the optimised build only: the sanitized one would write "
+           "the same 4.3 GB at half the speed. BroadcastWave.ReplacingTheChunkKeepsTheFormsSize checks "
+           "an RF64 file here, a small one.";
+#endif
+    const dmtest::TempDir dir;
+    const uintmax_t available = std::filesystem::space(dir.path()).available;
+    if (available < kLongTakeDiskNeeded) {
+        GTEST_SKIP() << "A WAV trim past 4 GiB needs about 9 GB free in " << dir.path() << ", which has "
+                     << available / 1'000'000 << " MB.";
+    }
+    const std::string history = "A=PCM,F=48000,W=24,M=8ch,T=Recorder\r\n";
+    const std::string format = dmtest::littleEndian16(1) + dmtest::littleEndian16(8) +
+                               dmtest::littleEndian32(kTakeRate) +
+                               dmtest::littleEndian32(kTakeRate * kTakeFrameBytes) +
+                               dmtest::littleEndian16(kTakeFrameBytes) + dmtest::littleEndian16(24);
+    std::string head =
+        dmtest::waveFile({dmtest::RiffChunk{"fmt ", format},
+                          dmtest::RiffChunk{"bext", bextVersion2Body(kRecorderTimeReference, history)},
+                          dmtest::RiffChunk{"data", ""}},
+                         "RF64");
+    head.replace(20, 16,
+                 dmtest::littleEndian64(head.size() - 8 + kTakeDataSize) +
+                     dmtest::littleEndian64(kTakeDataSize));
+    const std::string input = dir.file("take.wav");
+    dmtest::writeFile(input, head);
+    std::filesystem::resize_file(input, head.size() + kTakeDataSize);
+    // Islands just before and after the cut, at its start, across the output's 4 GiB and at its end.
+    const uint64_t islandOffsets[] = {
+        kTakeCutStart - kIslandSize, kTakeCutStart, kTakeCutStart + (uint64_t{1} << 32) - kIslandSize / 2,
+        kTakeCutStart + kTakeCutSize - kIslandSize, kTakeCutStart + kTakeCutSize};
+    for (size_t i = 0; i < std::size(islandOffsets); ++i) {
+        writeBytesAt(input, head.size() + islandOffsets[i], islandBytes(static_cast<int>(i)));
+    }
+
+    const std::string output = dir.file("trimmed.wav");
+    const dmtest::EngineRun run = dmtest::runEngine(
+        sampleTrim(input, output, "\"MainStreamIndex\": 0, \"StartTime\": 10, \"EndTime\": 3740"));
+    EXPECT_EQ(dmtest::memberTexts(run.result(0), "Error"), Texts{});
+
+    const uint64_t outputSize = std::filesystem::file_size(output);
+    const std::string outputHead = readBytesAt(output, 0, 4096);
+    ASSERT_EQ(outputHead.substr(0, 12), "RF64" + dmtest::littleEndian32(0xFFFFFFFF) + "WAVE");
+    const auto chunks = headChunks(outputHead);
+    ASSERT_EQ(chunks.count("ds64"), 1u);
+    ASSERT_EQ(chunks.count("bext"), 1u);
+    ASSERT_EQ(chunks.count("data"), 1u);
+    EXPECT_EQ(chunks.at("ds64").first, 20u) << "ds64 opens the form";
+    EXPECT_EQ(outputHead.substr(chunks.at("ds64").first, 16),
+              dmtest::littleEndian64(outputSize - 8) + dmtest::littleEndian64(kTakeCutSize));
+    EXPECT_EQ(chunks.at("data").second, 0xFFFFFFFF);
+    const auto [bextBody, bextSize] = chunks.at("bext");
+    EXPECT_EQ(outputHead.substr(bextBody, bextSize),
+              bextVersion2Body(kRecorderTimeReference + 10 * kTakeRate, history));
+    const uint64_t data = chunks.at("data").first;
+    EXPECT_EQ(outputSize, data + kTakeCutSize);
+    for (size_t i = 1; i + 1 < std::size(islandOffsets); ++i) {
+        EXPECT_EQ(readBytesAt(output, data + islandOffsets[i] - kTakeCutStart, kIslandSize),
+                  islandBytes(static_cast<int>(i)))
+            << "island " << i;
     }
 }
