@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,12 @@ protected:
     void openInputForTrim(int type, const char* wrongTypeFormat);
     // startPts and endPts from startTime and endTime in the main stream's time base.
     void setPtsFromTimes();
-    // What the stream processors know of the trim. MPEG-TS counts from its clock's time: a trim from the
-    // beginning starts at 0, as a trim from later on does.
-    StreamTrimParameters streamTrimParameters() const;
+    // What the processor of the stream knows of the trim. MPEG-TS counts from its clock's time: a trim from
+    // the beginning starts at 0, as a trim from later on does.
+    StreamTrimParameters streamTrimParameters(const AVStream* stream) const;
+    // Where the container declares the stream to end, in its time base (INT64_MAX beyond its range); none
+    // where it gives the stream no length of its own.
+    std::optional<int64_t> declaredEnd(const AVStream* stream) const;
     // The output stream of an input stream, with its parameters and (shifted) metadata.
     AVStream* newOutStream(AVStream* input);
     // Copies metadata, shifting a timecode and a broadcast WAV's time reference to the trim's start

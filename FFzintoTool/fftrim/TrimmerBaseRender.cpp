@@ -222,15 +222,9 @@ bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
         const std::optional<WaveChunks::Chunk> data = chunks.find("data");
         return data && !chunks.isWhole(*data);
     }
-    const AVStream* main = inputContext->streams[mainStreamIndex];
-    if (inputContext->duration_estimation_method != AVFMT_DURATION_FROM_STREAM ||
-        main->duration == AV_NOPTS_VALUE) {
-        return false;
-    }
-    const int64_t start = main->start_time != AV_NOPTS_VALUE ? main->start_time : 0;
-    int64_t declaredEnd = 0;
     // An end beyond the time base's range is more than any file holds.
-    return __builtin_add_overflow(start, main->duration, &declaredEnd) || mainStreamEnd < declaredEnd;
+    const std::optional<int64_t> end = declaredEnd(inputContext->streams[mainStreamIndex]);
+    return end && mainStreamEnd < *end;
 }
 
 const AVOutputFormat* Base::outputFormat() const {
