@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 extern "C" {
@@ -232,7 +233,18 @@ std::optional<int64_t> Base::declaredEnd(const AVStream* stream) const {
         stream->duration == AV_NOPTS_VALUE) {
         return std::nullopt;
     }
-    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const char* reader = inputContext->iformat->name;
+    const AVCodecParameters* par = stream->codecpar;
+    int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (strcmp(reader, "mp3") == 0) {
+        // FFmpeg's MP3 reader starts the stream after the encoder's delay, which the decoder drops, but
+        // counts the frames its Xing, Info or VBRI tag declares from the first frame's start, 0.
+        start = 0;
+    } else if (strcmp(reader, "ogg") == 0 && par->initial_padding > 0 && par->sample_rate > 0) {
+        // FFmpeg's Ogg reader counts an Opus stream's length with its pre-skip, the encoder's delay before
+        // the stream's start.
+        start -= av_rescale_q(par->initial_padding, AVRational{1, par->sample_rate}, stream->time_base);
+    }
     int64_t end = 0;
     if (__builtin_add_overflow(start, stream->duration, &end)) {
         return INT64_MAX;

@@ -4,6 +4,7 @@
 #include "fftrim/BroadcastWave.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/FrameRate.h"
+#include "fftrim/Mp3InfoTag.h"
 #include "fftrim/SeekedReading.h"
 #include "fftrim/SingleStreamReading.h"
 #include "fftrim/StreamProcessorAudio.h"
@@ -209,7 +210,7 @@ void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
         throw Exception("Input file %s changed while it was read.", inputFile);
     }
     const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
-    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < main.endTs &&
+    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < endPts &&
         inputShorterThanDeclared(mainStreamEnd)) {
         throw Exception("Input file %s ended before the end of the trim.", inputFile);
     }
@@ -221,6 +222,9 @@ bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
         const WaveChunks chunks(inputFile, "rb");
         const std::optional<WaveChunks::Chunk> data = chunks.find("data");
         return data && !chunks.isWhole(*data);
+    }
+    if (strcmp(inputContext->iformat->name, "mp3") == 0 && Mp3InfoTag::holdsLessThanDeclared(inputFile)) {
+        return true;
     }
     // An end beyond the time base's range is more than any file holds.
     const std::optional<int64_t> end = declaredEnd(inputContext->streams[mainStreamIndex]);

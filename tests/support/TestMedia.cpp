@@ -152,6 +152,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                   "aac", "-ac", "2"}})};
     case Media::Ac3ImpulseMp4:
         return {"ac3impulse.mp4", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
+    case Media::ImpulseMp3:
+        return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

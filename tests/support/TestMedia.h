@@ -58,6 +58,9 @@ enum class Media {
     HevcTs,
     // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in AC-3 audio, in MP4.
     Ac3ImpulseMp4,
+    // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
+    // and the encoder's delay (1105 samples) that the decoder drops.
+    ImpulseMp3,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.
