@@ -149,6 +149,8 @@ private:
     // before the trim's end; a cut or changed input would give a short trim, while an intact one is trimmed
     // to its end. mainStreamEnd: the furthest end of the main stream's packets read, in its time base.
     void checkInputReadWhole(int64_t mainStreamEnd) const;
+    // A trim whose range holds nothing of the main stream fails: its output would be empty.
+    void checkMainStreamKept() const;
     // The input holds less than its header declares: a WAV's data chunk runs past the file's end, or the
     // main stream ended before the duration its container gives it.
     bool inputShorterThanDeclared(int64_t mainStreamEnd) const;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -50,6 +51,13 @@ bool isSameFile(const char* first, const char* second) {
     struct stat a {};
     struct stat b {};
     return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Seconds as a message gives them: "1.5 s".
+std::string secondsText(double seconds) {
+    char text[32];
+    snprintf(text, sizeof(text), "%.9g s", seconds);
+    return text;
 }
 
 bool beginsWith(const char* text, const char* prefix) {
@@ -157,6 +165,7 @@ void Base::renderOnce() {
     }
     checkInputReadWhole(mainStreamEnd);
     flush();
+    checkMainStreamKept();
     closeOutput(true);
     cleanup();
     Trimmer::Progress(1, 1.0f);
@@ -214,6 +223,18 @@ void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
         inputShorterThanDeclared(mainStreamEnd)) {
         throw Exception("Input file %s ended before the end of the trim.", inputFile);
     }
+}
+
+void Base::checkMainStreamKept() const {
+    const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
+    if (main.written) {
+        return;
+    }
+    const std::string from = startTime > 0 ? secondsText(startTime) : "the beginning";
+    const std::string to = endTime > 0 ? secondsText(endTime) : "the end";
+    const bool audio = main.inputStream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+    throw Exception("Nothing to trim: the range from %s to %s holds no %s of the main stream %i.",
+                    from.c_str(), to.c_str(), audio ? "sample" : "frame", mainStreamIndex);
 }
 
 bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
