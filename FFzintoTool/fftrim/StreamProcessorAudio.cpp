@@ -36,6 +36,7 @@ Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext*
                          input->index);
     }
     decodedUntil = PrerollStart();
+    endTs = std::min(endTs, parameters.declaredEnd);
 }
 
 int Audio::prerollSamples() const {
@@ -170,7 +171,6 @@ bool Audio::prepareFrame(AVFrame* frame) {
     if (av_frame_make_writable(frame) < 0) {
         throw Exception2(__FILE__, __LINE__, "prepareFrame", "av_frame_make_writable()");
     }
-    double currentDuration = static_cast<double>(duration);
     if (frame->pts < startTs) {
         const int bytesPerSample = av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format));
         if (bytesPerSample == 0) {
@@ -188,12 +188,18 @@ bool Audio::prepareFrame(AVFrame* frame) {
             roundToInt64(static_cast<double>(cut) / samples * static_cast<double>(duration));
         frame->pkt_dts += shift;
         frame->pts += shift;
-        currentDuration = std::round(static_cast<double>(duration) / samples * (samples - cut));
         samples -= cut;
         frame->nb_samples = samples;
     }
-    if (end >= endTs) {
-        samples -= static_cast<int>(std::floor(samples * static_cast<double>(end - endTs) / currentDuration));
+    // The samples before the end are counted at the frame's rate, not by its packet's duration: the last
+    // packet of a MOV declares fewer samples than the decoder gives.
+    const AVRational tb = inputStream->time_base;
+    int64_t untilEnd = 0;
+    if (!__builtin_sub_overflow(endTs, frame->pts, &untilEnd) &&
+        untilEnd < av_rescale_q(samples, AVRational{1, frame->sample_rate}, tb)) {
+        samples = static_cast<int>(std::min<int64_t>(
+            samples, av_rescale_rnd(untilEnd, static_cast<int64_t>(tb.num) * frame->sample_rate, tb.den,
+                                    AV_ROUND_UP)));
         frame->nb_samples = samples;
     }
     if (samples <= 0) {

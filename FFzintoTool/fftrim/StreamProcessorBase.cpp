@@ -78,6 +78,7 @@ void Base::writePacket(AVPacket* packet) {
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, "outputPacket", ret, "av_interleaved_write_frame()");
     }
+    written = true;
 }
 
 } // namespace StreamProcessor

@@ -39,6 +39,8 @@ public:
     double timeBaseRatio = 1;
     // DTS of the last packet passed on.
     int64_t lastDts = INT64_MIN;
+    // A packet was written to the output.
+    bool written = false;
 
     Base(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* output, AVStream* outputStream,
          cJSON* result);

@@ -277,10 +277,40 @@ void Base::setPtsFromTimes() {
     }
 }
 
-StreamTrimParameters Base::streamTrimParameters() const {
+StreamTrimParameters Base::streamTrimParameters(const AVStream* stream) const {
     const int64_t start =
         inputContext->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(inputContext->start_time, 0) : 0;
-    return {mainStreamIndex, startTime, endTime, start};
+    const AVStream* main = inputContext->streams[mainStreamIndex];
+    int64_t end = declaredEnd(stream).value_or(INT64_MAX);
+    const std::optional<int64_t> mainEnd = declaredEnd(main);
+    if (mainEnd && *mainEnd != INT64_MAX) {
+        end = std::min(end, av_rescale_q(*mainEnd, main->time_base, stream->time_base));
+    }
+    return {mainStreamIndex, startTime, endTime, start, end};
+}
+
+std::optional<int64_t> Base::declaredEnd(const AVStream* stream) const {
+    if (inputContext->duration_estimation_method != AVFMT_DURATION_FROM_STREAM ||
+        stream->duration == AV_NOPTS_VALUE) {
+        return std::nullopt;
+    }
+    const char* reader = inputContext->iformat->name;
+    const AVCodecParameters* par = stream->codecpar;
+    int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (strcmp(reader, "mp3") == 0) {
+        // FFmpeg's MP3 reader starts the stream after the encoder's delay, which the decoder drops, but
+        // counts the frames its Xing, Info or VBRI tag declares from the first frame's start, 0.
+        start = 0;
+    } else if (strcmp(reader, "ogg") == 0 && par->initial_padding > 0 && par->sample_rate > 0) {
+        // FFmpeg's Ogg reader counts an Opus stream's length with its pre-skip, the encoder's delay before
+        // the stream's start.
+        start -= av_rescale_q(par->initial_padding, AVRational{1, par->sample_rate}, stream->time_base);
+    }
+    int64_t end = 0;
+    if (__builtin_add_overflow(start, stream->duration, &end)) {
+        return INT64_MAX;
+    }
+    return end;
 }
 
 std::unique_ptr<StreamProcessor::Base> Base::dropUnsupportedStream(const char* format, int index) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,9 +124,12 @@ protected:
     void openInputForTrim(int type, const char* wrongTypeFormat);
     // startPts and endPts from startTime and endTime in the main stream's time base.
     void setPtsFromTimes();
-    // What the stream processors know of the trim. MPEG-TS counts from its clock's time: a trim from the
-    // beginning starts at 0, as a trim from later on does.
-    StreamTrimParameters streamTrimParameters() const;
+    // What the processor of the stream knows of the trim. MPEG-TS counts from its clock's time: a trim from
+    // the beginning starts at 0, as a trim from later on does.
+    StreamTrimParameters streamTrimParameters(const AVStream* stream) const;
+    // Where the container declares the stream to end, in its time base (INT64_MAX beyond its range); none
+    // where it gives the stream no length of its own.
+    std::optional<int64_t> declaredEnd(const AVStream* stream) const;
     // The output stream of an input stream, with its parameters and (shifted) metadata.
     AVStream* newOutStream(AVStream* input);
     // Copies metadata, shifting a timecode and a broadcast WAV's time reference to the trim's start
@@ -148,6 +152,8 @@ private:
     // before the trim's end; a cut or changed input would give a short trim, while an intact one is trimmed
     // to its end. mainStreamEnd: the furthest end of the main stream's packets read, in its time base.
     void checkInputReadWhole(int64_t mainStreamEnd) const;
+    // A trim whose range holds nothing of the main stream fails: its output would be empty.
+    void checkMainStreamKept() const;
     // The input holds less than its header declares: a WAV's data chunk runs past the file's end, or the
     // main stream ended before the duration its container gives it.
     bool inputShorterThanDeclared(int64_t mainStreamEnd) const;

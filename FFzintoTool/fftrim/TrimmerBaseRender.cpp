@@ -4,6 +4,7 @@
 #include "fftrim/BroadcastWave.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/FrameRate.h"
+#include "fftrim/Mp3InfoTag.h"
 #include "fftrim/SeekedReading.h"
 #include "fftrim/SingleStreamReading.h"
 #include "fftrim/StreamProcessorAudio.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -51,6 +53,13 @@ bool isSameFile(const char* first, const char* second) {
     struct stat a {};
     struct stat b {};
     return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Seconds as a message gives them: "1.5 s".
+std::string secondsText(double seconds) {
+    char text[32];
+    snprintf(text, sizeof(text), "%.9g s", seconds);
+    return text;
 }
 
 bool beginsWith(const char* text, const char* prefix) {
@@ -163,6 +172,7 @@ void Base::renderOnce() {
     }
     checkInputReadWhole(mainStreamEnd);
     flush();
+    checkMainStreamKept();
     closeOutput(true);
     cleanup();
     Trimmer::Progress(1, 1.0f);
@@ -216,10 +226,22 @@ void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
         throw Exception("Input file %s changed while it was read.", inputFile);
     }
     const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
-    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < main.endTs &&
+    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < endPts &&
         inputShorterThanDeclared(mainStreamEnd)) {
         throw Exception("Input file %s ended before the end of the trim.", inputFile);
     }
+}
+
+void Base::checkMainStreamKept() const {
+    const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
+    if (main.written) {
+        return;
+    }
+    const std::string from = startTime > 0 ? secondsText(startTime) : "the beginning";
+    const std::string to = endTime > 0 ? secondsText(endTime) : "the end";
+    const bool audio = main.inputStream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+    throw Exception("Nothing to trim: the range from %s to %s holds no %s of the main stream %i.",
+                    from.c_str(), to.c_str(), audio ? "sample" : "frame", mainStreamIndex);
 }
 
 bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
@@ -229,15 +251,12 @@ bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
         const std::optional<WaveChunks::Chunk> data = chunks.find("data");
         return data && !chunks.isWhole(*data);
     }
-    const AVStream* main = inputContext->streams[mainStreamIndex];
-    if (inputContext->duration_estimation_method != AVFMT_DURATION_FROM_STREAM ||
-        main->duration == AV_NOPTS_VALUE) {
-        return false;
+    if (strcmp(inputContext->iformat->name, "mp3") == 0 && Mp3InfoTag::holdsLessThanDeclared(inputFile)) {
+        return true;
     }
-    const int64_t start = main->start_time != AV_NOPTS_VALUE ? main->start_time : 0;
-    int64_t declaredEnd = 0;
     // An end beyond the time base's range is more than any file holds.
-    return __builtin_add_overflow(start, main->duration, &declaredEnd) || mainStreamEnd < declaredEnd;
+    const std::optional<int64_t> end = declaredEnd(inputContext->streams[mainStreamIndex]);
+    return end && mainStreamEnd < *end;
 }
 
 const AVOutputFormat* Base::outputFormat() const {

@@ -375,7 +375,7 @@ bool Frame::startKeyPacketAhead() {
 }
 
 std::unique_ptr<StreamProcessor::Base> Frame::newStreamProcessor(AVStream* stream) {
-    const StreamTrimParameters trim = streamTrimParameters();
+    const StreamTrimParameters trim = streamTrimParameters(stream);
     switch (stream->codecpar->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
         return newAudioProcessor(stream, trim);

@@ -97,7 +97,7 @@ void Sample::timesFromIndices() {
 }
 
 std::unique_ptr<StreamProcessor::Base> Sample::newStreamProcessor(AVStream* stream) {
-    const StreamTrimParameters trim = streamTrimParameters();
+    const StreamTrimParameters trim = streamTrimParameters(stream);
     const AVCodecParameters* par = stream->codecpar;
     switch (par->codec_type) {
     case AVMEDIA_TYPE_AUDIO:

@@ -161,6 +161,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"dvd.vob", join({kVideo320, sine(48000, 4), {"-t", "4", "-target", "pal-dvd", "-bf", "2"}})};
     case Media::LpcmVob:
         return {"lpcm.vob", join({kVideo320, sine(48000, 4), {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}})};
+    case Media::ImpulseMp3:
+        return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

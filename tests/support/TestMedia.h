@@ -66,6 +66,9 @@ enum class Media {
     DvdVob,
     // MPEG-2 320x240, 25 fps, 4 s, GOPs of 12 frames with 2 B-frames, DVD LPCM 48 kHz, in a VOB.
     LpcmVob,
+    // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
+    // and the encoder's delay (1105 samples) that the decoder drops.
+    ImpulseMp3,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.

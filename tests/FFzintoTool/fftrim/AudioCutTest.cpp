@@ -297,3 +297,45 @@ TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
         }
     }
 }
+
+// A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the
+// samples that remain of the main stream (the last AAC packet of the 3 s MOV declares 640 of the 1024
+// samples its frame decodes to), and in frame mode no audio past the video: the track declared those 384
+// samples more, 8 ms past the video. An intact MP3 trimmed past its end failed as if it were cut.
+TEST(AudioCut, ATrimToTheEndDeclaresWhatRemains) {
+    // The MP3's decoded samples start after the encoder's delay of 1105 samples: 1.0 s is its sample 46895.
+    constexpr long kMp3Delay = 1105;
+    const KeptSamplesCase cases[] = {
+        {"AAC from 1.0 s to 3.5 s, past its end, to M4A", Media::ImpulseMov, "sample",
+         "\"MainStreamIndex\": 1, \"StartTime\": 1.0, \"EndTime\": 3.5", "m4a", 48000, 143999},
+        {"AAC from 1.0 s without an end, to MOV", Media::ImpulseMov, "sample",
+         "\"MainStreamIndex\": 1, \"StartTime\": 1.0", "mov", 48000, 143999},
+        {"MP3 from 1.0 s to 3.5 s, past its end, to MOV", Media::ImpulseMp3, "sample",
+         "\"MainStreamIndex\": 0, \"StartTime\": 1.0, \"EndTime\": 3.5", "mov", 48000 - kMp3Delay, 143999},
+        {"AAC, frames from 13 without an end (from 12), to MP4", Media::ImpulseMov, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13", "mp4", 12 * kSamplesPerFrame, 143999},
+    };
+    // The largest frame of these codecs, MP3's: the decoder gives whole ones.
+    constexpr long kLargestFrame = 1152;
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<KeptSamplesCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const KeptSamplesCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0),
+                         c.label.c_str());
+        const long kept = c.last - c.first + 1;
+        EXPECT_GE(static_cast<long>(samples.size()), kept) << c.label;
+        EXPECT_LT(static_cast<long>(samples.size()), kept + kLargestFrame) << c.label;
+        EXPECT_EQ(audioDuration(outputs[i]), kept) << c.label;
+        for (const dmtest::StreamProbe& stream : dmtest::probeMedia(outputs[i]).streams) {
+            if (stream.type == "video") {
+                EXPECT_DOUBLE_EQ(stream.seconds, static_cast<double>(kept) / 48000) << c.label;
+            }
+        }
+    }
+}

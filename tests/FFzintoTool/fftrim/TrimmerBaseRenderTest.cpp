@@ -201,6 +201,10 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
     dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Gop12Mov), "-map", "0", "-c", "copy", "-movflags",
                        "+faststart", media.file("gop12.mov")});
     const std::string mov = dmtest::readFile(media.file("gop12.mov"));
+    const std::string mp3 = dmtest::readFile(dmtest::testMedia(Media::ImpulseMp3));
+    // Ogg counts an Opus stream's length with the encoder's delay before its start.
+    dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Wav), "-c:a", "libopus", media.file("tone.opus")});
+    const std::string opus = dmtest::readFile(media.file("tone.opus"));
     // 25 fps in a time base of 1/12800: frame n has PTS 512 n; the 100 frames end at 51200.
     const std::string gopBounds = "\"StartMainStreamGopMinPts\": 6144, \"EndMainStreamGopMaxPts\": 43008";
     const std::string gopBoundsPastTheEnd =
@@ -227,6 +231,8 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
         // mode).
         int64_t kept;
         int mainStream;
+        // The output's name when not "out.mov" (frame mode) or "out.wav".
+        const char* output = nullptr;
     };
     const Case cases[] = {
         {"WAV cut while read", false, "in.wav", wav, [](const std::string& p) { cutFile(p, 142000); }, asked,
@@ -245,6 +251,11 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
         {"BW64 trimmed past its end", false, "in.wav", bw64, nullptr, aSecondPastTheEnd, "", 2 * 48000, 0},
         {"PCM in MOV trimmed past its end", false, "in.mov", proRes, nullptr,
          "\"StartTime\": 0.5, \"EndTime\": 1.5", "", 24000, 1},
+        {"Opus in Ogg trimmed past its end", false, "in.opus", opus, nullptr, aSecondPastTheEnd, "",
+         2 * 48000, 0, "out.opus"},
+        // Its last frame is still timed whole: the bytes its Info tag declares tell the cut.
+        {"MP3 cut inside its last frame, trimmed past its end", false, "in.mp3",
+         mp3.substr(0, mp3.size() - 100), nullptr, aSecondPastTheEnd, ended, 0, 0},
         {"MOV cut while read", true, "in.mov", mov,
          [&mov](const std::string& p) { cutFile(p, static_cast<off_t>(mov.size() / 2)); }, frames, changed, 0,
          0},
@@ -259,7 +270,8 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
     for (const Case& c : cases) {
         const dmtest::TempDir dir;
         const std::string input = dir.file(c.input);
-        const std::string output = dir.file(c.frameMode ? "out.mov" : "out.wav");
+        const char* name = c.frameMode ? "out.mov" : "out.wav";
+        const std::string output = dir.file(c.output != nullptr ? c.output : name);
         dmtest::writeFile(input, c.content);
         const RenderWatch watch([&] {
             if (c.duringRead) {

@@ -408,6 +408,10 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
                              "\"OutputFile\": " + dmtest::jsonText(dir.file("j.mov"))),
          dir.file("j.mov"),
          {"initializeParameters on Trimmer base Class"}},
+        // The 4 s of video end at 51200.
+        {frameTrim(Media::Gop12Mov, dir.file("k.mov"), "\"StartMainStreamGopMinPts\": 60000"),
+         dir.file("k.mov"),
+         {"Nothing to trim: the range from 4.6875 s to the end holds no frame of the main stream 0."}},
         {frameTrim(Media::Gop12Mov, dir.file("link.mov"), range),
          "",
          {"Output file " + dir.file("link.mov") + " is the input file."}},

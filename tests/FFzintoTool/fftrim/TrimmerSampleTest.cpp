@@ -233,6 +233,19 @@ TEST(TrimmerSampleTrim, FailedRequestsLeaveNoOutput) {
          "Input file contains video stream 0 which is not supported in the given mode."},
         {sampleTrim(dir.file("own.wav"), dir.file("own.wav"), "\"MainStreamIndex\": 0, \"StartTime\": 1"),
          "Output file " + dir.file("own.wav") + " is the input file."},
+        // A range without a sample of the main stream would give an empty file.
+        {sampleTrim(Media::ImpulseM4a, dir.file("h.m4a"),
+                    "\"MainStreamIndex\": 0, \"StartTime\": 10.0, \"EndTime\": 11.0"),
+         "Nothing to trim: the range from 10 s to 11 s holds no sample of the main stream 0."},
+        {sampleTrim(Media::ImpulseM4a, dir.file("i.m4a"), "\"MainStreamIndex\": 0, \"StartTime\": 10.0"),
+         "Nothing to trim: the range from 10 s to the end holds no sample of the main stream 0."},
+        // MPEG-TS counts from its clock's time: its audio starts at 1.4 s.
+        {sampleTrim(Media::Gop12Ts, dir.file("j.ts"),
+                    "\"MainStreamIndex\": 1, \"StartTime\": 0.0, \"EndTime\": 1.0"),
+         "Nothing to trim: the range from the beginning to 1 s holds no sample of the main stream 1."},
+        {sampleTrim(Media::Gop12Ts, dir.file("k.wav"),
+                    "\"MainStreamIndex\": 1, \"StartTime\": 0.2, \"EndTime\": 0.9"),
+         "Nothing to trim: the range from 0.2 s to 0.9 s holds no sample of the main stream 1."},
     };
     std::vector<std::string> requests;
     for (const auto& c : cases) {
@@ -243,9 +256,11 @@ TEST(TrimmerSampleTrim, FailedRequestsLeaveNoOutput) {
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{cases[i].second}) << i;
     }
-    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.mov", "g.mov"}) {
+    for (const char* name :
+         {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.mov", "g.mov", "h.m4a", "i.m4a", "j.ts", "k.wav"}) {
         EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
     }
+    dmtest::expectNoTemporaryFiles(dir.path());
     EXPECT_EQ(dmtest::probeMedia(dir.file("own.wav")).streams[0].samples, 3 * 48000)
         << "the input is untouched";
 }
