@@ -62,9 +62,9 @@ int64_t SampleClock::place(const AVFrame* frame) {
     int64_t first = frame->pts != AV_NOPTS_VALUE ? samplesOf(frame->pts) : m_expected;
     if (coarse() && frame->pts != AV_NOPTS_VALUE) {
         const int64_t boundary = nearestBoundary(first);
-        // FFmpeg's tools count on from the frame before while its time lies within one and a half ticks.
         if (boundary != INT64_MIN && std::llabs(boundary - first) <= m_tolerance) {
             first = boundary;
+            // FFmpeg's tools count on from the frame before while its time lies within one and a half ticks.
         } else if (m_expected != INT64_MIN && std::llabs(m_expected - first) <= 3 * m_tolerance) {
             first = m_expected;
         }

@@ -7,7 +7,6 @@ extern "C" {
 }
 
 struct AVFrame;
-struct AVStream;
 
 // Where the decoded frames of an audio stream lie, in samples from the time 0 of its stream (a time t is
 // sample t x rate), as FFmpeg's tools count them: from the first frame's time on, each sample after the
@@ -29,10 +28,10 @@ public:
     void restart();
     // The frame's first sample; the frame after it is expected where it ends.
     int64_t place(const AVFrame* frame);
-    // A time of the stream in samples, rounded to the nearest.
-    int64_t samplesOf(int64_t time) const;
 
 private:
+    // A time of the stream in samples, rounded to the nearest.
+    int64_t samplesOf(int64_t time) const;
     // The boundary nearest the sample, or INT64_MIN when no boundary is known.
     int64_t nearestBoundary(int64_t sample) const;
 
