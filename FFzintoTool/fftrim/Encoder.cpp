@@ -73,6 +73,10 @@ void Encoder::open() {
     context->time_base = stream->time_base;
     context->framerate = stream->avg_frame_rate;
     if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+        // Audio encoders count their frames, priming and padding in samples: in a coarser time base
+        // (Matroska's milliseconds) libopus and libmp3lame mark all but a few samples of every packet
+        // as padding.
+        context->time_base = AVRational{1, par->sample_rate};
         context->sample_fmt = sampleFormatFor(codec, context->sample_fmt);
         par->format = context->sample_fmt;
     }

@@ -6,8 +6,8 @@ struct AVFrame;
 struct AVPacket;
 struct AVStream;
 
-// FFmpeg's send/receive encoding into one output stream, with the stream's own codec and parameters. The
-// encoder counts in the time base the stream had when it was created.
+// FFmpeg's send/receive encoding into one output stream, with the stream's own codec and parameters. An
+// audio encoder counts in samples, another in the time base the stream had when it was created.
 class Encoder {
 public:
     // The stream encoded, for messages.

@@ -5,7 +5,6 @@
 #include "fftrim/TrimmerCallbacks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -20,12 +19,22 @@ namespace {
 
 // The duration assumed for a packet that does not give one, in seconds.
 constexpr double kAssumedPacketDuration = 1.0;
+// The least pre-roll of a codec whose frames depend on those before them, in seconds: an MP3 frame's
+// data may begin in the frames before it (up to 511 bytes, several frames at low bit rates), and a
+// Vorbis frame's first half is the last one's second.
+constexpr double kLeastPreroll = 0.5;
+
+// A time in seconds as a sample of the rate, rounded to the nearest.
+int64_t sampleAt(double seconds, int sampleRate) {
+    return roundToInt64(seconds * sampleRate);
+}
 
 } // namespace
 
 Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* output, AVStream* outStream,
              cJSON* resultObject)
-    : Base(trim, input, output, outStream, resultObject) {
+    : Base(trim, input, output, outStream, resultObject),
+      clock(input->time_base, input->codecpar->sample_rate) {
     decoder = std::make_unique<Decoder>(input);
     encoder = std::make_unique<Encoder>(outStream);
     chunker = std::make_unique<AudioChunker>(encoder->context);
@@ -35,16 +44,34 @@ Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext*
                          "Frame Size is not the same in Audio Encoder and Decoder for stream Index %i..",
                          input->index);
     }
-    decodedUntil = PrerollStart();
     endTs = std::min(endTs, parameters.declaredEnd);
+    const int rate = input->codecpar->sample_rate;
+    startSample = parameters.startTime <= 0 ? 0 : sampleAt(parameters.startTime, rate);
+    endSample = parameters.endTime <= 0 ? INT64_MAX : sampleAt(parameters.endTime, rate);
+    if (parameters.declaredEnd != INT64_MAX) {
+        endSample =
+            std::min(endSample, av_rescale_q(parameters.declaredEnd, input->time_base, AVRational{1, rate}));
+    }
+    originSample = parameters.startTime <= 0
+                       ? av_rescale_q(parameters.inputStart, AV_TIME_BASE_Q, AVRational{1, rate})
+                       : startSample;
+    decodeFrom = PrerollStart();
 }
 
 int Audio::prerollSamples() const {
+    // Lossless frames that stand alone (PCM, FLAC) need nothing before them. FFmpeg counts most lossy
+    // audio codecs as intra-only too, though their frames overlap.
+    const AVCodecDescriptor* codec = avcodec_descriptor_get(inputStream->codecpar->codec_id);
+    const int standalone = AV_CODEC_PROP_INTRA_ONLY | AV_CODEC_PROP_LOSSLESS;
+    if (codec != nullptr && (codec->props & standalone) == standalone) {
+        return 0;
+    }
     // A decoder rebuilds a sample from the codec's delay before it (the overlap of AAC's and AC-3's
     // transforms, MP2's synthesis filter), which the codec's encoder states; the container or the decoder
     // may ask for more.
-    return std::max(
-        {encoder->context->initial_padding, inputStream->codecpar->seek_preroll, decoder->context->delay});
+    const int least = static_cast<int>(sampleAt(kLeastPreroll, inputStream->codecpar->sample_rate));
+    return std::max({encoder->context->initial_padding, inputStream->codecpar->seek_preroll,
+                     decoder->context->delay, least});
 }
 
 int64_t Audio::PrerollStart() const {
@@ -52,20 +79,35 @@ int64_t Audio::PrerollStart() const {
     return startTs - av_rescale_q_rnd(prerollSamples(), sample, inputStream->time_base, AV_ROUND_UP);
 }
 
-bool Audio::Preroll(AVPacket* packet) {
-    const int64_t end = packet->pts + packet->duration;
-    if (packet->duration <= 0 || end > startTs) {
-        return false;
+bool Audio::NeedsSampleClockLearnt() const {
+    return clock.coarse();
+}
+
+void Audio::LearnSampleClock(const std::function<bool(AVPacket*)>& read) {
+    Decoder learner(inputStream);
+    AvPacketPtr packet = allocPacket();
+    bool learning = true;
+    while (learning && read(packet.get())) {
+        learner.PutPacket(packet.get());
+        av_packet_unref(packet.get());
+        while (learning && learner.GetFrame() == Decoder::FrameReady) {
+            learning = clock.learn(learner.frame);
+        }
     }
-    if (end > decodedUntil) {
-        decoder->PutPacket(packet);
-        encodeDecodedFrames();
-        decodedUntil = end;
-    }
-    return true;
+    clock.restart();
+}
+
+void Audio::Preroll(AVPacket* packet) {
+    const int64_t end = packet->duration > 0 ? packet->pts + packet->duration : packet->pts;
+    preparePacket(packet);
+    prerolledUntil = std::max(prerolledUntil, end);
 }
 
 bool Audio::ProcessPacket(AVPacket* packet) {
+    if (packet->pts != AV_NOPTS_VALUE && packet->duration > 0 &&
+        packet->pts + packet->duration <= prerolledUntil) {
+        return false;
+    }
     checkDtsIncreases(*packet);
     return preparePacket(packet);
 }
@@ -136,7 +178,7 @@ void Audio::endAtLastSample(AVPacket* packet) const {
 
 bool Audio::reachesStart(const AVPacket& packet) {
     if (packet.duration != 0) {
-        return packet.pts + packet.duration > decodedUntil;
+        return packet.pts + packet.duration > decodeFrom;
     }
     if (!durationWarned) {
         Trimmer::Message(
@@ -147,31 +189,34 @@ bool Audio::reachesStart(const AVPacket& packet) {
         durationWarned = true;
     }
     const int64_t assumed = secondsToTs(kAssumedPacketDuration, inputStream->time_base);
-    return packet.pts + assumed > decodedUntil;
+    return packet.pts + assumed > decodeFrom;
 }
 
 bool Audio::prepareFrame(AVFrame* frame) {
     if (finished) {
         return false;
     }
-    if (frame->pts >= endTs) {
-        finished = 1;
-        return false;
-    }
     int samples = frame->nb_samples;
-    // A frame without samples has nothing to keep and no duration to divide by.
+    // A frame without samples has nothing to keep and takes no place.
     if (samples <= 0) {
         return false;
     }
-    const int64_t duration = frame->pkt_duration != 0 ? frame->pkt_duration : samples;
-    const int64_t end = frame->pts + duration;
-    if (end < startTs) {
+    int64_t first = clock.place(frame);
+    if (first == AV_NOPTS_VALUE) {
+        return false;
+    }
+    if (first >= endSample) {
+        finished = 1;
+        return false;
+    }
+    const int64_t end = first + samples;
+    if (end <= startSample) {
         return false;
     }
     if (av_frame_make_writable(frame) < 0) {
         throw Exception2(__FILE__, __LINE__, "prepareFrame", "av_frame_make_writable()");
     }
-    if (frame->pts < startTs) {
+    if (first < startSample) {
         const int bytesPerSample = av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format));
         if (bytesPerSample == 0) {
             Trimmer::Message(
@@ -181,33 +226,21 @@ bool Audio::prepareFrame(AVFrame* frame) {
                 inputStream->index);
             return false;
         }
-        const int cut = static_cast<int>(
-            std::ceil(static_cast<double>(startTs - frame->pts) / static_cast<double>(duration) * samples));
+        const int cut = static_cast<int>(startSample - first);
         dropLeadingSamples(frame, cut, bytesPerSample);
-        const int64_t shift =
-            roundToInt64(static_cast<double>(cut) / samples * static_cast<double>(duration));
-        frame->pkt_dts += shift;
-        frame->pts += shift;
         samples -= cut;
-        frame->nb_samples = samples;
+        first = startSample;
     }
-    // The samples before the end are counted at the frame's rate, not by its packet's duration: the last
-    // packet of a MOV declares fewer samples than the decoder gives.
-    const AVRational tb = inputStream->time_base;
-    int64_t untilEnd = 0;
-    if (!__builtin_sub_overflow(endTs, frame->pts, &untilEnd) &&
-        untilEnd < av_rescale_q(samples, AVRational{1, frame->sample_rate}, tb)) {
-        samples = static_cast<int>(std::min<int64_t>(
-            samples, av_rescale_rnd(untilEnd, static_cast<int64_t>(tb.num) * frame->sample_rate, tb.den,
-                                    AV_ROUND_UP)));
-        frame->nb_samples = samples;
+    if (end > endSample) {
+        samples -= static_cast<int>(end - endSample);
     }
     if (samples <= 0) {
         return false;
     }
-    // The encoder counts in the input's time base; its packets are rescaled to the output's.
-    frame->pkt_dts = shiftToStart(frame->pkt_dts);
-    frame->pts = shiftToStart(frame->pts);
+    frame->nb_samples = samples;
+    // The encoder counts in samples; its packets are rescaled to the output's time base.
+    frame->pts = first - originSample;
+    frame->pkt_dts = frame->pts;
     frame->pkt_duration = 0;
     return true;
 }

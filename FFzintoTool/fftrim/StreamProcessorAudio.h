@@ -2,8 +2,10 @@
 
 #include "fftrim/AudioChunker.h"
 #include "fftrim/AvPacket.h"
+#include "fftrim/SampleClock.h"
 #include "fftrim/StreamProcessorBase.h"
 
+#include <functional>
 #include <memory>
 
 struct AVFrame;
@@ -13,7 +15,9 @@ namespace StreamProcessor {
 // Decodes an audio stream and re-encodes it with its own codec, cutting the frames that hold the start
 // and the end so that the output begins and ends on the exact sample. The kept samples are re-chunked into
 // the encoder's frames, so nothing is inserted at the cut. Decoding starts the codec's pre-roll before the
-// start, so that the first kept samples decode as they would in the whole stream.
+// start, so that the first kept samples decode as they would in the whole stream. Frames are cut and timed
+// by their samples' places in the stream (see SampleClock), also where its time base is coarser than a
+// sample.
 class Audio : public Base {
 public:
     bool durationWarned = false;
@@ -22,7 +26,8 @@ public:
     Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* output, AVStream* outputStream,
           cJSON* result);
 
-    // Decodes the packet and writes the packets its samples complete; true when one was written.
+    // Decodes the packet and writes the packets its samples complete; true when one was written. A packet
+    // the pre-roll decoded already is passed over.
     bool ProcessPacket(AVPacket* packet) override;
     // Encodes what the decoder and the chunker still hold, the last frame short, and drains the encoder;
     // silence after the last sample pushes out the samples an encoder keeps when drained.
@@ -31,9 +36,15 @@ public:
     bool prepareFrame(AVFrame* frame);
     // Where decoding starts, in the input's time base: the codec's pre-roll before the start.
     int64_t PrerollStart() const;
-    // Decodes a packet read from PrerollStart() on, its samples not kept; false, without decoding it, for a
-    // packet that reaches past the start or has no duration: the trim reads it.
-    bool Preroll(AVPacket* packet);
+    // The stream's time base cannot place a sample: its frame boundaries are to be learnt from its
+    // beginning.
+    bool NeedsSampleClockLearnt() const;
+    // Decodes the stream's first packets, which read gives (false at the stream's end), until their frame
+    // boundaries are known.
+    void LearnSampleClock(const std::function<bool(AVPacket*)>& read);
+    // Decodes a packet read from PrerollStart() on, before those the trim reads: it is passed over when the
+    // trim reads it again.
+    void Preroll(AVPacket* packet);
 
 protected:
     // Decodes the packet and encodes and writes what it completes; true when a packet was written.
@@ -42,7 +53,7 @@ protected:
 private:
     // The samples the decoder needs before a sample to decode it as in the whole stream.
     int prerollSamples() const;
-    // False when the packet ends before the pre-roll, or was decoded already.
+    // False when the packet ends before the pre-roll.
     bool reachesStart(const AVPacket& packet);
     // Removes count samples from the front of the frame's buffers.
     void dropLeadingSamples(AVFrame* frame, int count, int bytesPerSample);
@@ -57,9 +68,16 @@ private:
 
     std::unique_ptr<AudioChunker> chunker;
     AvPacketPtr encoded = allocPacket();
-    // Packets ending at or before this time are not decoded: they are before the pre-roll, or decoded
-    // already.
-    int64_t decodedUntil = INT64_MIN;
+    SampleClock clock;
+    // The first kept sample and the one after the last kept (INT64_MAX: to the end), and the sample the
+    // output counts from, in samples of the stream's time.
+    int64_t startSample = 0;
+    int64_t endSample = INT64_MAX;
+    int64_t originSample = 0;
+    // Packets ending at or before this time are not decoded: they are before the pre-roll.
+    int64_t decodeFrom = INT64_MIN;
+    // Packets ending at or before this time were decoded by the pre-roll.
+    int64_t prerolledUntil = INT64_MIN;
 };
 
 } // namespace StreamProcessor

@@ -107,6 +107,10 @@ void Base::checkStartTimeInStreams(bool withVideo) {
         if (type != AVMEDIA_TYPE_AUDIO && (!withVideo || type != AVMEDIA_TYPE_VIDEO)) {
             continue;
         }
+        // Audio that is re-encoded is cut on its sample, whatever its time base.
+        if (type == AVMEDIA_TYPE_AUDIO && avcodec_find_decoder(stream->codecpar->codec_id) != nullptr) {
+            continue;
+        }
         const AVRational tb = stream->time_base;
         const double ticks = secondsToTicks(startTime, tb);
         const double error = (std::round(ticks) - ticks) * tb.num / tb.den;

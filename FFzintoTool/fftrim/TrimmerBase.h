@@ -86,7 +86,7 @@ protected:
     virtual void getInfo();
 
     // Reports a start time that a stream's time base cannot express within a millisecond; audio streams
-    // always, video streams when asked.
+    // copied as they are (re-encoded audio is cut on the sample), video streams when asked.
     void checkStartTimeInStreams(bool withVideo);
     // What selectMainStream says about the streams it walks.
     struct MainStreamTexts {
@@ -144,10 +144,25 @@ protected:
 
 private:
     void renderOnce();
-    // Gives each re-encoded audio stream the packets before the start that its decoder needs, read before
-    // the trim's own seek (which finds the main stream's start, and the other streams' packets there).
+    // Gives each re-encoded audio stream the packets that its decoder needs before the start and those
+    // before where the trim's own seek (which finds the main stream's start) picks the stream up: a reader
+    // that seeks by file position may have put them before the main stream's start.
     void prerollAudio();
-    void prerollStream(StreamProcessor::Audio& audio);
+    // Decodes the stream's first frames: where its times are too coarse to place a sample, its frame
+    // boundaries place the frames decoded after a seek.
+    void learnSampleClock(StreamProcessor::Audio& audio);
+    // The time of each stream's first packet that the trim's own reading meets, INT64_MAX for none.
+    std::vector<int64_t> firstTimesAtStart(const std::vector<StreamProcessor::Audio*>& audios);
+    // Decodes the stream's packets from its pre-roll on, up to the time the trim's reading picks it up.
+    void prerollStream(StreamProcessor::Audio& audio, int64_t pickedUp);
+    // Seeks the audio stream so that its first packet, read into packet, starts at or before the time, or
+    // is the stream's first (a reader that refuses a time before the stream's start is sought to its
+    // beginning); false when the stream has no packet there.
+    bool seekBefore(const StreamProcessor::Audio& audio, int64_t time, AVPacket* packet);
+    // Positions the input at the stream's first packet.
+    void seekStreamToBeginning(const AVStream& stream);
+    // The input's next packet of the stream; false at end of file.
+    bool readPacketOf(int index, AVPacket* packet);
     // The input must be as it was opened, and hold what its header declares where the main stream ended
     // before the trim's end; a cut or changed input would give a short trim, while an intact one is trimmed
     // to its end. mainStreamEnd: the furthest end of the main stream's packets read, in its time base.

@@ -194,31 +194,122 @@ void Base::seekMainStream(int64_t ts) {
 }
 
 void Base::prerollAudio() {
+    std::vector<StreamProcessor::Audio*> audios;
     for (const auto& processor : processors) {
         auto* audio = dynamic_cast<StreamProcessor::Audio*>(processor.get());
-        if (audio != nullptr && audio->PrerollStart() < audio->startTs) {
-            prerollStream(*audio);
+        if (audio != nullptr) {
+            audios.push_back(audio);
         }
+    }
+    if (audios.empty()) {
+        return;
+    }
+    for (StreamProcessor::Audio* audio : audios) {
+        if (audio->NeedsSampleClockLearnt()) {
+            learnSampleClock(*audio);
+        }
+    }
+    const std::vector<int64_t> pickedUp = firstTimesAtStart(audios);
+    for (size_t i = 0; i < audios.size(); ++i) {
+        prerollStream(*audios[i], pickedUp[i]);
     }
 }
 
-void Base::prerollStream(StreamProcessor::Audio& audio) {
+void Base::learnSampleClock(StreamProcessor::Audio& audio) {
     const int index = audio.inputStream->index;
     const SingleStreamReading reading(inputContext, index);
-    const int64_t start = audio.PrerollStart();
-    const int ret = av_seek_frame(inputContext, index, start, AVSEEK_FLAG_BACKWARD);
-    if (ret < 0) {
-        throw Exception2(__FILE__, __LINE__, "prerollStream", ret,
-                         "av_seek_frame() on stream %i, timestamp %lld", index,
-                         static_cast<long long>(start));
-    }
+    seekStreamToBeginning(*audio.inputStream);
+    audio.LearnSampleClock([this, index](AVPacket* packet) { return readPacketOf(index, packet); });
+}
+
+std::vector<int64_t> Base::firstTimesAtStart(const std::vector<StreamProcessor::Audio*>& audios) {
+    seekToStart();
+    std::vector<int64_t> times(audios.size(), INT64_MAX);
+    size_t found = 0;
     AvPacketPtr packet = allocPacket();
-    bool beforeStart = true;
-    while (beforeStart && readPacket(packet.get(), "prerollStream")) {
-        // Skipping the other streams is a request that not every reader follows.
-        beforeStart = packet->stream_index != index || audio.Preroll(packet.get());
+    while (found < audios.size() && readPacket(packet.get(), "prerollStream")) {
+        for (size_t i = 0; i < audios.size(); ++i) {
+            if (audios[i]->inputStream->index == packet->stream_index && times[i] == INT64_MAX) {
+                // A packet without time tells nothing: the trim's own reading decodes from there.
+                times[i] = packet->pts != AV_NOPTS_VALUE ? packet->pts : INT64_MIN;
+                ++found;
+            }
+        }
         av_packet_unref(packet.get());
     }
+    return times;
+}
+
+void Base::prerollStream(StreamProcessor::Audio& audio, int64_t pickedUp) {
+    const int64_t start = audio.PrerollStart();
+    if (pickedUp <= start) {
+        return;
+    }
+    const int index = audio.inputStream->index;
+    const SingleStreamReading reading(inputContext, index);
+    AvPacketPtr packet = allocPacket();
+    bool read = seekBefore(audio, start, packet.get());
+    while (read && (packet->pts == AV_NOPTS_VALUE || packet->pts < pickedUp)) {
+        audio.Preroll(packet.get());
+        av_packet_unref(packet.get());
+        read = readPacketOf(index, packet.get());
+    }
+    av_packet_unref(packet.get());
+}
+
+bool Base::seekBefore(const StreamProcessor::Audio& audio, int64_t time, AVPacket* packet) {
+    const AVStream* stream = audio.inputStream;
+    const int64_t first = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    int64_t target = time;
+    int64_t back = std::max<int64_t>(audio.startTs - time, 1);
+    for (;;) {
+        if (av_seek_frame(inputContext, stream->index, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+            if (!readPacketOf(stream->index, packet)) {
+                break;
+            }
+            // Sought from before its start, the stream begins with its first packet, which may lie before
+            // its start time (the priming an edit list hides).
+            if (packet->pts == AV_NOPTS_VALUE || packet->pts <= time || target <= first) {
+                return true;
+            }
+            av_packet_unref(packet);
+        }
+        if (target <= first) {
+            break;
+        }
+        // The reader landed after the time, or could not seek there: further back, twice as far each time.
+        target = back > target - first ? first : target - back;
+        back *= 2;
+    }
+    seekStreamToBeginning(*stream);
+    return readPacketOf(stream->index, packet);
+}
+
+void Base::seekStreamToBeginning(const AVStream& stream) {
+    if (atBeginning()) {
+        return;
+    }
+    // Seeking the stream itself finds its first packet: a reader that seeks the whole input to its first
+    // key frame of video (Matroska) passes over the audio before it, and FLV's refuses the earliest time.
+    if (stream.start_time != AV_NOPTS_VALUE &&
+        av_seek_frame(inputContext, stream.index, stream.start_time, AVSEEK_FLAG_BACKWARD) >= 0) {
+        return;
+    }
+    // A raw stream (ADTS) has no start time and refuses a seek before its first packet: any time from
+    // the earliest on is asked for.
+    if (avformat_seek_file(inputContext, -1, INT64_MIN, INT64_MIN, INT64_MAX, 0) < 0) {
+        seekToBeginning("prerollStream");
+    }
+}
+
+bool Base::readPacketOf(int index, AVPacket* packet) {
+    while (readPacket(packet, "prerollStream")) {
+        if (packet->stream_index == index) {
+            return true;
+        }
+        av_packet_unref(packet);
+    }
+    return false;
 }
 
 void Base::checkInputReadWhole(int64_t mainStreamEnd) const {

@@ -5,6 +5,7 @@
 #include "fftrim/Exception2.h"
 #include "fftrim/Options.h"
 #include "fftrim/RequestKeys.h"
+#include "fftrim/SampleClock.h"
 #include "fftrim/SingleStreamReading.h"
 #include "fftrim/StreamProcessorAudio.h"
 #include "fftrim/TrimmerCallbacks.h"
@@ -22,9 +23,9 @@ namespace Trimmer {
 
 namespace {
 
-// Seconds of a time in the stream's time base.
-double seconds(AVRational tb, int64_t ts) {
-    return static_cast<double>(tb.num) * static_cast<double>(ts) / tb.den;
+// Seconds of a sample of the rate.
+double seconds(int64_t sample, int sampleRate) {
+    return static_cast<double>(sample) / sampleRate;
 }
 
 } // namespace
@@ -168,7 +169,9 @@ void Sample::getFramingFrames() {
     seekToBeginning("getFramingFrames");
 
     AVStream* main = inputContext->streams[mainStreamIndex];
-    const AVRational tb = main->time_base;
+    const int rate = main->codecpar->sample_rate;
+    // Places each sample also where the stream's times are coarser than a sample (Matroska, AVI).
+    SampleClock clock(main->time_base, rate);
     Decoder decoder(main);
     AvPacketPtr packet = allocPacket();
     // Samples before the current frame.
@@ -188,17 +191,17 @@ void Sample::getFramingFrames() {
         decoder.PutPacket(packet.get());
         while (!found && decoder.GetFrame() == Decoder::FrameReady) {
             const int64_t n = decoder.frame->nb_samples;
-            const int64_t p = decoder.frame->pts;
-            const int64_t d = decoder.frame->pkt_duration;
+            const int64_t placed = clock.place(decoder.frame);
+            const int64_t p = placed != AV_NOPTS_VALUE ? placed : k;
             if (k <= s && s < k + n) {
-                StartTime = seconds(tb, p + d * (s - k) / n);
+                StartTime = seconds(p + s - k, rate);
                 found = e < 0;
             } else if (e < 0) {
                 k += n;
                 continue;
             }
             if (!found && e < k + n) {
-                EndTime = seconds(tb, p + d * (e - k + 1) / n);
+                EndTime = seconds(p + e - k + 1, rate);
                 found = true;
             }
             k += n;

@@ -63,16 +63,24 @@ Peak peakNear(const std::vector<float>& samples, long position, long radius) {
 
 std::vector<long> impulsePositions(const std::vector<float>& samples) {
     std::vector<long> positions;
+    for (const Peak& peak : peaksAbove(samples, kImpulseThreshold, kImpulseGap)) {
+        positions.push_back(peak.position);
+    }
+    return positions;
+}
+
+std::vector<Peak> peaksAbove(const std::vector<float>& samples, float level, long gap) {
+    std::vector<Peak> peaks;
     for (long i = 0; i < static_cast<long>(samples.size());) {
-        if (std::fabs(samples[i]) < kImpulseThreshold) {
+        if (std::fabs(samples[i]) < level) {
             ++i;
             continue;
         }
         const long peak = peakAfter(samples, std::max<long>(0, i - kPeakWindow / 2));
-        positions.push_back(peak);
-        i = peak + kImpulseGap;
+        peaks.push_back({peak, std::fabs(samples[peak])});
+        i = peak + gap;
     }
-    return positions;
+    return peaks;
 }
 
 } // namespace dmtest

@@ -24,4 +24,8 @@ Peak peakNear(const std::vector<float>& samples, long position, long radius);
 // impulse media's level), at least 1000 samples apart.
 std::vector<long> impulsePositions(const std::vector<float>& samples);
 
+// The peaks of the samples whose magnitude reaches level, at least gap samples apart, in order: also
+// impulses that a lossy codec left weaker, and impulses close together.
+std::vector<Peak> peaksAbove(const std::vector<float>& samples, float level, long gap);
+
 } // namespace dmtest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -108,6 +109,73 @@ MediaProbe probeMedia(const std::string& path) {
     av_packet_free(&packet);
     avformat_close_input(&input);
     return probe;
+}
+
+namespace {
+
+// The times of the first video stream's pictures in display order, and the time and rate of the first
+// audio stream's first decoded frame (-1 without one).
+struct MediaTimes {
+    std::vector<double> pictures;
+    double audioStart = -1;
+    int sampleRate = 0;
+};
+
+MediaTimes mediaTimes(const std::string& path) {
+    MediaTimes times;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(input, nullptr) < 0) {
+        ADD_FAILURE() << "FFmpeg cannot read " << path;
+        avformat_close_input(&input);
+        return times;
+    }
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audio = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVCodecContext* decoder = audio >= 0 ? openDecoder(input->streams[audio]) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        const AVRational tb = input->streams[packet->stream_index]->time_base;
+        if (packet->stream_index == video) {
+            times.pictures.push_back(static_cast<double>(packet->pts) * av_q2d(tb));
+        } else if (packet->stream_index == audio && decoder != nullptr && times.audioStart < 0 &&
+                   avcodec_send_packet(decoder, packet) == 0 && avcodec_receive_frame(decoder, frame) == 0) {
+            times.audioStart = static_cast<double>(frame->pts) * av_q2d(tb);
+            times.sampleRate = frame->sample_rate;
+        }
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&input);
+    std::sort(times.pictures.begin(), times.pictures.end());
+    return times;
+}
+
+long sampleAt(const MediaTimes& times, double seconds) {
+    return std::max(0L, std::lround((seconds - times.audioStart) * times.sampleRate));
+}
+
+} // namespace
+
+long audioSampleAtTime(const std::string& path, double seconds) {
+    const MediaTimes times = mediaTimes(path);
+    if (times.audioStart < 0) {
+        ADD_FAILURE() << path << " has no decodable audio";
+        return -1;
+    }
+    return sampleAt(times, seconds);
+}
+
+long audioSampleAtPicture(const std::string& path, int picture) {
+    const MediaTimes times = mediaTimes(path);
+    if (times.audioStart < 0 || picture >= static_cast<int>(times.pictures.size())) {
+        ADD_FAILURE() << path << " has no decodable audio or no picture " << picture;
+        return -1;
+    }
+    return sampleAt(times, times.pictures[static_cast<size_t>(picture)]);
 }
 
 } // namespace dmtest

@@ -39,6 +39,17 @@ Arguments impulses(double seconds) {
                 std::to_string(kFirstImpulse) + ")\\,0.8\\,0):s=48000:d=" + std::to_string(seconds)};
 }
 
+// The impulses of impulses() and those of kImpulsesAfterCut.
+Arguments cutImpulses(double seconds) {
+    std::string condition =
+        "eq(mod(n\\," + std::to_string(kImpulseSpacing) + ")\\," + std::to_string(kFirstImpulse) + ")";
+    for (const int sample : kImpulsesAfterCut) {
+        condition += "+eq(n\\," + std::to_string(sample) + ")";
+    }
+    return {"-f", "lavfi", "-i",
+            "aevalsrc=exprs=if(" + condition + "\\,0.8\\,0):s=48000:d=" + std::to_string(seconds)};
+}
+
 Arguments sine(int rate, double seconds) {
     return {"-f", "lavfi", "-i",
             "sine=frequency=440:sample_rate=" + std::to_string(rate) +
@@ -163,6 +174,37 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"lpcm.vob", join({kVideo320, sine(48000, 4), {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}})};
     case Media::ImpulseMp3:
         return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
+    case Media::AacMkv:
+        return {"aac.mkv",
+                join({kVideo320, cutImpulses(3), {"-t", "3"}, kGop12, {"-c:a", "aac", "-b:a", "128k"}})};
+    case Media::AacFlv:
+        return {"aac.flv", {"-i", testMedia(Media::AacMkv), "-map", "0", "-c", "copy"}};
+    case Media::Mp3Mov:
+        return {"mp3.mov", join({kVideo320, cutImpulses(3), {"-t", "3"}, kGop12, {"-c:a", "libmp3lame"}})};
+    case Media::Mp3Ts:
+        return {"mp3.ts", {"-i", testMedia(Media::Mp3Mov), "-map", "0", "-c", "copy"}};
+    case Media::Mp3Avi:
+        return {"mp3.avi", {"-i", testMedia(Media::Mp3Mov), "-map", "0", "-c", "copy"}};
+    case Media::Mp3Mkv:
+        return {"mp3.mkv", {"-i", testMedia(Media::Mp3Mov), "-map", "0", "-c", "copy"}};
+    case Media::VorbisWebm:
+        return {"vorbis.webm", join({kVideo320,
+                                     cutImpulses(3),
+                                     {"-t", "3", "-c:v", "libvpx-vp9", "-g", "12", "-keyint_min", "12",
+                                      "-deadline", "realtime", "-cpu-used", "8", "-c:a", "libvorbis"}})};
+    case Media::OpusWebm:
+        return {"opus.webm",
+                join({{"-i", testMedia(Media::VorbisWebm)},
+                      cutImpulses(3),
+                      {"-t", "3", "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "libopus"}})};
+    case Media::ImpulseAdts:
+        return {"impulse.aac", join({impulses(2), {"-c:a", "aac"}})};
+    case Media::ImpulseAc3:
+        return {"impulse.ac3", join({impulses(2), {"-c:a", "ac3"}})};
+    case Media::ImpulseEac3:
+        return {"impulse.eac3", join({impulses(2), {"-c:a", "eac3"}})};
+    case Media::ImpulseMp2:
+        return {"impulse.mp2", join({impulses(2), {"-c:a", "mp2"}})};
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",

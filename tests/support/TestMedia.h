@@ -69,11 +69,36 @@ enum class Media {
     // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
     // and the encoder's delay (1105 samples) that the decoder drops.
     ImpulseMp3,
+    // H.264 25 fps, a key frame every 12 frames, 3 s, with AAC at 128 kbit/s of the cut impulses (see
+    // kImpulsesAfterCut), in Matroska: packets timed in milliseconds, the video shifted by the AAC
+    // encoder's priming.
+    AacMkv,
+    // The streams of AacMkv copied into FLV, also timed in milliseconds.
+    AacFlv,
+    // H.264 25 fps, a key frame every 12 frames, 3 s, with MP3 of the cut impulses, in MOV.
+    Mp3Mov,
+    // The streams of Mp3Mov copied into MPEG-TS, AVI (which times MP3 by whole packets) and Matroska.
+    Mp3Ts,
+    Mp3Avi,
+    Mp3Mkv,
+    // VP9 25 fps, a key frame every 12 frames, 3 s, with Vorbis of the cut impulses, in WebM.
+    VorbisWebm,
+    // The video of VorbisWebm with Opus of the cut impulses, in WebM.
+    OpusWebm,
+    // The impulses of ImpulseMov alone, 2 s, in the other elementary files that field recorders and
+    // encoders write (see ImpulseMp3): AAC with ADTS headers, AC-3, E-AC-3 and MP2.
+    ImpulseAdts,
+    ImpulseAc3,
+    ImpulseEac3,
+    ImpulseMp2,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.
 constexpr int kImpulseSpacing = 4800;
 constexpr int kFirstImpulse = 100;
+// The cut impulses: those of the impulse media and two more right after 0.48 s (sample 23040, where a
+// trim from frame 12 at 25 fps starts), 5 and 300 samples after it.
+constexpr int kImpulsesAfterCut[] = {23045, 23340};
 
 // The file of that kind, made on its first use in this test program.
 const std::string& testMedia(Media kind);

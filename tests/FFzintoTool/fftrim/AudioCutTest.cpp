@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,15 +70,62 @@ void expectImpulsesAt(const std::vector<long>& found, const std::vector<long>& e
 
 // How far from its place an impulse's peak is looked for.
 constexpr long kPeakRadius = 100;
+// What counts as an impulse after a lossy codec (the impulse media's are 0.8), and how close two may be.
+constexpr float kPeakLevel = 0.2f;
+constexpr long kPeakGap = 200;
+// How far an impulse's amplitude may stray from the one of FFmpeg's re-encode of the same samples.
+constexpr float kAmplitudeTolerance = 0.2f;
+// The end of a re-encode that its own end may have changed.
+constexpr long kReferenceTail = 2048;
 
-// FFmpeg's own re-encode with the codec of the input's audio from sample first on, decoded from the
-// input's beginning: what re-encoding alone leaves of the samples after a cut.
-std::vector<float> reencodedFrom(const std::string& input, long first, const std::string& codec,
-                                 const std::string& path) {
-    dmtest::runFfmpeg({"-i", input, "-map", "0:a:0", "-af",
-                       "atrim=start_sample=" + std::to_string(first) + ",asetpts=PTS-STARTPTS", "-t", "0.2",
-                       "-c:a", codec, path});
+// FFmpeg's own re-encode with the codec arguments of the input's audio from sample first on (count samples,
+// or 0.2 s with count 0), decoded from the input's beginning and written as the engine's output is (so that
+// the container keeps or hides the encoder's priming as it does there): what re-encoding alone leaves of
+// the samples after a cut.
+std::vector<float> reencodedFrom(const std::string& input, long first, long count,
+                                 const std::vector<std::string>& codec, const std::string& path) {
+    std::string trim = "atrim=start_sample=" + std::to_string(first);
+    if (count > 0) {
+        trim += ":end_sample=" + std::to_string(first + count);
+    }
+    std::vector<std::string> args = {"-i", input, "-map", "0:a:0", "-af", trim + ",asetpts=PTS-STARTPTS"};
+    if (count == 0) {
+        args.insert(args.end(), {"-t", "0.2"});
+    }
+    args.push_back("-c:a");
+    args.insert(args.end(), codec.begin(), codec.end());
+    args.push_back(path);
+    dmtest::runFfmpeg(args);
     return dmtest::decodedAudio(path);
+}
+
+// The output holds the impulses of FFmpeg's re-encode of the same samples (up to the re-encode's tail), the
+// ones right after the cut included: each in the same place with about the same amplitude, and no other.
+void expectImpulsesAsReencoded(const std::vector<float>& output, const std::vector<float>& reference,
+                               const std::string& label) {
+    const long until = static_cast<long>(reference.size()) - kReferenceTail;
+    const auto peaksBefore = [until](const std::vector<float>& samples) {
+        std::vector<dmtest::Peak> peaks = dmtest::peaksAbove(samples, kPeakLevel, kPeakGap);
+        while (!peaks.empty() && peaks.back().position >= until) {
+            peaks.pop_back();
+        }
+        return peaks;
+    };
+    const std::vector<dmtest::Peak> expected = peaksBefore(reference);
+    const std::vector<dmtest::Peak> found = peaksBefore(output);
+    ASSERT_FALSE(expected.empty()) << label;
+    ASSERT_EQ(found.size(), expected.size())
+        << label << ": the first impulse at "
+        << (found.empty() ? std::string("none") : std::to_string(found.front().position)) << " ("
+        << (found.empty() ? 0.0f : found.front().magnitude) << ") where re-encoding has it at "
+        << expected.front().position << " (" << expected.front().magnitude << ")";
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_LE(std::labs(found[i].position - expected[i].position), kSmearing)
+            << label << ": impulse " << i << " at " << found[i].position << " instead of "
+            << expected[i].position;
+        EXPECT_NEAR(found[i].magnitude, expected[i].magnitude, kAmplitudeTolerance * expected[i].magnitude)
+            << label << ": impulse " << i << " at " << expected[i].position;
+    }
 }
 
 // A request of one of the cases below, with its main stream.
@@ -93,11 +141,27 @@ struct CutStartCase {
     const char* timeMode;
     const char* members;
     const char* extension;
-    const char* codec;
-    // The input's first kept sample, and the output's sample where an impulse follows it closely.
+    // The ffmpeg tool's encoder arguments that re-encode as the engine does: the input's codec at its bit
+    // rate (AAC at 128 kbit/s at least).
+    std::vector<std::string> codec;
+    // The input's first kept sample; for a frame trim from frame 12 (kFromPicture12) the one that plays
+    // with that picture.
     long first;
-    long impulse;
 };
+
+constexpr long kFromPicture12 = -1;
+// The encoders as the engine runs them on the test media.
+const std::vector<std::string> kAac128 = {"aac", "-b:a", "128k"};
+const std::vector<std::string> kMp2 = {"mp2"};
+const std::vector<std::string> kMp3 = {"libmp3lame"};
+const std::vector<std::string> kVorbis = {"libvorbis"};
+const std::vector<std::string> kOpus = {"libopus"};
+
+// The input's first kept sample of the case.
+template <typename Case>
+long firstKept(const Case& c) {
+    return c.first == kFromPicture12 ? dmtest::audioSampleAtPicture(dmtest::testMedia(c.media), 12) : c.first;
+}
 
 struct StartShape {
     const char* label;
@@ -176,25 +240,45 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
 }
 
 // Decoding starts the codec's pre-roll before the cut (AAC's overlapping transforms, MP2's synthesis
-// filter): an impulse right after the cut keeps its place and about the amplitude that re-encoding alone
-// leaves it; decoded from the packet holding the cut, it was nearly gone.
+// filter, MP3's bit reservoir, Vorbis's overlapping windows) and reads the packets before the cut that a
+// reader seeking by file position puts before the video's start: the impulses right after the cut come out
+// as FFmpeg's re-encode of the same samples leaves them. Where the container times packets coarser than a
+// sample (Matroska and FLV in milliseconds, AVI by whole MP3 packets), each frame is placed on the codec's
+// frame boundaries. Decoded from the packet holding the cut, or after it, they were gone, weak or moved.
 TEST(AudioCut, TheSamplesRightAfterTheCutDecodeAsInTheWholeStream) {
+    const char* const frames13To52 =
+        "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 52";
     const CutStartCase cases[] = {
         {"AAC, 5 samples after sample 14495, to M4A", Media::ImpulseM4a, "sample",
          "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 14495, \"EndMainStreamSampleIndex\": 33694",
-         "m4a", "aac", 14495, 5},
+         "m4a", kAac128, 14495},
         {"AAC, 5 samples after sample 28895, to MOV", Media::ImpulseM4a, "sample",
          "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 28895, \"EndMainStreamSampleIndex\": 47999",
-         "mov", "aac", 28895, 5},
+         "mov", kAac128, 28895},
         {"AAC, frames 5 to 30 from the first GOP, to MP4", Media::ImpulseMov, "frame",
          "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 30", "mp4",
-         "aac", 0, dmtest::kFirstImpulse},
+         kAac128, 0},
         {"AAC, frames 5 to 30 from the first GOP, to MOV", Media::ImpulseMov, "frame",
          "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 5, \"EndMainStreamFrameIndex\": 30", "mov",
-         "aac", 0, dmtest::kFirstImpulse},
+         kAac128, 0},
         {"MP2, 5 samples after sample 19295 in the first half of its frame, to MOV", Media::Mp2Mov, "sample",
          "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 19295, \"EndMainStreamSampleIndex\": 38494",
-         "mov", "mp2", 19295, 5},
+         "mov", kMp2, 19295},
+        {"AAC in Matroska, frames 13 to 52, to Matroska", Media::AacMkv, "frame", frames13To52, "mkv",
+         kAac128, kFromPicture12},
+        {"AAC in Matroska, frames 13 to 52, to MP4", Media::AacMkv, "frame", frames13To52, "mp4", kAac128,
+         kFromPicture12},
+        {"AAC in FLV, frames 13 to 52, to MP4", Media::AacFlv, "frame", frames13To52, "mp4", kAac128,
+         kFromPicture12},
+        {"MP3 in MOV, frames 13 to 52, to MOV", Media::Mp3Mov, "frame", frames13To52, "mov", kMp3,
+         kFromPicture12},
+        {"MP3 in MPEG-TS, frames 13 to 52, to MOV", Media::Mp3Ts, "frame", frames13To52, "mov", kMp3,
+         kFromPicture12},
+        {"Vorbis in WebM, frames 13 to 52, to WebM", Media::VorbisWebm, "frame", frames13To52, "webm",
+         kVorbis, kFromPicture12},
+        {"MP3 in AVI, samples 25000 to 72999, to MP3", Media::Mp3Avi, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 25000, \"EndMainStreamSampleIndex\": 72999",
+         "mp3", kMp3, 25000},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
@@ -204,14 +288,10 @@ TEST(AudioCut, TheSamplesRightAfterTheCutDecodeAsInTheWholeStream) {
         const CutStartCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
             << c.label;
-        const dmtest::Peak peak = dmtest::peakNear(dmtest::decodedAudio(outputs[i]), c.impulse, kPeakRadius);
-        const dmtest::Peak reference =
-            dmtest::peakNear(reencodedFrom(dmtest::testMedia(c.media), c.first, c.codec,
-                                           dir.file("reference" + std::to_string(i) + ".mov")),
-                             c.impulse, kPeakRadius);
-        EXPECT_LE(std::labs(peak.position - c.impulse), kSmearing) << c.label;
-        EXPECT_GE(peak.magnitude, reference.magnitude / 2)
-            << c.label << ": re-encoding alone leaves " << reference.magnitude;
+        const std::vector<float> reference =
+            reencodedFrom(dmtest::testMedia(c.media), firstKept(c), 0, c.codec,
+                          dir.file("reference" + std::to_string(i) + "." + c.extension));
+        expectImpulsesAsReencoded(dmtest::decodedAudio(outputs[i]), reference, c.label);
     }
 }
 
@@ -337,5 +417,129 @@ TEST(AudioCut, ATrimToTheEndDeclaresWhatRemains) {
                 EXPECT_DOUBLE_EQ(stream.seconds, static_cast<double>(kept) / 48000) << c.label;
             }
         }
+    }
+}
+
+namespace {
+
+// The MP3 encoder's delay (LAME's own and its decoder's), which Matroska cannot mark.
+constexpr long kMp3Priming = 1105;
+
+struct RequestedSamplesCase {
+    const char* label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    std::vector<std::string> codec;
+    long first;
+    // The samples requested, and the encoder's priming that the output keeps before them.
+    long kept;
+    long priming;
+};
+
+struct ElementaryShape {
+    const char* label;
+    const char* members;
+    // Where the trim starts, in seconds (0: from the beginning).
+    double from;
+};
+
+struct ElementaryFile {
+    const char* label;
+    Media media;
+    const char* extension;
+    std::vector<std::string> codec;
+};
+
+struct ElementaryCase {
+    std::string label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    std::vector<std::string> codec;
+    double from;
+};
+
+} // namespace
+
+// Encoders count their frames, priming and padding in samples: counted in Matroska's milliseconds, libopus
+// and libmp3lame marked all but 20 or 24 samples of every packet as padding, and the outputs decoded to
+// about 2000 samples. Each output decodes to the requested samples (after the MP3 encoder's priming), as
+// FFmpeg's re-encode of them.
+TEST(AudioCut, MatroskaOutputsDecodeToTheRequestedSamples) {
+    const char* const frames13To60 =
+        "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 60";
+    const RequestedSamplesCase cases[] = {
+        {"Opus in WebM, samples 20000 to 114999", Media::OpusWebm, "sample",
+         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 20000, \"EndMainStreamSampleIndex\": "
+         "114999",
+         "mkv", kOpus, 20000, 95000, 0},
+        {"Opus in WebM, frames 13 to 60 (12 to 60)", Media::OpusWebm, "frame", frames13To60, "mkv", kOpus,
+         kFromPicture12, 49 * kSamplesPerFrame, 0},
+        {"MP3 in Matroska, frames 13 to 60 (12 to 60)", Media::Mp3Mkv, "frame", frames13To60, "mkv", kMp3,
+         kFromPicture12, 49 * kSamplesPerFrame, kMp3Priming},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run =
+        dmtest::runPerCase(dir, cases, audioCutRequest<RequestedSamplesCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const RequestedSamplesCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        EXPECT_EQ(static_cast<long>(samples.size()), c.kept + c.priming) << c.label;
+        const std::vector<float> reference =
+            reencodedFrom(dmtest::testMedia(c.media), firstKept(c), c.kept, c.codec,
+                          dir.file("reference" + std::to_string(i) + "." + c.extension));
+        expectImpulsesAsReencoded(samples, reference, c.label);
+    }
+}
+
+// An elementary audio file starts with its first sample, and its reader seeks to no time before it: a trim
+// from the beginning, or from within the codec's pre-roll of it, decodes from the first packet (it failed
+// with "av_seek_frame() on stream 0, timestamp -324870 AvError: Operation not permitted").
+TEST(AudioCut, ElementaryAudioFilesAreTrimmedFromTheirBeginning) {
+    const ElementaryShape shapes[] = {
+        {"from 10 ms", "\"MainStreamIndex\": 0, \"StartTime\": 0.01, \"EndTime\": 1.0", 0.01},
+        {"only an end time", "\"MainStreamIndex\": 0, \"EndTime\": 1.0", 0},
+        {"samples 0 to 47999",
+         "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 0, \"EndMainStreamSampleIndex\": 47999", 0},
+    };
+    const ElementaryFile files[] = {{"MP3", Media::ImpulseMp3, "mp3", {"libmp3lame", "-b:a", "128k"}},
+                                    {"AAC with ADTS headers", Media::ImpulseAdts, "aac", kAac128},
+                                    {"AC-3", Media::ImpulseAc3, "ac3", {"ac3"}},
+                                    {"E-AC-3", Media::ImpulseEac3, "eac3", {"eac3"}},
+                                    {"MP2", Media::ImpulseMp2, "mp2", kMp2}};
+    std::vector<ElementaryCase> cases;
+    for (const ElementaryFile& file : files) {
+        for (const ElementaryShape& shape : shapes) {
+            cases.push_back({std::string(file.label) + ", " + shape.label, file.media, "sample",
+                             shape.members, file.extension, file.codec, shape.from});
+        }
+    }
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<ElementaryCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    // One re-encode serves the cases that keep the same samples.
+    std::map<std::string, std::vector<float>> references;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const ElementaryCase& c = cases[i];
+        const std::vector<std::string> errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
+        EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
+        if (!errors.empty()) {
+            continue;
+        }
+        const std::string& input = dmtest::testMedia(c.media);
+        const long first = dmtest::audioSampleAtTime(input, c.from);
+        const std::string name = "reference-" + std::to_string(first) + "." + c.extension;
+        if (references.count(name) == 0) {
+            references[name] = reencodedFrom(input, first, 0, c.codec, dir.file(name));
+        }
+        expectImpulsesAsReencoded(dmtest::decodedAudio(outputs[i]), references[name], c.label);
     }
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+struct AVFrame;
+
+// Where the decoded frames of an audio stream lie, in samples from the time 0 of its stream (a time t is
+// sample t x rate), as FFmpeg's tools count them: from the first frame's time on, each sample after the
+// one before. Where the stream's time base is finer than a sample, a frame's time tells its place. Where
+// it is coarser (Matroska, WebM and FLV count milliseconds, AVI whole packets), the time is rounded and
+// only places the frame within half a tick: a frame is then placed where the frame before it ended, or
+// on the frame boundaries of the stream's beginning (whole codec frames from its second frame on), where
+// one lies within half a tick of its time.
+class SampleClock {
+public:
+    SampleClock(AVRational timeBase, int sampleRate);
+
+    // A tick of the time base is longer than a sample.
+    bool coarse() const;
+    // Learns the frame boundaries from the frames decoded from the stream's beginning, in order; false once
+    // it has seen enough.
+    bool learn(const AVFrame* frame);
+    // The frames decoded next follow no frame placed before (decoding starts again after a seek).
+    void restart();
+    // The frame's first sample; the frame after it is expected where it ends.
+    int64_t place(const AVFrame* frame);
+
+private:
+    // A time of the stream in samples, rounded to the nearest.
+    int64_t samplesOf(int64_t time) const;
+    // The boundary nearest the sample, or INT64_MIN when no boundary is known.
+    int64_t nearestBoundary(int64_t sample) const;
+
+    AVRational m_timeBase;
+    int m_sampleRate;
+    // How far a rounded time may lie from its sample.
+    int64_t m_tolerance;
+    // The end of the frame placed last; INT64_MIN before the first.
+    int64_t m_expected = INT64_MIN;
+    // Frames learnt, the end of the first one (a boundary), and the greatest common divisor of the later
+    // frames' lengths (0 until one is known).
+    int m_learnt = 0;
+    int64_t m_boundary = INT64_MIN;
+    int64_t m_spacing = 0;
+};
