@@ -23,9 +23,10 @@ namespace {
 
 constexpr QvLogSite kLog(__FILE__, "trimBRAW");
 
-// What the trim writes: the output clip and its sidecar, staged under temporary names and put in place
-// together, or removed when a signal ends the process first. The stage is shared with the job's record,
-// which outlives the trim when the job does; it changes only while signals wait.
+// What the trim writes: the output clip and its sidecar, staged in a folder of the run's own beside them
+// (the SDK follows links where it writes) and put in place together, or removed when a signal ends the
+// process first. The stage is shared with the job's record, which outlives the trim when the job does; it
+// changes only while signals wait.
 struct BrawOutput {
     qvUtf8String clip;
     qvUtf8String sidecar;
@@ -179,6 +180,9 @@ QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const Side
     const qvUtf8String stagedClip =
         trim.output.staged->stage(trim.output.clip, extension.Empty() ? "" : "." + extension.Str());
     held.unlock();
+    if (stagedClip.Empty())
+        return explained(QvResult::error("Impossible to make the staging folder of the trimmed BRAW Clip"),
+                         trim.output.clip);
     qvBSTR outputName;
     outputName.SetFromPathBytes(stagedClip.c_str());
     const zkSdkString name(outputName);

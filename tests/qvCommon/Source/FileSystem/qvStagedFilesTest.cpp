@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,12 +23,19 @@ using dmtest::folderEntries;
 using dmtest::readFile;
 using dmtest::writeFile;
 
-// One entry of a publish journal: the identity of the file at path, under name.
+// One entry of a publish journal: what identifies the file at path (device, inode, size, modification and
+// birth times), under name.
 std::string journalEntryText(const std::string& path, const std::string& name) {
-    struct stat file {};
-    EXPECT_EQ(lstat(path.c_str(), &file), 0) << path;
-    return std::to_string(file.st_dev) + " " + std::to_string(file.st_ino) + " " +
-           std::to_string(name.size()) + "\n" + name + "\n";
+    struct statx file {};
+    EXPECT_EQ(statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &file), 0)
+        << path;
+    const bool born = (file.stx_mask & STATX_BTIME) != 0;
+    return std::to_string(makedev(file.stx_dev_major, file.stx_dev_minor)) + " " +
+           std::to_string(file.stx_ino) + " " + std::to_string(file.stx_size) + " " +
+           std::to_string(file.stx_mtime.tv_sec) + " " + std::to_string(file.stx_mtime.tv_nsec) + " " +
+           (born ? "1 " : "0 ") + std::to_string(born ? file.stx_btime.tv_sec : 0) + " " +
+           std::to_string(born ? file.stx_btime.tv_nsec : 0) + " " + std::to_string(name.size()) + "\n" +
+           name + "\n";
 }
 
 class qvStagedFilesTest : public testing::Test {
@@ -37,9 +46,10 @@ protected:
     void stageThree(qvStagedFiles& staged) {
         for (const char* name : {"a", "b", "c"}) {
             writeFile(dir.file(name), std::string("old ") + name);
-            const qvUtf8String temporary = staged.stage(dir.file(name));
-            EXPECT_EQ(std::filesystem::path(temporary.Str()).parent_path(), dir.path());
-            writeFile(temporary.Str(), std::string("new ") + name);
+            const std::filesystem::path temporary = staged.stage(dir.file(name)).Str();
+            EXPECT_EQ(temporary.parent_path().parent_path(), dir.path());
+            EXPECT_EQ(temporary.parent_path().filename().string().rfind(".qvstage-", 0), 0u) << temporary;
+            writeFile(temporary.string(), std::string("new ") + name);
         }
     }
 };
