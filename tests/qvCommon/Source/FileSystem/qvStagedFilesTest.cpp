@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -128,6 +129,27 @@ TEST_F(qvStagedFilesTest, NewFilesGoInPlaceOnlyWhereNoFileIs) {
         EXPECT_EQ(published.messageText(), "Impossible to write " + dir.file("b") + " : File exists");
         EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"b"});
         EXPECT_EQ(readFile(dir.file("b")), "earlier b");
+    }
+}
+
+// The staging folder taken away and a link put at its name, to a folder elsewhere holding a file of the
+// staged file's name: nothing is published, whichever way the set goes in place, and nothing changes.
+TEST_F(qvStagedFilesTest, NothingIsPublishedFromAFolderPutInPlaceOfTheStagingFolder) {
+    for (const bool asNew : {false, true}) {
+        SCOPED_TRACE(asNew);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.file("elsewhere"));
+        if (!asNew)
+            writeFile(dir.file("a"), "old a");
+        qvStagedFiles staged;
+        const std::filesystem::path temporary = staged.stage(dir.file("a")).Str();
+        writeFile(temporary.string(), "new a");
+        writeFile(dir.file("elsewhere/" + temporary.filename().string()), "planted");
+        std::filesystem::rename(temporary.parent_path(), dir.file("moved"));
+        std::filesystem::create_directory_symlink(dir.file("elsewhere"), temporary.parent_path());
+        const auto before = dmtest::folderTree(dir.path());
+        EXPECT_TRUE((asNew ? staged.publishNew() : staged.publish()).isError);
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before);
     }
 }
 
