@@ -119,6 +119,7 @@ TEST(qvLeftoverFiles, KeepsWhatCannotBeLockedToTell) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(folderEntries(folder),
               (std::vector<std::string>{".qvstage-" + dead + "-1", ".qvtmp-" + dead + "-0"}));
+    chmod(staging.c_str(), 0700);
 }
 
 TEST(qvLeftoverFiles, TellsRunningProcesses) {
