@@ -18,7 +18,7 @@ export HOME=$work/home
 cache="$HOME/Library/Application Support/Tessivane/Dunmarrow/Cache"
 mkdir -p "$HOME" "$work/in" "$work/out" "$work/ref"
 # Moments of the kill, seen from outside: while the project is converted into the cache, at the first
-# progress line, and while an output is written beside its target.
+# progress line, and while an output is written beside its target (or in a staging folder there).
 moments=(cache progress output)
 failures=0
 
@@ -111,7 +111,8 @@ check_outputs() {
 
 check_no_leftovers() {
     local found
-    found=$(find "$cache" "$work/out" "$work/in" -name '.qvtmp-*' -o -name '.dmcopy-*' 2>&1 || true)
+    found=$(find "$cache" "$work/out" "$work/in" -name '.qvtmp-*' -o -name '.dmcopy-*' -o -name '.qvstage-*' \
+        -o -name '.qvpublish-*' 2>&1 || true)
     [ -z "$found" ] || fail "$1: leftovers $found"
 }
 
@@ -120,7 +121,8 @@ reached() {
     case $1 in
     cache) compgen -G "$cache/.qvtmp-*" >/dev/null ;;
     progress) [ -s "$work/progress" ] ;;
-    output) compgen -G "$work/out/.qvtmp-*" >/dev/null || compgen -G "$work/out/.dmcopy-*" >/dev/null ;;
+    output) compgen -G "$work/out/.qvtmp-*" >/dev/null || compgen -G "$work/out/.dmcopy-*" >/dev/null ||
+        compgen -G "$work/out/.qvstage-*" >/dev/null ;;
     esac
 }
 
@@ -135,7 +137,7 @@ for delay in "${moments[@]}"; do
             rm -f "${outputs[@]/#/$work/out/}"
         fi
         kill_when reached "$delay" "${args[@]}"
-        if [ -n "$(find "$cache" "$work/out" -name '.qvtmp-*' -o -name '.dmcopy-*' 2>/dev/null)" ]; then
+        if [ -n "$(find "$cache" "$work/out" -name '.qvtmp-*' -o -name '.dmcopy-*' -o -name '.qvstage-*' 2>/dev/null)" ]; then
             interrupted=$((interrupted + 1))
         fi
         check_outputs "$command killed at $delay"

@@ -23,4 +23,12 @@ ProcessOutput runWithBindMount(const std::string& source, const std::string& tar
                                const std::string& program, const std::vector<std::string>& args,
                                const std::string& home);
 
+// Whether this system lets a test run a program in a process-id namespace of its own (in a user namespace of
+// its own too when the test is not root) under a process id the test chooses.
+bool canChooseProcessId();
+// The command line (unshare's path first) that runs program with args so, under process id: the namespace's
+// last given id is set (/proc/sys/kernel/ns_last_pid) just before the program starts.
+std::vector<std::string> underProcessId(int id, const std::string& program,
+                                        const std::vector<std::string>& args);
+
 } // namespace dmtest

@@ -22,10 +22,20 @@ struct TracedCall {
     std::string to;
 };
 
+// A name of a call relative to a folder descriptor, with the folder's path that -y shows ("3</a/b>",
+// "AT_FDCWD</a>") put before it.
+std::string resolved(const std::string& folder, const std::string& name) {
+    const size_t open = folder.find('<');
+    if (name.empty() || name.front() == '/' || open == std::string::npos || folder.back() != '>')
+        return name;
+    return folder.substr(open + 1, folder.size() - open - 2) + "/" + name;
+}
+
 std::vector<TracedCall> tracedCalls(const std::string& trace) {
     // A call split by another thread's ("<unfinished ...>") counts where it starts; failed calls do not.
-    static const std::regex publish(R"re(\b(?:rename|link)\("([^"]*)", "([^"]*)")re"
-                                    R"re(|\b(?:renameat2?|linkat)\([^,]*, "([^"]*)", [^,]*, "([^"]*)")re");
+    static const std::regex publish(
+        R"re(\b(?:rename|link)\("([^"]*)", "([^"]*)")re"
+        R"re(|\b(?:renameat2?|linkat)\(([^,]*), "([^"]*)", ([^,]*), "([^"]*)")re");
     static const std::regex sync(R"re(\bf(?:data)?sync\(\d+<([^>]*)>)re");
     std::vector<TracedCall> calls;
     for (const std::string& line : linesOf(trace)) {
@@ -35,8 +45,11 @@ std::vector<TracedCall> tracedCalls(const std::string& trace) {
         if (std::regex_search(line, match, sync)) {
             calls.push_back({TracedCall::Sync, match[1], ""});
         } else if (std::regex_search(line, match, publish)) {
-            const bool at = match[3].matched;
-            calls.push_back({TracedCall::Publish, match[at ? 3 : 1], match[at ? 4 : 2]});
+            if (match[3].matched)
+                calls.push_back(
+                    {TracedCall::Publish, resolved(match[3], match[4]), resolved(match[5], match[6])});
+            else
+                calls.push_back({TracedCall::Publish, match[1], match[2]});
         }
     }
     return calls;

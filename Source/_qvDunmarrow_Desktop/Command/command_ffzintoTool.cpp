@@ -14,8 +14,8 @@ namespace {
 using namespace commandOutcome;
 
 constexpr int kInputRefused = 123;
-// The engine writes each trim and the responses under this prefix + its process id + "-" + a counter, then
-// renames them.
+// The engine writes each trim and the responses in a folder of its own named this prefix + its process id +
+// "-" + a random part, then renames them out; older versions wrote files of that name.
 constexpr const char* kEngineTemporaryPrefix = ".fftrim-";
 
 constexpr QvLogSite kCommandLog(__FILE__, "command_ffzintoTool");
@@ -56,6 +56,7 @@ int command_ffzintoTool(const std::vector<qvUtf8String>& args) {
         return refuse(kCommandLog, clash.Str(), kOutputNamesInput);
     }
     // Partial trims and responses that killed runs left beside the files the engine writes.
-    qvLeftoverFiles::removeBeside(file.writtenFiles(), kEngineTemporaryPrefix);
+    qvLeftoverFiles::removeBeside(file.writtenFiles(), kEngineTemporaryPrefix,
+                                  qvLeftoverFiles::Entries::FilesAndFolders);
     return fftrim(input.c_str(), output.c_str());
 }

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,12 +137,14 @@ bool writeResultFiles(ProjectInfos& infos) {
     return true;
 }
 
-// Temporary files of killed runs in the cache and beside the results.
+// Temporary files of killed runs in the cache, and their temporary files and staging folders beside the
+// results.
 void removeLeftovers(const ProjectInfosOptions& options, const qvUtf8String& cacheFolder) {
     qvLeftoverFiles::removeInFolder(cacheFolder, qvLeftoverFiles::kWritePrefix);
-    qvLeftoverFiles::removeBeside(
-        {options.projectInfosResultPath, options.binInfosResultPath, options.sequenceTreeInfosResultPath},
-        qvLeftoverFiles::kWritePrefix);
+    const std::vector<qvUtf8String> results = {options.projectInfosResultPath, options.binInfosResultPath,
+                                               options.sequenceTreeInfosResultPath};
+    qvStagedFiles::removeLeftoversBeside(results);
+    qvLeftoverFiles::removeBeside(results, qvLeftoverFiles::kWritePrefix);
 }
 
 int analyseProject(const std::vector<qvUtf8String>& args) {

@@ -123,8 +123,9 @@ QvResult rewrite(const RewriteFiles& files, FixProject& fix) {
     return status;
 }
 
-// Temporary files of killed runs in the cache and beside the outputs.
+// Temporary files of killed runs in the cache and beside the outputs, and their staging folders there.
 void removeLeftovers(const RewriteFiles& files) {
+    qvStagedFiles::removeLeftoversBeside({files.outputProject, files.result});
     qvLeftoverFiles::removeBeside({files.extractedXml, files.outputProject, files.result},
                                   qvLeftoverFiles::kWritePrefix);
 }

@@ -23,9 +23,10 @@ namespace {
 
 constexpr QvLogSite kLog(__FILE__, "trimBRAW");
 
-// What the trim writes: the output clip and its sidecar, staged under temporary names and put in place
-// together, or removed when a signal ends the process first. The stage is shared with the job's record,
-// which outlives the trim when the job does; it changes only while signals wait.
+// What the trim writes: the output clip and its sidecar, staged in a folder of the run's own beside them
+// (the SDK follows links where it writes) and put in place together, or removed when a signal ends the
+// process first. The stage is shared with the job's record, which outlives the trim when the job does; it
+// changes only while signals wait.
 struct BrawOutput {
     qvUtf8String clip;
     qvUtf8String sidecar;
@@ -111,12 +112,13 @@ QvResult writeOutputSidecar(const SidecarParking& sidecar, const qvUtf8String& t
 }
 
 // Submits the job and waits in the codec's flush for its end; the completion callback releases it. A job
-// still running when the flush returns keeps its record, and what it writes, until it ends.
+// still running when the flush returns keeps its record, and the staging folder it writes in, until it ends.
 QvResult runJob(uint64_t index, IBlackmagicRawJob* job, const std::shared_ptr<qvStagedFiles>& staged) {
     const auto record = std::make_shared<TrimJobUserData>();
     record->progress = [index](float percent) { return trimProgress(index, percent); };
     job->SetUserData(record.get());
-    if (job->Submit() != S_OK) {
+    const bool submitted = job->Submit() == S_OK;
+    if (!submitted) {
         kLog.log(QV_LOG_ERR, "Impossible to submit Job");
         // A job that was not submitted never completes: nothing else releases it.
         job->Release();
@@ -125,7 +127,9 @@ QvResult runJob(uint64_t index, IBlackmagicRawJob* job, const std::shared_ptr<qv
         kLog.log(QV_LOG_ERR, "FlushJobs returned Error");
     int32_t result = 1;
     if (!record->completedOrAbandon(result)) {
-        record->jobOutput = staged;
+        // One that was never submitted writes nothing: its staging folder goes with the action.
+        if (submitted)
+            record->jobOutput = staged;
         Global_Manager->m_abandonedTrimJobs.push_back(record);
     }
     if (result != 0)
@@ -179,6 +183,9 @@ QvResult trimOpenClip(const BrawTrim& trim, IBlackmagicRawClip* clip, const Side
     const qvUtf8String stagedClip =
         trim.output.staged->stage(trim.output.clip, extension.Empty() ? "" : "." + extension.Str());
     held.unlock();
+    if (stagedClip.Empty())
+        return explained(QvResult::error("Impossible to make the staging folder of the trimmed BRAW Clip"),
+                         trim.output.clip);
     qvBSTR outputName;
     outputName.SetFromPathBytes(stagedClip.c_str());
     const zkSdkString name(outputName);

@@ -1,21 +1,15 @@
 #include "FileSystem/qvAtomicFileWriter.h"
 
-#include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvFileSync.h"
+#include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kNameAttempts = 100;
-
-std::atomic<unsigned> g_temporaryCounter{0};
 
 bool isFolder(const std::string& path) {
     struct stat st {};
@@ -47,29 +41,20 @@ bool qvAtomicFileWriter::open() {
         fail(refused);
         return false;
     }
-    for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
-        m_temporary = temporaryCandidate();
-        // 0666 lets the umask give the permissions of any new file.
-        m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (m_fd < 0) {
+    // A short name, so that a target whose name is near the length limit still gets a sibling.
+    if (!m_temporary.createFile(qvLeftoverFiles::folderOf(m_target), qvLeftoverFiles::kWritePrefix)) {
         fail(errno);
-        m_temporary.clear();
         return false;
     }
-    qvLeftoverFiles::lockWhileWriting(m_fd);
     return true;
 }
 
 bool qvAtomicFileWriter::write(const char* data, size_t size) {
-    if (m_fd < 0) {
+    if (!m_temporary.isOpen()) {
         fail(EBADF);
     }
     while (!m_failed && size > 0) {
-        const ssize_t n = ::write(m_fd, data, size);
+        const ssize_t n = ::write(m_temporary.fd(), data, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -84,40 +69,34 @@ bool qvAtomicFileWriter::write(const char* data, size_t size) {
 }
 
 bool qvAtomicFileWriter::commit() {
-    if (m_fd < 0 || m_failed) {
+    if (!m_temporary.isOpen() || m_failed) {
         fail(EBADF);
         discard();
         return false;
     }
-    // The data reaches the disk before the name that publishes it, and the name before the run goes on.
+    // The data reaches the disk before the name that publishes it, and the name before the run goes on. The
+    // lock stays on until the rename is done.
     const bool output = m_kind == Kind::Output;
-    int error = output ? qvFileSync::syncDescriptor(m_fd) : 0;
-    if (::close(m_fd) != 0 && error == 0)
+    int error = output ? qvFileSync::syncDescriptor(m_temporary.fd()) : 0;
+    if (error == 0 && !m_temporary.isInPlace())
         error = errno;
-    m_fd = -1;
-    if (error == 0 && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    if (error == 0 && std::rename(m_temporary.path().c_str(), m_target.c_str()) != 0)
         error = errno;
     if (error != 0) {
         fail(error);
         discard();
         return false;
     }
-    m_temporary.clear();
-    error = output ? qvFileSync::syncFolderOf(m_target) : 0;
+    error = m_temporary.release();
+    if (error == 0 && output)
+        error = qvFileSync::syncFolderOf(m_target);
     if (error != 0)
         fail(error);
     return error == 0;
 }
 
 void qvAtomicFileWriter::discard() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
-    }
+    m_temporary.remove();
     m_failed = true;
 }
 
@@ -126,17 +105,4 @@ void qvAtomicFileWriter::fail(int error) {
     if (m_error == 0) {
         m_error = error;
     }
-}
-
-std::string qvAtomicFileWriter::temporaryCandidate() const {
-    return temporarySibling(m_target);
-}
-
-// A short name, so that a target whose name is near the length limit still gets a sibling. The process
-// id in it lets a later run tell a leftover of a killed run (qvLeftoverFiles).
-std::string qvAtomicFileWriter::temporarySibling(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    return folder + qvLeftoverFiles::ownPrefix(qvLeftoverFiles::kWritePrefix) +
-           std::to_string(g_temporaryCounter++);
 }

@@ -267,16 +267,21 @@ QvResult qvFileSystem::moveFile(const qvUtf8String& from, const qvUtf8String& to
 }
 
 QvResult qvFileSystem::moveFileWithoutReplacing(const qvUtf8String& from, const qvUtf8String& to) {
-    int moved = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    // A file system that cannot rename without replacing still refuses to link over a file.
-    if (moved != 0 && errno == EINVAL && link(from.c_str(), to.c_str()) == 0) {
-        moved = unlink(from.c_str());
-    }
-    if (moved == 0) {
+    const int error = moveEntryWithoutReplacing(AT_FDCWD, from.Str(), to);
+    if (error == 0) {
         return QvResult::success();
     }
     return QvResult::error("Impossible to move file from " + from.Str() + " to " + to.Str() + " : " +
-                           std::strerror(errno));
+                           std::strerror(error));
+}
+
+int qvFileSystem::moveEntryWithoutReplacing(int fromFolder, const std::string& name, const qvUtf8String& to) {
+    int moved = renameat2(fromFolder, name.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot rename without replacing still refuses to link over a file.
+    if (moved != 0 && errno == EINVAL && linkat(fromFolder, name.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+        moved = unlinkat(fromFolder, name.c_str(), 0);
+    }
+    return moved == 0 ? 0 : errno;
 }
 
 QvResult qvFileSystem::moveFolder(const qvUtf8String& from, const qvUtf8String& to) {

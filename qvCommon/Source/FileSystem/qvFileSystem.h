@@ -67,6 +67,8 @@ public:
     static QvResult moveFile(const qvUtf8String& from, const qvUtf8String& to);
     // Moves only when no file has the name to, which is never replaced.
     static QvResult moveFileWithoutReplacing(const qvUtf8String& from, const qvUtf8String& to);
+    // The same for the entry name of the folder open as fromFolder; 0 or the errno value.
+    static int moveEntryWithoutReplacing(int fromFolder, const std::string& name, const qvUtf8String& to);
     static QvResult moveFolder(const qvUtf8String& from, const qvUtf8String& to);
     // Copies the bytes through a temporary file beside to, renamed over to once complete.
     static QvResult copyFile(const qvUtf8String& from, const qvUtf8String& to);

@@ -1,5 +1,6 @@
 #include "FileSystem/qvLeftoverFiles.h"
 
+#include "FileSystem/qvFileSystem.h"
 #include "Utils/qvLogging.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <signal.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,19 +30,54 @@ pid_t ownerOf(const std::string& name, const std::string& prefix) {
     return static_cast<pid_t>(std::stol(digits));
 }
 
-// A file still locked by a writer (on another machine sharing the folder, say) is not a leftover.
-bool isLockedByWriter(int folderFd, const std::string& name) {
-    const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(fd);
-    return locked;
+// A descriptor of the entry to try its lock on: a folder as a folder, a file for writing where this user
+// may (some network file systems grant an exclusive lock to a writer only); -1 with errno when it cannot
+// be opened.
+int openToLock(int folderFd, const std::string& name, bool folder) {
+    if (folder)
+        return openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = openat(folderFd, name.c_str(), O_RDWR | flags);
+    if (fd >= 0 || errno == ENOENT || errno == ELOOP)
+        return fd;
+    return openat(folderFd, name.c_str(), O_RDONLY | flags);
 }
 
-bool isLeftover(int folderFd, const std::string& name, const char* prefix) {
-    const pid_t owner = ownerOf(name, prefix);
-    return owner != 0 && !qvLeftoverFiles::isProcessRunning(owner) && !isLockedByWriter(folderFd, name);
+bool namesDescriptor(int folderFd, const std::string& name, int fd) {
+    struct stat named {};
+    struct stat held {};
+    return fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// Whether the entry of an ended run is a leftover: its lock taken, and held in leftover.fd for the caller,
+// or, for an entry that no run locks, none needed. What keeps it otherwise is logged.
+bool lockLeftover(const std::string& folder, qvLeftoverFiles::Leftover& leftover, const struct stat& entry) {
+    if (!S_ISREG(entry.st_mode) && !leftover.folder)
+        return true;
+    leftover.fd = openToLock(leftover.folderFd, leftover.name, leftover.folder);
+    if (leftover.fd >= 0 && flock(leftover.fd, LOCK_EX | LOCK_NB) == 0)
+        return namesDescriptor(leftover.folderFd, leftover.name, leftover.fd);
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
+        QV_LOG(QV_LOG_INFO,
+               "Kept a temporary entry that a running process holds : " << folder << "/" << leftover.name);
+    } else if (error != ENOENT && error != ELOOP) {
+        QV_LOG(QV_LOG_WARN, "Kept a temporary entry whose lock cannot be tried : "
+                                << folder << "/" << leftover.name << " : " << std::strerror(error));
+    }
+    return false;
+}
+
+// Removes the leftover, a folder with everything in it; empty or why it could not be removed.
+std::string removed(const std::string& path, const qvLeftoverFiles::Leftover& leftover) {
+    if (leftover.folder) {
+        const QvResult result = removeFolderRecursif(path, 0, true);
+        return result.isError ? result.messageText() : std::string();
+    }
+    if (unlinkat(leftover.folderFd, leftover.name.c_str(), 0) == 0 || errno == ENOENT)
+        return std::string();
+    return std::strerror(errno);
 }
 
 } // namespace
@@ -58,44 +95,54 @@ bool qvLeftoverFiles::isProcessRunning(pid_t pid) {
     return pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH);
 }
 
-size_t qvLeftoverFiles::removeInFolder(const qvUtf8String& folder, const char* prefix) {
+void qvLeftoverFiles::visitInFolder(const qvUtf8String& folder, const char* prefix, const Visit& visit) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir)
-        return 0;
+        return;
     const int folderFd = dirfd(dir.get());
-    size_t removed = 0;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (!isLeftover(folderFd, name, prefix))
+    while (const dirent* found = readdir(dir.get())) {
+        Leftover leftover{folderFd, found->d_name, -1, false};
+        const pid_t owner = ownerOf(leftover.name, prefix);
+        struct stat entry {};
+        if (owner == 0 || isProcessRunning(owner) ||
+            fstatat(folderFd, leftover.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (unlinkat(folderFd, name.c_str(), 0) == 0) {
-            QV_LOG(QV_LOG_INFO, "Removed leftover of a stopped run : " << folder << "/" << name);
-            ++removed;
-        } else if (errno != ENOENT) {
-            QV_LOG(QV_LOG_WARN, "Impossible to remove leftover " << folder << "/" << name << " : "
-                                                                 << std::strerror(errno));
-        }
+        leftover.folder = S_ISDIR(entry.st_mode);
+        if (lockLeftover(folder.Str(), leftover, entry))
+            visit(leftover);
+        if (leftover.fd >= 0)
+            close(leftover.fd);
     }
-    return removed;
+}
+
+size_t qvLeftoverFiles::removeInFolder(const qvUtf8String& folder, const char* prefix, Entries entries) {
+    size_t count = 0;
+    visitInFolder(folder, prefix, [&](const Leftover& leftover) {
+        if (leftover.folder && entries == Entries::Files)
+            return;
+        const std::string path = folder.Str() + "/" + leftover.name;
+        const std::string failure = removed(path, leftover);
+        if (failure.empty()) {
+            QV_LOG(QV_LOG_INFO, "Removed leftover of a stopped run : " << path);
+            ++count;
+        } else {
+            QV_LOG(QV_LOG_WARN, "Impossible to remove leftover " << path << " : " << failure);
+        }
+    });
+    return count;
 }
 
 std::vector<std::string> qvLeftoverFiles::findInFolder(const qvUtf8String& folder, const char* prefix) {
     std::vector<std::string> names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    while (dir) {
-        const dirent* entry = readdir(dir.get());
-        if (entry == nullptr)
-            break;
-        if (isLeftover(dirfd(dir.get()), entry->d_name, prefix))
-            names.emplace_back(entry->d_name);
-    }
+    visitInFolder(folder, prefix, [&names](const Leftover& leftover) { names.push_back(leftover.name); });
     return names;
 }
 
-size_t qvLeftoverFiles::removeBeside(const std::vector<qvUtf8String>& paths, const char* prefix) {
+size_t qvLeftoverFiles::removeBeside(const std::vector<qvUtf8String>& paths, const char* prefix,
+                                     Entries entries) {
     size_t removed = 0;
     for (const std::string& folder : foldersOf(paths))
-        removed += removeInFolder(folder, prefix);
+        removed += removeInFolder(folder, prefix, entries);
     return removed;
 }
 

@@ -1,8 +1,9 @@
 #include "Platform/qvFileCopier.h"
 
-#include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvFileSync.h"
+#include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
+#include "FileSystem/qvLockedEntry.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -42,13 +43,6 @@ std::string parentFolder(const std::string& path) {
         return ".";
     }
     return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// The partial copy is built under a hidden name beside the destination, so that rename(2) can put it in
-// place at once and a failure never leaves a cut file under the destination's name. The process id in
-// the name lets a later run remove the copy of a killed run (qvLeftoverFiles).
-std::string tempPattern(const std::string& to) {
-    return parentFolder(to) + "/" + qvLeftoverFiles::ownPrefix(qvLeftoverFiles::kCopyPrefix) + "XXXXXX";
 }
 
 std::string randomTempName(const std::string& to) {
@@ -240,8 +234,25 @@ int fillTarget(int src, int dst, const struct stat& st, const StatusCallback& ca
     return error == 0 ? copyStat(dst, st) : error;
 }
 
-// Renames the complete temporary copy over to and syncs its folder, unless an earlier step failed
-// (error); a copy that does not go in place is removed.
+// Renames the complete temporary copy over to, while its name is still the copy written, and syncs its
+// folder, unless an earlier step failed (error); a copy that does not go in place is removed, and what lies
+// under its name then, when that is no longer the copy, stays.
+int publishCopy(qvLockedEntry& temp, const std::string& to, int error) {
+    if (error == 0 && !temp.isInPlace()) {
+        error = errno;
+    }
+    if (error == 0 && rename(temp.path().c_str(), to.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        temp.remove();
+        return error;
+    }
+    error = temp.release();
+    return error != 0 ? error : qvFileSync::syncFolderOf(to);
+}
+
+// The same for a link, which takes no lock.
 int publish(const std::string& temp, const std::string& to, int error) {
     if (error == 0 && rename(temp.c_str(), to.c_str()) != 0) {
         error = errno;
@@ -267,21 +278,19 @@ int copyOpenFile(int src, const std::string& to, const StatusCallback& callback)
     if (qvFileSystem::isExistingSpecialFile(to)) {
         return EEXIST;
     }
-    std::string temp = tempPattern(to);
-    const int dst = mkostemp(temp.data(), O_CLOEXEC);
-    if (dst < 0) {
+    // The partial copy is built under a hidden name beside the destination, so that rename(2) can put it in
+    // place at once and a failure never leaves a cut file under the destination's name. Only its owner may
+    // read it until its mode is the source's.
+    qvLockedEntry temp;
+    if (!temp.createFile(parentFolder(to), qvLeftoverFiles::kCopyPrefix, 0600)) {
         return errno;
     }
-    qvLeftoverFiles::lockWhileWriting(dst);
-    int error = fillTarget(src, dst, st, callback);
+    int error = fillTarget(src, temp.fd(), st, callback);
     // Once, for the whole copy: its data reaches the disk before the name that publishes it.
     if (error == 0) {
-        error = qvFileSync::syncDescriptor(dst);
+        error = qvFileSync::syncDescriptor(temp.fd());
     }
-    if (close(dst) != 0 && error == 0) {
-        error = errno;
-    }
-    return publish(temp, to, error);
+    return publishCopy(temp, to, error);
 }
 
 int readLinkTarget(const std::string& from, const struct stat& st, std::string& target) {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -322,23 +323,30 @@ TEST_F(FFzintoToolCommand, OutputFilesOfInfoRequestsAreNoOutputs) {
 }
 
 // Partial trims and responses of killed runs beside the outputs and the response file go before the
-// engine runs; a running process's stay.
+// engine runs: the folders the engine writes in, and the files earlier versions wrote; a link named like
+// one goes as a link. A running process's stay.
 TEST_F(FFzintoToolCommand, PartialFilesOfEndedRunsAreRemoved) {
-    const int ended = dmtest::endedProcessId();
+    const std::string ended = std::to_string(dmtest::endedProcessId());
+    const std::string own = ".fftrim-" + std::to_string(getpid()) + "-0";
+    fs::create_directories(path("elsewhere"));
+    dmtest::writeFile(path("elsewhere/kept"), "the user's");
     for (const char* folder : {"out", "answers"}) {
-        fs::create_directories(path(folder));
-        dmtest::writeFile(path(folder + std::string("/.fftrim-") + std::to_string(ended) + "-0"), "partial");
-        dmtest::writeFile(path(folder + std::string("/.fftrim-") + std::to_string(getpid()) + "-0"),
-                          "partial");
+        const std::string in = path(folder) + "/";
+        fs::create_directories(in + ".fftrim-" + ended + "-Ab12Cd");
+        dmtest::writeFile(in + ".fftrim-" + ended + "-Ab12Cd/file", "partial");
+        dmtest::writeFile(in + ".fftrim-" + ended + "-0", "partial");
+        fs::create_directory_symlink(path("elsewhere"), in + ".fftrim-" + ended + "-link");
+        dmtest::writeFile(in + own, "partial");
     }
     const std::string request = "{\"action\": \"trim\", \"in_file\": \"" + path("missing.wav") +
                                 "\", \"out_file\": \"" + path("out/cut.wav") + "\"}";
     dmtest::writeFile(path("requests.json"), "{\"trims\": [" + request + "]}");
 
     EXPECT_EQ(run({path("requests.json"), path("answers/responses.json")}).exitCode, 0);
-    const std::string own = ".fftrim-" + std::to_string(getpid()) + "-0";
     EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{own});
     EXPECT_EQ(dmtest::folderEntries(path("answers")), (std::vector<std::string>{own, "responses.json"}));
+    EXPECT_EQ(dmtest::folderFiles(path("elsewhere")),
+              (std::map<std::string, std::string>{{"kept", "the user's"}}));
 }
 
 TEST_F(FFzintoToolCommand, AFifoGivenAsTheRequestFileIsRefused) {

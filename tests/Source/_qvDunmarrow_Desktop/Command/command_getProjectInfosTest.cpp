@@ -559,7 +559,7 @@ TEST_F(GetProjectInfosCommand, AFailedResultSetIsNeverMixedWithAnEarlierRun) {
                 EXPECT_FALSE(fs::exists(file)) << name;
         }
         for (const auto& entry : fs::directory_iterator(path("res")))
-            EXPECT_NE(entry.path().filename().string().rfind(".qvtmp-", 0), 0u) << entry.path();
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
     }
 }
 

@@ -461,7 +461,7 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, AResultIsWrittenOnlyWithItsOutputProject
         EXPECT_FALSE(exists(cache + "/replaceMediaAndFixPrproj_xmlExtractedFile"));
         EXPECT_FALSE(exists(cache + "/replaceMediaAndFixPrproj_xmlCorrected"));
         for (const auto& entry : std::filesystem::directory_iterator(path("res")))
-            EXPECT_NE(entry.path().filename().string().rfind(".qvtmp-", 0), 0u) << entry.path();
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
     }
 }
 

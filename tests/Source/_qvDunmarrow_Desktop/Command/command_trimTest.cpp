@@ -7,8 +7,8 @@
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/SpecialFiles.h"
-#include "support/SyscallTrace.h"
 #include "support/StartedProcess.h"
+#include "support/SyscallTrace.h"
 #include "support/TempDir.h"
 #include "support/WatchedFifo.h"
 #include "support/braw/BrawClipFile.h"
@@ -200,6 +200,25 @@ void giveToOrdinaryUser(const std::string& folder, const std::vector<std::string
         ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
     for (const std::string& way : ways)
         fs::permissions(way, fs::perms::others_exec, fs::perm_options::add);
+}
+
+// Replaces the file at path by a new one holding content, on the inode the file had: a file system that
+// gives a freed inode back at once does so for the next file made (ext4, tmpfs); another is made to seem
+// to, journal's entry naming the old inode being made to name the new one.
+void replaceOnTheSameInode(const std::string& path, const std::string& content, const std::string& journal) {
+    struct stat old {};
+    ASSERT_EQ(stat(path.c_str(), &old), 0);
+    fs::remove(path);
+    dmtest::writeFile(path, content);
+    struct stat made {};
+    ASSERT_EQ(stat(path.c_str(), &made), 0);
+    if (made.st_ino == old.st_ino)
+        return;
+    std::string text = dmtest::readFile(journal);
+    const std::string named = std::to_string(old.st_dev) + " " + std::to_string(old.st_ino) + " ";
+    ASSERT_EQ(text.rfind(named, 0), 0u) << text;
+    text.replace(0, named.size(), std::to_string(made.st_dev) + " " + std::to_string(made.st_ino) + " ");
+    dmtest::writeFile(journal, text);
 }
 
 } // namespace
@@ -791,6 +810,53 @@ TEST_F(TrimCommand, ASetKilledHalfInPlaceIsTakenOutByTheNextRun) {
     EXPECT_EQ(layoutOf(path("out")),
               (TrimLayout{{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}));
     EXPECT_EQ(layoutOf(path("in")), inputs);
+}
+
+// A run killed as it puts the sidecar in place leaves a journal naming the clip it put there. The next trim
+// into that folder takes out only the very file that run put there, and only by a journal of its own user:
+// the user's own t.braw, made since on the inode the clip had, stays, and so does the clip itself when
+// another user owns the journal (one planted to name a file of ours); both byte for byte.
+TEST_F(TrimCommand, AJournalTakesOutOnlyTheVeryFileItsRunPutThereAndOnlyForItsUser) {
+    enum class Since { AFileOfTheUserOnTheSameInode, AJournalOfAnotherUser };
+    for (const Since since : {Since::AFileOfTheUserOnTheSameInode, Since::AJournalOfAnotherUser}) {
+        const std::string label =
+            since == Since::AFileOfTheUserOnTheSameInode ? "same inode" : "another user";
+        writeLayout(path("in"), {{"clip.braw", kBrawClipFile},
+                                 {"clip.sidecar", "TC 01:00:00:00\n"},
+                                 {"other.braw", kBrawClipFile}});
+        writeLayout(path("out"), {});
+        const TrimLayout inputs = layoutOf(path("in"));
+        writeActions({action(path("in/clip.braw"), path("out/t.braw"), 10, 20)});
+        dmtest::runTraced(
+            {"-P", path("out/t.sidecar"), "-e", "trace=renameat2", "-e", "inject=renameat2:signal=SIGKILL"},
+            DM_DESKTOP_EXE, {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+        std::string journal;
+        for (const std::string& name : dmtest::folderEntries(path("out")))
+            journal = name.rfind(".qvpublish-", 0) == 0 ? name : journal;
+        ASSERT_FALSE(journal.empty()) << label;
+        ASSERT_TRUE(fs::exists(path("out/t.braw"))) << label;
+        if (since == Since::AFileOfTheUserOnTheSameInode) {
+            replaceOnTheSameInode(path("out/t.braw"), "the user's own clip\n", path("out/" + journal));
+        } else if (chown(path("out/" + journal).c_str(), 65534, 65534) != 0) {
+            GTEST_SKIP() << "only a privileged test can give a journal to another user";
+        }
+        const std::string kept = layoutOf(path("out"))["t.braw"];
+        const std::string journalText = dmtest::readFile(path("out/" + journal));
+
+        const dmtest::ProcessOutput next =
+            runActions({action(path("in/other.braw"), path("out/o.braw"), 0, 10)});
+        EXPECT_EQ(next.exitCode, 0) << label;
+        EXPECT_EQ(next.err, "") << label;
+        EXPECT_EQ(layoutOf(path("out"))["t.braw"], kept) << label;
+        EXPECT_EQ(layoutOf(path("out"))["o.braw"], kTrimmedClip) << label;
+        std::vector<std::string> left = {"o.braw", "t.braw"};
+        if (since == Since::AJournalOfAnotherUser) {
+            EXPECT_EQ(layoutOf(path("out"))[journal], journalText) << label;
+            left.insert(left.begin(), journal);
+        }
+        EXPECT_EQ(dmtest::folderEntries(path("out")), left) << label;
+        EXPECT_EQ(layoutOf(path("in")), inputs) << label;
+    }
 }
 
 // A run killed while it probes whether a folder takes new files (here by the file size limit, at the

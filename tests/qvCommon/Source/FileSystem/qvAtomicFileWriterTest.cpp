@@ -62,6 +62,22 @@ TEST_F(qvAtomicFileWriterTest, ReplacesTheTargetOnlyOnCommit) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// Another file put under the temporary name before the rename (by anyone who may write in the folder) is
+// never published, and, not being the writer's, stays.
+TEST_F(qvAtomicFileWriterTest, ATemporaryNameTakenOverPublishesNothing) {
+    std::ofstream(target) << "old";
+    qvAtomicFileWriter writer(target);
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.write("new", 3));
+    const std::string temporary = writer.temporaryPath();
+    std::ofstream(dir.file("planted")) << "planted";
+    fs::rename(dir.file("planted"), temporary);
+    EXPECT_FALSE(writer.commit());
+    EXPECT_EQ(writer.error(), EEXIST);
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(readFile(temporary), "planted");
+}
+
 TEST_F(qvAtomicFileWriterTest, AbandonedWriteLeavesTheTargetAndNoTemporaryFile) {
     std::ofstream(target) << "old";
     {

@@ -1,5 +1,6 @@
 #include "FileSystem/qvLeftoverFiles.h"
 
+#include "FileSystem/qvStagedFiles.h"
 #include "support/FileContent.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,6 +89,37 @@ TEST(qvLeftoverFiles, RemovesBesideEachPathOnce) {
               2u);
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"a"});
     EXPECT_TRUE(folderEntries(dir.file("a")).empty());
+}
+
+// A leftover of an ended run that cannot be opened to try its lock (one this user may neither read nor
+// write), file or staging folder, might be held by a run elsewhere: it stays, although the folder would let
+// it go. Root opens everything, so an ordinary user looks.
+TEST(qvLeftoverFiles, KeepsWhatCannotBeLockedToTell) {
+    dmtest::TempDir dir;
+    const bool root = geteuid() == 0;
+    const std::string dead = std::to_string(dmtest::endedProcessId());
+    const std::string folder = dir.file("shared");
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+    const std::string file = folder + "/.qvtmp-" + dead + "-0";
+    const std::string staging = folder + "/.qvstage-" + dead + "-1";
+    writeFile(file, "partial");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    ASSERT_EQ(mkdir(staging.c_str(), 0), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        qvStagedFiles::removeLeftoversBeside({folder + "/result.json"});
+        _exit(qvLeftoverFiles::removeInFolder(folder, qvLeftoverFiles::kWritePrefix) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(folderEntries(folder),
+              (std::vector<std::string>{".qvstage-" + dead + "-1", ".qvtmp-" + dead + "-0"}));
+    chmod(staging.c_str(), 0700);
 }
 
 TEST(qvLeftoverFiles, TellsRunningProcesses) {

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,12 +24,19 @@ using dmtest::folderEntries;
 using dmtest::readFile;
 using dmtest::writeFile;
 
-// One entry of a publish journal: the identity of the file at path, under name.
+// One entry of a publish journal: what identifies the file at path (device, inode, size, modification and
+// birth times), under name.
 std::string journalEntryText(const std::string& path, const std::string& name) {
-    struct stat file {};
-    EXPECT_EQ(lstat(path.c_str(), &file), 0) << path;
-    return std::to_string(file.st_dev) + " " + std::to_string(file.st_ino) + " " +
-           std::to_string(name.size()) + "\n" + name + "\n";
+    struct statx file {};
+    EXPECT_EQ(statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &file), 0)
+        << path;
+    const bool born = (file.stx_mask & STATX_BTIME) != 0;
+    return std::to_string(makedev(file.stx_dev_major, file.stx_dev_minor)) + " " +
+           std::to_string(file.stx_ino) + " " + std::to_string(file.stx_size) + " " +
+           std::to_string(file.stx_mtime.tv_sec) + " " + std::to_string(file.stx_mtime.tv_nsec) + " " +
+           (born ? "1 " : "0 ") + std::to_string(born ? file.stx_btime.tv_sec : 0) + " " +
+           std::to_string(born ? file.stx_btime.tv_nsec : 0) + " " + std::to_string(name.size()) + "\n" +
+           name + "\n";
 }
 
 class qvStagedFilesTest : public testing::Test {
@@ -37,9 +47,10 @@ protected:
     void stageThree(qvStagedFiles& staged) {
         for (const char* name : {"a", "b", "c"}) {
             writeFile(dir.file(name), std::string("old ") + name);
-            const qvUtf8String temporary = staged.stage(dir.file(name));
-            EXPECT_EQ(std::filesystem::path(temporary.Str()).parent_path(), dir.path());
-            writeFile(temporary.Str(), std::string("new ") + name);
+            const std::filesystem::path temporary = staged.stage(dir.file(name)).Str();
+            EXPECT_EQ(temporary.parent_path().parent_path(), dir.path());
+            EXPECT_EQ(temporary.parent_path().filename().string().rfind(".qvstage-", 0), 0u) << temporary;
+            writeFile(temporary.string(), std::string("new ") + name);
         }
     }
 };
@@ -118,6 +129,27 @@ TEST_F(qvStagedFilesTest, NewFilesGoInPlaceOnlyWhereNoFileIs) {
         EXPECT_EQ(published.messageText(), "Impossible to write " + dir.file("b") + " : File exists");
         EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"b"});
         EXPECT_EQ(readFile(dir.file("b")), "earlier b");
+    }
+}
+
+// The staging folder taken away and a link put at its name, to a folder elsewhere holding a file of the
+// staged file's name: nothing is published, whichever way the set goes in place, and nothing changes.
+TEST_F(qvStagedFilesTest, NothingIsPublishedFromAFolderPutInPlaceOfTheStagingFolder) {
+    for (const bool asNew : {false, true}) {
+        SCOPED_TRACE(asNew);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.file("elsewhere"));
+        if (!asNew)
+            writeFile(dir.file("a"), "old a");
+        qvStagedFiles staged;
+        const std::filesystem::path temporary = staged.stage(dir.file("a")).Str();
+        writeFile(temporary.string(), "new a");
+        writeFile(dir.file("elsewhere/" + temporary.filename().string()), "planted");
+        std::filesystem::rename(temporary.parent_path(), dir.file("moved"));
+        std::filesystem::create_directory_symlink(dir.file("elsewhere"), temporary.parent_path());
+        const auto before = dmtest::folderTree(dir.path());
+        EXPECT_TRUE((asNew ? staged.publishNew() : staged.publish()).isError);
+        EXPECT_EQ(dmtest::folderTree(dir.path()), before);
     }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// A file or folder that this run makes for what it writes, and holds. Its name is a prefix, the process
+// id, "-" and a random part that nobody can guess; it is made only where no entry had that name, so that
+// nothing planted there first (a link to elsewhere) is ever written through. It is locked (flock) from
+// before any other run can take it for a leftover until the object lets it go: a run on another machine
+// sharing the folder, to which the process id means nothing, leaves it alone (qvLeftoverFiles).
+class qvLockedEntry {
+public:
+    qvLockedEntry() = default;
+    ~qvLockedEntry();
+    qvLockedEntry(qvLockedEntry&& other) noexcept;
+    qvLockedEntry& operator=(qvLockedEntry&& other) noexcept;
+    qvLockedEntry(const qvLockedEntry&) = delete;
+    qvLockedEntry& operator=(const qvLockedEntry&) = delete;
+
+    // A new empty file in folder, open for writing, with what the umask leaves of mode; false with errno
+    // set when none can be made.
+    bool createFile(const std::string& folder, const char* prefix, mode_t mode = 0666);
+    // A new folder in folder that only this user may enter.
+    bool createFolder(const std::string& folder, const char* prefix);
+
+    // Whether the path still names the file or folder this object made (device and inode), not another
+    // one put in its place; errno tells why not.
+    bool isInPlace() const;
+    // Removes the entry, a folder with everything in it, when its path still names it; then lets it go.
+    void remove();
+    // Closes the descriptor, which ends the lock; the entry stays. 0, or the errno value of a failed close
+    // (what the file system could not write).
+    int release();
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    // Empty once the entry is let go.
+    const std::string& path() const { return m_path; }
+
+private:
+    // Makes entries under new names until one is made, locked and still in place; make returns its
+    // descriptor or -1.
+    template <typename Make>
+    bool create(const std::string& folder, const char* prefix, Make make);
+
+    std::string m_path;
+    int m_fd = -1;
+};
