@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,37 @@ struct KeptSamplesCase {
     long last;
 };
 
+// The MP3 encoder's delay (LAME's own and its decoder's): an MP3's decoded samples start after it, and
+// Matroska cannot mark it.
+constexpr long kMp3Priming = 1105;
+
+// Each case's output holds the impulses of its kept samples in place, declares its audio, and its video,
+// as long as they are, and decodes to at least them and, when decodedPast is not 0, fewer than
+// decodedPast more.
+void expectTracksOfKeptSamples(const dmtest::EngineRun& run, std::span<const KeptSamplesCase> cases,
+                               const std::vector<std::string>& outputs, long decodedPast) {
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const KeptSamplesCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0),
+                         c.label.c_str());
+        const long kept = c.last - c.first + 1;
+        EXPECT_GE(static_cast<long>(samples.size()), kept) << c.label;
+        if (decodedPast != 0) {
+            EXPECT_LT(static_cast<long>(samples.size()), kept + decodedPast) << c.label;
+        }
+        EXPECT_EQ(audioDuration(outputs[i]), kept) << c.label;
+        for (const dmtest::StreamProbe& stream : dmtest::probeMedia(outputs[i]).streams) {
+            if (stream.type == "video") {
+                EXPECT_DOUBLE_EQ(stream.seconds, static_cast<double>(kept) / 48000) << c.label;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // Re-encoded audio starts with the input's sample at the cut: nothing is inserted at the cut, so every
@@ -358,24 +390,8 @@ TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<KeptSamplesCase>, outputs);
-    ASSERT_EQ(run.code, 0);
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const KeptSamplesCase& c = cases[i];
-        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
-            << c.label;
-        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
-        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0),
-                         c.label.c_str());
-        const long kept = c.last - c.first + 1;
-        EXPECT_GE(static_cast<long>(samples.size()), kept) << c.label;
-        EXPECT_EQ(audioDuration(outputs[i]), kept) << c.label;
-        const dmtest::MediaProbe probe = dmtest::probeMedia(outputs[i]);
-        for (const dmtest::StreamProbe& stream : probe.streams) {
-            if (stream.type == "video") {
-                EXPECT_DOUBLE_EQ(stream.seconds, static_cast<double>(kept) / 48000) << c.label;
-            }
-        }
-    }
+    // AC-3 and MP2 decode to the silence given to their encoders too.
+    expectTracksOfKeptSamples(run, cases, outputs, 0);
 }
 
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the
@@ -383,15 +399,14 @@ TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
 // samples its frame decodes to), and in frame mode no audio past the video: the track declared those 384
 // samples more, 8 ms past the video. An intact MP3 trimmed past its end failed as if it were cut.
 TEST(AudioCut, ATrimToTheEndDeclaresWhatRemains) {
-    // The MP3's decoded samples start after the encoder's delay of 1105 samples: 1.0 s is its sample 46895.
-    constexpr long kMp3Delay = 1105;
+    // The MP3's decoded samples start after the encoder's delay: 1.0 s is its sample 46895.
     const KeptSamplesCase cases[] = {
         {"AAC from 1.0 s to 3.5 s, past its end, to M4A", Media::ImpulseMov, "sample",
          "\"MainStreamIndex\": 1, \"StartTime\": 1.0, \"EndTime\": 3.5", "m4a", 48000, 143999},
         {"AAC from 1.0 s without an end, to MOV", Media::ImpulseMov, "sample",
          "\"MainStreamIndex\": 1, \"StartTime\": 1.0", "mov", 48000, 143999},
         {"MP3 from 1.0 s to 3.5 s, past its end, to MOV", Media::ImpulseMp3, "sample",
-         "\"MainStreamIndex\": 0, \"StartTime\": 1.0, \"EndTime\": 3.5", "mov", 48000 - kMp3Delay, 143999},
+         "\"MainStreamIndex\": 0, \"StartTime\": 1.0, \"EndTime\": 3.5", "mov", 48000 - kMp3Priming, 143999},
         {"AAC, frames from 13 without an end (from 12), to MP4", Media::ImpulseMov, "frame",
          "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13", "mp4", 12 * kSamplesPerFrame, 143999},
     };
@@ -400,30 +415,10 @@ TEST(AudioCut, ATrimToTheEndDeclaresWhatRemains) {
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<KeptSamplesCase>, outputs);
-    ASSERT_EQ(run.code, 0);
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const KeptSamplesCase& c = cases[i];
-        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
-            << c.label;
-        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
-        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0),
-                         c.label.c_str());
-        const long kept = c.last - c.first + 1;
-        EXPECT_GE(static_cast<long>(samples.size()), kept) << c.label;
-        EXPECT_LT(static_cast<long>(samples.size()), kept + kLargestFrame) << c.label;
-        EXPECT_EQ(audioDuration(outputs[i]), kept) << c.label;
-        for (const dmtest::StreamProbe& stream : dmtest::probeMedia(outputs[i]).streams) {
-            if (stream.type == "video") {
-                EXPECT_DOUBLE_EQ(stream.seconds, static_cast<double>(kept) / 48000) << c.label;
-            }
-        }
-    }
+    expectTracksOfKeptSamples(run, cases, outputs, kLargestFrame);
 }
 
 namespace {
-
-// The MP3 encoder's delay (LAME's own and its decoder's), which Matroska cannot mark.
-constexpr long kMp3Priming = 1105;
 
 struct RequestedSamplesCase {
     const char* label;
