@@ -12,6 +12,14 @@ const char kTunable[] = "glibc.malloc.hugetlb";
 // 1: the heap is advised to the kernel's transparent huge pages.
 const char kSetting[] = "glibc.malloc.hugetlb=1";
 
+// A sanitized build's allocator stands in for glibc's, which alone reads the tunable: a restart gains
+// nothing.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kGlibcHeap = false;
+#else
+constexpr bool kGlibcHeap = true;
+#endif
+
 } // namespace
 
 std::string qvMallocTuning::tunablesWithHugePages(const char* current) {
@@ -22,6 +30,8 @@ std::string qvMallocTuning::tunablesWithHugePages(const char* current) {
 }
 
 void qvMallocTuning::restartWithHugePages(char** argv) {
+    if (!kGlibcHeap)
+        return;
     const char* current = std::getenv(kVariable);
     const std::string previous = current ? current : "";
     const std::string tunables = tunablesWithHugePages(current);
