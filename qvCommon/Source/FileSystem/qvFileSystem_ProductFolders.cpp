@@ -175,7 +175,8 @@ QvResult qvFileSystem::getMediacoreFolderPath(qvUtf8String& out, qvUtf8String& r
     if (doesFilepathExist(out)) {
         return QvResult::success();
     }
-    report += std::string(kMediaCoreMissing) + ".\n";
+    report += kMediaCoreMissing;
+    report += ".\n";
     return QvResult::error(kMediaCoreMissing);
 }
 
