@@ -74,22 +74,17 @@ bool qvAtomicFileWriter::commit() {
         discard();
         return false;
     }
-    // The data reaches the disk before the name that publishes it, and the name before the run goes on. The
-    // lock stays on until the rename is done.
+    // The data reaches the disk before the name that publishes it, and the name before the run goes on.
     const bool output = m_kind == Kind::Output;
     int error = output ? qvFileSync::syncDescriptor(m_temporary.fd()) : 0;
-    if (error == 0 && !m_temporary.isInPlace())
-        error = errno;
-    if (error == 0 && std::rename(m_temporary.path().c_str(), m_target.c_str()) != 0)
-        error = errno;
+    if (error == 0)
+        error = m_temporary.renameOver(m_target);
     if (error != 0) {
         fail(error);
         discard();
         return false;
     }
-    error = m_temporary.release();
-    if (error == 0 && output)
-        error = qvFileSync::syncFolderOf(m_target);
+    error = output ? qvFileSync::syncFolderOf(m_target) : 0;
     if (error != 0)
         fail(error);
     return error == 0;

@@ -2,6 +2,7 @@
 
 #include "FileSystem/qvAtomicFileWriter.h"
 #include "FileSystem/qvLeftoverFiles.h"
+#include "FileSystem/qvLockedEntry.h"
 #include "FileSystem/qvUtf8Path.h"
 #include "Platform/qvDesktopOpener.h"
 
@@ -80,17 +81,12 @@ bool qvFileSystem::isFolderWritable(const qvUtf8String& folder) {
     }
     // Named as a temporary file of this process, so that a later run removes it when this one is killed
     // before it does.
-    std::string probe =
-        folder.Str() + "/" + qvLeftoverFiles::ownPrefix(qvLeftoverFiles::kWritePrefix) + "writable-XXXXXX";
-    const int fd = mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) {
+    qvLockedEntry probe;
+    if (!probe.createFile(folder.Str(), qvLeftoverFiles::kWritePrefix)) {
         return false;
     }
-    qvLeftoverFiles::lockWhileWriting(fd);
-    const bool written = ::write(fd, "Temp", 4) == 4;
-    const bool closed = close(fd) == 0;
-    unlink(probe.c_str());
-    return written && closed;
+    const bool written = ::write(probe.fd(), "Temp", 4) == 4;
+    return probe.remove() == 0 && written;
 }
 
 bool qvFileSystem::isFolderEmpty(const qvUtf8String& path) {

@@ -1,6 +1,7 @@
 #include "FileSystem/qvLeftoverFiles.h"
 
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvLockedEntry.h"
 #include "Utils/qvLogging.h"
 
 #include <cerrno>
@@ -43,13 +44,6 @@ int openToLock(int folderFd, const std::string& name, bool folder) {
     return openat(folderFd, name.c_str(), O_RDONLY | flags);
 }
 
-bool namesDescriptor(int folderFd, const std::string& name, int fd) {
-    struct stat named {};
-    struct stat held {};
-    return fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &held) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-}
-
 // Whether the entry of an ended run is a leftover: its lock taken, and held in leftover.fd for the caller,
 // or, for an entry that no run locks, none needed. What keeps it otherwise is logged.
 bool lockLeftover(const std::string& folder, qvLeftoverFiles::Leftover& leftover, const struct stat& entry) {
@@ -57,7 +51,7 @@ bool lockLeftover(const std::string& folder, qvLeftoverFiles::Leftover& leftover
         return true;
     leftover.fd = openToLock(leftover.folderFd, leftover.name, leftover.folder);
     if (leftover.fd >= 0 && flock(leftover.fd, LOCK_EX | LOCK_NB) == 0)
-        return namesDescriptor(leftover.folderFd, leftover.name, leftover.fd);
+        return qvLockedEntry::namesDescriptor(leftover.folderFd, leftover.name, leftover.fd);
     const int error = errno;
     if (error == EWOULDBLOCK) {
         QV_LOG(QV_LOG_INFO,

@@ -4,6 +4,7 @@
 #include "FileSystem/qvLeftoverFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -39,18 +40,18 @@ bool lockNew(int fd) {
     return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
-bool namesDescriptor(const std::string& path, int fd) {
+} // namespace
+
+bool qvLockedEntry::namesDescriptor(int folderFd, const std::string& name, int fd) {
     struct stat named {};
     struct stat held {};
-    if (lstat(path.c_str(), &named) != 0 || fstat(fd, &held) != 0)
+    if (fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || fstat(fd, &held) != 0)
         return false;
     if (named.st_dev == held.st_dev && named.st_ino == held.st_ino)
         return true;
     errno = EEXIST;
     return false;
 }
-
-} // namespace
 
 qvLockedEntry::~qvLockedEntry() {
     release();
@@ -84,7 +85,7 @@ bool qvLockedEntry::create(const std::string& folder, const char* prefix, Make m
             return false;
         if (fd < 0)
             continue;
-        if (lockNew(fd) && namesDescriptor(path, fd)) {
+        if (lockNew(fd) && namesDescriptor(AT_FDCWD, path, fd)) {
             m_path = path;
             m_fd = fd;
             return true;
@@ -114,10 +115,19 @@ bool qvLockedEntry::createFolder(const std::string& folder, const char* prefix) 
 }
 
 bool qvLockedEntry::isInPlace() const {
-    return m_fd >= 0 && namesDescriptor(m_path, m_fd);
+    return m_fd >= 0 && namesDescriptor(AT_FDCWD, m_path, m_fd);
 }
 
-void qvLockedEntry::remove() {
+// The lock stays on until the rename is done.
+int qvLockedEntry::renameOver(const std::string& target) {
+    if (!isInPlace())
+        return errno;
+    if (std::rename(m_path.c_str(), target.c_str()) != 0)
+        return errno;
+    return release();
+}
+
+int qvLockedEntry::remove() {
     struct stat held {};
     if (isInPlace() && fstat(m_fd, &held) == 0) {
         if (S_ISDIR(held.st_mode))
@@ -125,7 +135,7 @@ void qvLockedEntry::remove() {
         else
             ::unlink(m_path.c_str());
     }
-    release();
+    return release();
 }
 
 int qvLockedEntry::release() {

@@ -26,8 +26,13 @@ public:
     // Whether the path still names the file or folder this object made (device and inode), not another
     // one put in its place; errno tells why not.
     bool isInPlace() const;
-    // Removes the entry, a folder with everything in it, when its path still names it; then lets it go.
-    void remove();
+    // Renames the entry over target while its path still names it, then lets it go: 0, or the errno value
+    // of the step that failed (EEXIST or ENOENT when the path no longer names it). The entry is still held
+    // when it was not renamed.
+    int renameOver(const std::string& target);
+    // Removes the entry, a folder with everything in it, when its path still names it; then lets it go and
+    // answers as release() does.
+    int remove();
     // Closes the descriptor, which ends the lock; the entry stays. 0, or the errno value of a failed close
     // (what the file system could not write).
     int release();
@@ -36,6 +41,10 @@ public:
     int fd() const { return m_fd; }
     // Empty once the entry is let go.
     const std::string& path() const { return m_path; }
+
+    // Whether name in the folder open as folderFd (AT_FDCWD: a path), itself rather than what a link
+    // reaches, is the file or folder open as fd; EEXIST in errno when another lies there.
+    static bool namesDescriptor(int folderFd, const std::string& name, int fd);
 
 private:
     // Makes entries under new names until one is made, locked and still in place; make returns its

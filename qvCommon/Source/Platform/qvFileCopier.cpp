@@ -238,18 +238,14 @@ int fillTarget(int src, int dst, const struct stat& st, const StatusCallback& ca
 // folder, unless an earlier step failed (error); a copy that does not go in place is removed, and what lies
 // under its name then, when that is no longer the copy, stays.
 int publishCopy(qvLockedEntry& temp, const std::string& to, int error) {
-    if (error == 0 && !temp.isInPlace()) {
-        error = errno;
-    }
-    if (error == 0 && rename(temp.path().c_str(), to.c_str()) != 0) {
-        error = errno;
+    if (error == 0) {
+        error = temp.renameOver(to);
     }
     if (error != 0) {
         temp.remove();
         return error;
     }
-    error = temp.release();
-    return error != 0 ? error : qvFileSync::syncFolderOf(to);
+    return qvFileSync::syncFolderOf(to);
 }
 
 // The same for a link, which takes no lock.

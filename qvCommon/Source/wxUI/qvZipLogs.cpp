@@ -109,10 +109,13 @@ void addSourcesHoldingLogFile(QvLogging& logger, wxZipOutputStream& zip, const L
     }
 }
 
-void noteLeftOut(std::vector<qvUtf8String>* leftOut, const qvUtf8String& reason, const qvUtf8String& path) {
-    if (leftOut != nullptr) {
+// Whether path, not of the wanted kind, stays out of the zip; noted in leftOut when it does.
+bool isLeftOut(const qvUtf8String& path, bool wantFolder, std::vector<qvUtf8String>* leftOut) {
+    const qvUtf8String reason = wxDirZipper::LeftOutReason(qvUtf8StringToWxString(path), wantFolder);
+    if (reason.Size() != 0 && leftOut != nullptr) {
         leftOut->push_back(reason + path);
     }
+    return reason.Size() != 0;
 }
 
 // wxFFile::Close keeps its FILE after a failed fclose, and its destructor would close it a second
@@ -149,19 +152,14 @@ QvResult writeLogZip(QvLogging& logger, const qvUtf8String& zipPath, const LogZi
 
 bool addFileInZipRoot(wxZipOutputStream& zip, const qvUtf8String& filePath, const qvUtf8String& zipFolder,
                       std::vector<qvUtf8String>* leftOut) {
-    const wxString path = qvUtf8StringToWxString(filePath);
-    const qvUtf8String reason = wxDirZipper::LeftOutReason(path, false);
-    if (reason.Size() != 0) {
-        noteLeftOut(leftOut, reason, filePath);
-        return false;
-    }
-    if (!qvFileSystem::doesFilepathExist(filePath)) {
+    if (isLeftOut(filePath, false, leftOut) || !qvFileSystem::doesFilepathExist(filePath)) {
         return false;
     }
     const wxString folder = qvUtf8StringToWxString(zipFolder);
     if (!folder.empty()) {
         wxDirZipper::PutFolderEntry(zip, folder, wxDateTime::Now());
     }
+    const wxString path = qvUtf8StringToWxString(filePath);
     const std::unique_ptr<wxFFileInputStream> input = wxDirZipper::OpenRegularFile(path);
     if (!input) {
         return true;
@@ -174,12 +172,8 @@ bool addFileInZipRoot(wxZipOutputStream& zip, const qvUtf8String& filePath, cons
 bool addFolderInZipRoot(wxZipOutputStream& zip, const qvUtf8String& folderPath, const qvUtf8String& zipFolder,
                         std::vector<qvUtf8String>* leftOut) {
     const wxString path = qvUtf8StringToWxString(folderPath);
-    const qvUtf8String reason = wxDirZipper::LeftOutReason(path, true);
-    if (reason.Size() != 0) {
-        noteLeftOut(leftOut, reason, folderPath);
-        return true;
-    }
-    if (!qvFileSystem::isFolderPath(folderPath) || !wxDir(path).IsOpened()) {
+    if (isLeftOut(folderPath, true, leftOut) || !qvFileSystem::isFolderPath(folderPath) ||
+        !wxDir(path).IsOpened()) {
         return true;
     }
     wxDirZipper zipper(folderPath, zipFolder, &zip);
