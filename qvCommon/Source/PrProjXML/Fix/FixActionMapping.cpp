@@ -118,6 +118,11 @@ qvUtf8String prProIDOf(const std::shared_ptr<TagXMLInfos>& record) {
     return std::static_pointer_cast<T>(record)->prProID;
 }
 
+// Real projects rarely give a track item a node id, so most are known by their ObjectID alone.
+qvUtf8String trackItemKeyOf(const std::shared_ptr<TagXMLInfos>& record) {
+    return std::static_pointer_cast<ClipTrackItemXMLInfos>(record)->referenceKey();
+}
+
 qvUtf8String normalisedFilePath(const std::shared_ptr<TagXMLInfos>& record) {
     return prprojXMLTools::normalisedMediaPath(std::static_pointer_cast<MediaXMLInfos>(record)->filePath);
 }
@@ -133,8 +138,7 @@ QvResult preprocessXmlInfosToActions(std::shared_ptr<ProjectInfosXML> index, Fix
     bindClipProjectItems(*index, fix, gathered.projectItemActions);
     bindRecords(*index, index->fileProjectItemsInfos, fix, gathered.fileItemActions,
                 prProIDOf<FileProjectItemXMLInfos>);
-    bindRecords(*index, index->clipTrackItemInfos, fix, gathered.trackItemActions,
-                prProIDOf<ClipTrackItemXMLInfos>);
+    bindRecords(*index, index->clipTrackItemInfos, fix, gathered.trackItemActions, trackItemKeyOf);
     bindRecords(*index, index->mediasInfos, fix, gathered.noProjectItemActions, normalisedFilePath);
     bindRecords(*index, index->sequencesInfos, fix, gathered.sequenceActions, objectIdOf);
     return QvResult::success();

@@ -169,8 +169,11 @@ void replaceMediaPathValue(qvUtf8String& line, const MediaPathValue& found,
 void fixMediaLine(FixProject& fix, qvUtf8String& line, const qvUtf8String& id, int& counter, bool& removeLine,
                   qvUtf8String& currentOutputPath) {
     const MediaPathValue found = readMediaPathValue(line);
-    if (found.kind == MediaPathKind::none)
+    if (found.kind == MediaPathKind::none) {
+        // Real projects keep a medium's earlier paths as child lines <MediaFileHistory0>, <...1>, ...
+        removeMediaHistoryLine(fix, line, removeLine);
         return;
+    }
     if (counter == 0)
         decideMediaReplacement(fix, id, counter, currentOutputPath);
     if (counter != 2)

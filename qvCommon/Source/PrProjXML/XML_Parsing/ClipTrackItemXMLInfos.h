@@ -15,6 +15,9 @@ class ClipTrackItemXMLInfos : public TagXMLInfos {
 public:
     void log() const override;
 
+    // The key the analysis reports this item under: its node id when one was read, else its ObjectID.
+    const qvUtf8String& referenceKey() const { return prProID.Size() == 0 ? id : prProID; }
+
     qvUtf8String prProID;
     bool isAudio = false;
     std::weak_ptr<ComponentChainXMLInfos> components;

@@ -12,7 +12,12 @@
 #include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -53,15 +58,26 @@ protected:
         return dmtest::runProcess(DM_DESKTOP_EXE, all, home.path());
     }
 
-    // Rewrites a copy of the real project with `actions`; the input is checked to stay as it was.
-    dmtest::ProcessOutput rewrite(const std::string& actions) {
-        std::filesystem::copy_file(dmtest::kRealProject, path("in.prproj"),
+    // Rewrites a copy of `project` (the real one unless told) with `actions`; the input is checked to
+    // stay as it was.
+    dmtest::ProcessOutput rewrite(const std::string& actions,
+                                  const std::string& project = dmtest::kRealProject) {
+        std::filesystem::copy_file(project, path("in.prproj"),
                                    std::filesystem::copy_options::overwrite_existing);
         writeFile(path("actions.json"), actions);
         const dmtest::ProcessOutput output =
             run({path("in.prproj"), path("out.prproj"), path("actions.json"), path("result.json")});
-        EXPECT_EQ(readFile(path("in.prproj")), readFile(dmtest::kRealProject));
+        EXPECT_EQ(readFile(path("in.prproj")), readFile(project));
         return output;
+    }
+
+    // The real project with its XML edited by `edit`, written as a project of its own.
+    std::string editedRealProject(const std::function<std::string(std::string)>& edit) {
+        writeFile(path("edited.xml"), edit(inflated(dmtest::kRealProject)));
+        const QvResult result =
+            prprojXMLConverter::convertXMLToPrproj(path("edited.xml"), path("edited.prproj"));
+        EXPECT_FALSE(result.isError) << result.messageText();
+        return path("edited.prproj");
     }
 
     std::string inflated(const std::string& project) {
@@ -72,13 +88,13 @@ protected:
     }
 
     // The "-getProjectInfos" report of a project, through the real program.
-    std::string analysis(const std::string& project) {
+    std::string analysis(const std::string& project, bool fillPrProIDs = false) {
         const std::string result = project + ".infos.json";
         dmtest::OptionValues options =
             dmtest::projectInfosOptions(project, result, project + ".bins.json", project + ".tree.json");
         options["onlyUsedElements"] = "true";
         options["commandID"] = dmtest::quoted("t");
-        options["fillPrProIDs"] = "false";
+        options["fillPrProIDs"] = fillPrProIDs ? "true" : "false";
         writeFile(path("options.json"), dmtest::optionsText(options));
         const dmtest::ProcessOutput output =
             dmtest::runProcess(DM_DESKTOP_EXE, {"-getProjectInfos", path("options.json")}, home.path());
@@ -104,6 +120,42 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
          at = text.find(quotedFrom, at + quotedTo.size()))
         text.replace(at, quotedFrom.size(), quotedTo);
     return text;
+}
+
+// Premiere ticks in one second.
+constexpr int64_t kSecond = 254016000000;
+
+// `xml` with the first `from` after `anchor` replaced by `to`.
+std::string replacedAfter(std::string xml, const std::string& anchor, const std::string& from,
+                          const std::string& to) {
+    const size_t start = xml.find(anchor);
+    const size_t at = start == std::string::npos ? start : xml.find(from, start);
+    EXPECT_NE(at, std::string::npos) << anchor << " " << from;
+    if (at != std::string::npos)
+        xml.replace(at, from.size(), to);
+    return xml;
+}
+
+rapidjson::Document parsed(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    EXPECT_FALSE(document.HasParseError()) << text;
+    return document;
+}
+
+std::string printed(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+rapidjson::Value& trackItemInfos(rapidjson::Document& analysis, const std::string& key) {
+    return analysis["TrackItemInfos"][key.c_str()]["PrProjXMLInfos"];
+}
+
+std::string trackItemAction(const char* kind, const std::string& key, const std::string& fields) {
+    return "{\"action\": \"" + std::string(kind) + "\", \"itemID\": \"" + key + "\", " + fields + "}";
 }
 
 TEST_F(ReplaceMediaAndFixPrprojCommand, RefusedCommandLines) {
@@ -237,6 +289,114 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, AnEmptyActionFileWritesNothing) {
     EXPECT_EQ(output.err, "");
     EXPECT_FALSE(exists(path("out.prproj")));
     EXPECT_FALSE(exists(path("result.json")));
+}
+
+// The panel's use of the rewrite after a trim: every track item of one project item, named by the key the
+// analysis gave it, moves back by the earliest in point among them (its frame hold too), and the medium,
+// when there is one, becomes the trimmed file. Real projects name their track items by ObjectID only.
+TEST_F(ReplaceMediaAndFixPrprojCommand, TrackItemsNamedAsTheAnalysisNamesThemMoveOntoTheTrimmedMedium) {
+    const std::string holdStart = std::to_string(914456685542400 + kSecond);
+    const struct {
+        const char* name;
+        std::function<std::string(std::string)> edit;
+        const char* projectItem;
+        std::string medium;
+        size_t actionCount;
+    } cases[] = {
+        {"audio medium as saved", nullptr, "1000017", kOvertureAudio, 2},
+        {"audio medium used from 10 s",
+         [](std::string xml) {
+             return replacedAfter(xml, "<AudioClip ObjectID=\"121\"", "<InPoint>0</InPoint>",
+                                  "<InPoint>" + std::to_string(10 * kSecond) + "</InPoint>");
+         },
+         "1000017", kOvertureAudio, 2},
+        {"adjustment layer on two video tracks, one holding a frame",
+         [&holdStart](std::string xml) {
+             return replacedAfter(xml, "<VideoClip ObjectID=\"132\"", "</OutPoint>\n",
+                                  "</OutPoint>\n\t\t\t<FrameHold>1</FrameHold>\n\t\t\t<FrameHoldStart>" +
+                                      holdStart + "</FrameHoldStart>\n");
+         },
+         "1000010", "", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string project = c.edit ? editedRealProject(c.edit) : dmtest::kRealProject;
+        const std::string beforeText = analysis(project, true);
+        rapidjson::Document before = parsed(beforeText);
+        std::vector<std::string> keys;
+        for (const auto& key :
+             before["ProjectItemInfos"][c.projectItem]["PrProjXMLInfos"]["trackItemNodeIdList"].GetArray())
+            keys.emplace_back(key.GetString());
+        ASSERT_FALSE(keys.empty());
+        int64_t offset = INT64_MAX;
+        for (const std::string& key : keys)
+            offset = std::min(offset, trackItemInfos(before, key)["inPoint"].GetInt64());
+
+        const std::string trimmed = "/Trimmed/" + std::filesystem::path(c.medium).filename().string();
+        std::vector<std::string> actions;
+        if (!c.medium.empty())
+            actions.push_back(replaceAction(c.medium, trimmed));
+        rapidjson::Document expected =
+            parsed(c.medium.empty() ? beforeText : replacedAll(beforeText, c.medium, trimmed));
+        for (const std::string& key : keys) {
+            rapidjson::Value& moved = trackItemInfos(expected, key);
+            const int64_t in = moved["inPoint"].GetInt64() - offset;
+            const int64_t out = moved["outPoint"].GetInt64() - offset;
+            actions.push_back(
+                trackItemAction("setTrackItemInfos", key,
+                                "\"setInOutPoints\": true, \"trackItemInPoint\": " + std::to_string(in) +
+                                    ", \"trackItemOutPoint\": " + std::to_string(out)));
+            moved["inPoint"].SetInt64(in);
+            moved["outPoint"].SetInt64(out);
+            if (!moved.HasMember("frameHold"))
+                continue;
+            const int64_t hold = moved["frameHold"].GetInt64() - offset;
+            actions.push_back(trackItemAction("fixHoldFrame_trackItem", key,
+                                              "\"input_file\": \"" + c.medium +
+                                                  "\", \"newHoldFrame\": " + std::to_string(hold)));
+            moved["frameHold"].SetInt64(hold);
+        }
+        ASSERT_EQ(actions.size(), c.actionCount);
+        std::string list;
+        for (const std::string& action : actions)
+            list += (list.empty() ? "" : ", ") + action;
+
+        const dmtest::ProcessOutput output = rewrite("{\"trim\": [" + list + "]}", project);
+
+        ASSERT_EQ(output.exitCode, 0) << output.err;
+        EXPECT_EQ(output.err, "");
+        const rapidjson::Document result = parsed(readFile(path("result.json")));
+        ASSERT_EQ(result["trim"].Size(), actions.size());
+        for (const auto& echoed : result["trim"].GetArray())
+            EXPECT_TRUE(echoed["success"].GetBool()) << printed(echoed);
+        const rapidjson::Document after = parsed(analysis(path("out.prproj"), true));
+        EXPECT_EQ(after.MemberCount(), expected.MemberCount());
+        for (const auto& part : expected.GetObject()) // the tables, whose members may come in any order
+            EXPECT_TRUE(after.HasMember(part.name) && after[part.name] == part.value)
+                << part.name.GetString() << "\n"
+                << printed(after);
+    }
+}
+
+// Real projects keep a medium's earlier paths as child lines of its <Media> element.
+TEST_F(ReplaceMediaAndFixPrprojCommand, RemovingTheMediaHistoryDropsExactlyTheHistoryLinesOfRealMedia) {
+    const std::string teaserHistory =
+        "\t\t<MediaFileHistory0>/Volumes/Shoot/1. TEASER.mp4</MediaFileHistory0>\n"
+        "\t\t<MediaFileHistory1>C:\\Footage\\1. TEASER.mp4</MediaFileHistory1>\n";
+    const std::string overtureHistory =
+        "\t\t<MediaFileHistory0>/Volumes/Sound/Obertura 1.wav</MediaFileHistory0>\n";
+    const std::string withHistory = editedRealProject([&](std::string xml) {
+        xml = replacedAfter(xml, "<Title>1. TEASER.mp4</Title>\n", "\t\t<ActualMediaFilePath>",
+                            teaserHistory + "\t\t<ActualMediaFilePath>");
+        return replacedAfter(xml, "<Title>Obertura 1.wav</Title>\n", "\t\t<ActualMediaFilePath>",
+                             overtureHistory + "\t\t<ActualMediaFilePath>");
+    });
+
+    const dmtest::ProcessOutput output =
+        rewrite("{\"k\": [{\"action\": \"removeMediaHistory\"}]}", withHistory);
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(inflated(path("out.prproj")), inflated(dmtest::kRealProject));
 }
 
 TEST_F(ReplaceMediaAndFixPrprojCommand, AKeyWithoutActionsCopiesTheProjectUnchanged) {

@@ -133,6 +133,20 @@ inline std::string trackItem(const std::string& kind, const std::string& id, con
     return element(kind, "ObjectID", id, lines);
 }
 
+// A clip track item laid out as Premiere saves it: no <ID> in its TrackItem block; an audio item's
+// <ID> (`trailingId`) follows its ClipTrackItem. `owner` lines (its component chain) come first.
+inline std::string savedTrackItem(const std::string& kind, const std::string& id, const std::string& subClip,
+                                  const std::string& trailingId = "",
+                                  const std::vector<std::string>& owner = {}) {
+    std::vector<std::string> lines = {"<ClipTrackItem Version=\"8\">"};
+    lines.insert(lines.end(), owner.begin(), owner.end());
+    lines.insert(lines.end(), {"<TrackItem Version=\"3\">", "<Start>100</Start>", "<End>200</End>",
+                               "</TrackItem>", ref("SubClip", subClip), "</ClipTrackItem>"});
+    if (!trailingId.empty())
+        lines.push_back("<ID>" + trailingId + "</ID>");
+    return element(kind, "ObjectID", id, lines);
+}
+
 inline std::string track(const std::string& kind, const std::string& uid,
                          const std::vector<std::string>& items,
                          const std::vector<std::string>& transitions = {},

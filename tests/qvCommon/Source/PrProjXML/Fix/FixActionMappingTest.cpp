@@ -17,7 +17,8 @@ namespace {
 using namespace dmtest;
 
 // Two clip items (by <ID> "nodeA"/"nodeB"), an item without <ID>, a file item, two media on one path,
-// a track item (<ID> "nt1") and a sequence.
+// a track item (<ID> "nt1"), two track items saved without one (the audio item's own <ID> "audioOwn"
+// follows its ClipTrackItem) and a sequence.
 std::string mappedProject() {
     return mediaClip("a", "VideoClip") + mediaClip("b", "VideoClip") +
            clipProjectItem("itemA", "nodeA", "a-mc") + clipProjectItem("itemB", "nodeB", "b-mc") +
@@ -27,8 +28,12 @@ std::string mappedProject() {
                     "<Name>x.txt</Name>", "</ProjectItem>", "<FullPath>/Docs/x.txt</FullPath>"}) +
            element("Media", "ObjectUID", "dup-media", {"<FilePath>/Media/sub/../a.mov</FilePath>"}) +
            element("Media", "ObjectUID", "pathless-media", {"<Title>t</Title>"}) +
-           trackItem("VideoClipTrackItem", "t1", "a-sc") + track("VideoClipTrack", "trk", {"t1"}) +
-           trackGroup("VideoTrackGroup", "tg", {"trk"}) + sequence("seq1", "S", {"tg"});
+           trackItem("VideoClipTrackItem", "t1", "a-sc") +
+           savedTrackItem("VideoClipTrackItem", "t2", "a-sc") +
+           savedTrackItem("AudioClipTrackItem", "t3", "b-sc", "audioOwn") +
+           track("VideoClipTrack", "trk", {"t1", "t2"}) + track("AudioClipTrack", "atrk", {"t3"}) +
+           trackGroup("VideoTrackGroup", "tg", {"trk"}) + trackGroup("AudioTrackGroup", "atg", {"atrk"}) +
+           sequence("seq1", "S", {"tg", "atg"});
 }
 
 std::shared_ptr<PrProjAction> action(PRPROJ_ACTION_ID kind, PRPROJ_ITEM_TYPE type, const std::string& itemID,
@@ -93,6 +98,12 @@ TEST(FixActionMapping, EachKindBindsToTheVeryRecordItsKeyNames) {
         {action(unMergeClips, itemType_projectItem, "nodeA"), &ProjectInfosXML::clipProjectItemsInfos,
          "itemA"},
         {action(setTrackItemInfos, itemType_trackItem, "nt1"), &ProjectInfosXML::clipTrackItemInfos, "t1"},
+        // Track items without a node id are named by their ObjectID, as the analysis reports them.
+        {action(fixKeyFrames_trackItem, itemType_trackItem, "t2"), &ProjectInfosXML::clipTrackItemInfos,
+         "t2"},
+        {action(fixHoldFrame_trackItem, itemType_trackItem, "t2"), &ProjectInfosXML::clipTrackItemInfos,
+         "t2"},
+        {action(setTrackItemInfos, itemType_trackItem, "t3"), &ProjectInfosXML::clipTrackItemInfos, "t3"},
         {action(setSeqTrackOrder, itemType_sequence, "seq1"), &ProjectInfosXML::sequencesInfos, "seq1"},
     };
     FixProject fix;
@@ -168,16 +179,17 @@ TEST(FixActionMapping, AnItemsOwnIdShadowsItsObjectUidAndUnknownKeysStayUnbound)
     const auto byUid = action(fixMarkers_projectItem, itemType_projectItem, "itemA");
     const auto byNode = action(fixMarkers_projectItem, itemType_projectItem, "nodeA");
     const auto fileByUid = action(replaceMediaPath, itemType_projectItem, "fileX", true);
-    const auto unknownTrackItem = action(setTrackItemInfos, itemType_trackItem, "t1");
+    const auto trackItemByUid = action(setTrackItemInfos, itemType_trackItem, "t1");
+    const auto trailingId = action(fixKeyFrames_trackItem, itemType_trackItem, "audioOwn");
     const auto unknownSequence = action(setSeqTrackOrder, itemType_sequence, "nowhere");
-    for (const auto& made : {byUid, byNode, fileByUid, unknownTrackItem, unknownSequence})
+    for (const auto& made : {byUid, byNode, fileByUid, trackItemByUid, trailingId, unknownSequence})
         addAction(fix, made, made == byNode ? "other" : "g");
 
     preprocessXmlInfosToActions(project.index, fix);
 
     EXPECT_TRUE(boundIds(fix, byUid).empty());
     EXPECT_EQ(boundIds(fix, byNode), std::vector<std::string>{"itemA"});
-    for (const auto& made : {fileByUid, unknownTrackItem, unknownSequence}) {
+    for (const auto& made : {fileByUid, trackItemByUid, trailingId, unknownSequence}) {
         EXPECT_TRUE(boundIds(fix, made).empty());
         EXPECT_FALSE(made->success);
     }

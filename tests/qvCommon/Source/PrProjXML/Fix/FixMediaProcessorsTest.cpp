@@ -141,15 +141,18 @@ TEST_F(FixMediaProcessors, OnlyMediaInTheMapChangeAndEachTakesItsOwnPath) {
     EXPECT_TRUE(same->success);
 }
 
-TEST_F(FixMediaProcessors, MediaHistoryIsDroppedOnlyFromABeginLineAndOnlyWhenRequested) {
+// Real projects write the history as child lines; a begin line holding it goes too.
+TEST_F(FixMediaProcessors, MediaHistoryLinesAreDroppedOnlyWhenRequested) {
     const std::string xml = "\t<Media ObjectUID=\"m\" Version=\"1\"><MediaFileHistory Version=\"1\">\n"
-                            "\t\t<MediaFileHistory Version=\"1\"/>\n"
+                            "\t\t<MediaFileHistory0>/Old/a.mov</MediaFileHistory0>\n"
+                            "\t\t<FilePath>/Media/a.mov</FilePath>\n"
+                            "\t\t<MediaFileHistory1>/Older/a.mov</MediaFileHistory1>\n"
                             "\t</Media>\n";
     EXPECT_EQ(rewrite(xml), xml);
     EXPECT_FALSE(globalSuccess(FixProject::kRemoveMediaHistory));
 
     fix.globalActionRequested[FixProject::kRemoveMediaHistory] = true;
-    EXPECT_EQ(rewrite(xml), "\t\t<MediaFileHistory Version=\"1\"/>\n\t</Media>\n");
+    EXPECT_EQ(rewrite(xml), "\t\t<FilePath>/Media/a.mov</FilePath>\n\t</Media>\n");
     EXPECT_TRUE(globalSuccess(FixProject::kRemoveMediaHistory));
 }
 

@@ -114,21 +114,18 @@ TEST_F(ReplaceMediaAndFixPrProjXML, NoActionCopiesEveryLineEndsTheLastAndReports
     EXPECT_LE(values.back(), 1.0f);
 }
 
-TEST_F(ReplaceMediaAndFixPrProjXML, RemovingTheMediaHistoryDropsOnlyMediaBeginLinesHoldingIt) {
+TEST_F(ReplaceMediaAndFixPrProjXML, RemovingTheMediaHistoryDropsItsLinesOnlyInsideMedia) {
     readActions(R"({"global": [{"action": "removeMediaHistory"}]})");
-    const std::string withHistory =
-        "\t<Media ObjectUID=\"m1\" ClassID=\"c\" Version=\"1\"><MediaFileHistory>h</MediaFileHistory>\n"
-        "\t\t<FilePath>/Media/a.mov</FilePath>\n"
-        "\t\t<MediaFileHistory>kept</MediaFileHistory>\n"
-        "\t</Media>\n";
-    const std::string xml = project(withHistory + sourcedClip("b", "/Media/b.mov") +
-                                    "\t<Other><MediaFileHistory>kept</MediaFileHistory></Other>\n");
+    const std::string history = "\t\t<MediaFileHistory0>/Old/a.mov</MediaFileHistory0>\n";
+    const std::string media = "\t<Media ObjectUID=\"m1\" ClassID=\"c\" Version=\"1\">\n"
+                              "\t\t<FilePath>/Media/a.mov</FilePath>\n" +
+                              history + "\t</Media>\n";
+    const std::string rest =
+        sourcedClip("b", "/Media/b.mov") + "\t<Other><MediaFileHistory>kept</MediaFileHistory></Other>\n";
 
-    const std::string output = rewrite(xml);
+    const std::string output = rewrite(project(media + rest));
 
-    const std::string beginLine = withHistory.substr(0, withHistory.find('\n') + 1);
-    EXPECT_EQ(output,
-              xml.substr(0, xml.find(beginLine)) + xml.substr(xml.find(beginLine) + beginLine.size()));
+    EXPECT_EQ(output, project(media.substr(0, media.find(history)) + "\t</Media>\n" + rest));
     EXPECT_TRUE(fix().globalActions->at(FixProject::kRemoveMediaHistory)->success);
 }
 
@@ -234,6 +231,26 @@ TEST_F(ReplaceMediaAndFixPrProjXML, EachActionKindChangesExactlyItsLines) {
          R"({"action": "setTrackItemInfos", "itemID": "nti", "setInOutPoints": true,
              "trackItemInPoint": 1000, "trackItemOutPoint": 3000})",
          {{"<OutPoint>2000</OutPoint>", "<OutPoint>3000</OutPoint>"}}},
+        // Real projects name a track item by its ObjectID only.
+        {"keyframes of a saved track item",
+         keyframedParam("kv", "1000,1.,0;2000,2.,0") + filterComponent("vfx", {"kv"}) +
+             componentChain("vchain", {"vfx"}) + mediaClip("shot", "VideoClip") +
+             savedTrackItem("VideoClipTrackItem", "ti", "shot-sc", "", {ref("Components", "vchain")}),
+         R"({"action": "fixKeyFrames_trackItem", "itemID": "ti", "ticksShift": 500})",
+         {{"<Keyframes>1000,1.,0;2000,2.,0</Keyframes>", "<Keyframes>500,1.,0;1500,2.,0</Keyframes>"}}},
+        {"hold frame of a saved track item",
+         mediaClip("shot", "VideoClip", {"<FrameHoldStart>0</FrameHoldStart>"}) +
+             savedTrackItem("VideoClipTrackItem", "ti", "shot-sc"),
+         R"({"action": "fixHoldFrame_trackItem", "itemID": "ti", "input_file": "/Media/shot.mov",
+             "newHoldFrame": 4000})",
+         {{"<FrameHoldStart>0</FrameHoldStart>", "<FrameHoldStart>4000</FrameHoldStart>"}}},
+        {"settings of a saved audio track item",
+         mediaClip("shot", "AudioClip", {"<InPoint>1000</InPoint>", "<OutPoint>2000</OutPoint>"}) +
+             savedTrackItem("AudioClipTrackItem", "ti", "shot-sc", "own-id"),
+         R"({"action": "setTrackItemInfos", "itemID": "ti", "setInOutPoints": true,
+             "trackItemInPoint": 500, "trackItemOutPoint": 1500})",
+         {{"<InPoint>1000</InPoint>", "<InPoint>500</InPoint>"},
+          {"<OutPoint>2000</OutPoint>", "<OutPoint>1500</OutPoint>"}}},
         {"track order",
          trackOrderProject(),
          R"({"action": "setSeqTrackOrder", "sequenceID": "seq", "videoTrack_fromOldIndexToNew": [1, 0]})",
