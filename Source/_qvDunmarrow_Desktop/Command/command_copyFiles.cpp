@@ -2,6 +2,7 @@
 
 #include "Command/commandOutcome.h"
 #include "Copy/copyFileOSX.h"
+#include "FileSystem/qvFileIdentity.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
@@ -202,11 +203,11 @@ void removeLeftovers(const CopyPlan& plan, const qvUtf8String& resultPath) {
     qvLeftoverFiles::removeBeside({resultPath}, qvLeftoverFiles::kWritePrefix);
 }
 
-void forEachUnit(const CopyPlan& plan, const std::function<void(const CopyActionUnit&)>& visit) {
+void forEachUnit(const CopyPlan& plan, const std::function<void(CopyActionUnit&)>& visit) {
     for (const std::shared_ptr<CopyAction>& action : *plan) {
-        for (const CopyActionElement& element : action->internalActions) {
+        for (CopyActionElement& element : action->internalActions) {
             visit(element.mainUnit);
-            for (const CopyActionUnit& dependency : element.dependencies)
+            for (CopyActionUnit& dependency : element.dependencies)
                 visit(dependency);
         }
     }
@@ -223,6 +224,14 @@ qvUtf8String outputClash(const qvUtf8String& planPath, const qvUtf8String& resul
         check.addCopy("destination", unit.outFilepath, unit.inputFile);
     });
     return check.firstClash();
+}
+
+// The clash check holds for the folders as they lead now: each copy goes only into the folder its
+// destination lies in now, never through a link that an earlier copy of the run puts on its path.
+void keepToCheckedFolders(const CopyPlan& plan) {
+    forEachUnit(plan, [](CopyActionUnit& unit) {
+        unit.checkedFolder = qvFileIdentity(qvLeftoverFiles::folderOf(unit.outFilepath.Str()));
+    });
 }
 
 } // namespace
@@ -327,6 +336,7 @@ int command_copyFiles(const std::vector<qvUtf8String>& args) {
     const qvUtf8String clash = outputClash(args[1], args[2], plan);
     if (!clash.Str().empty())
         return refuse(kLog, clash.Str(), kOutputNamesInput);
+    keepToCheckedFolders(plan);
     removeLeftovers(plan, args[2]);
     QV_JSON result;
     result.initEmptyJSON(true);

@@ -2,7 +2,9 @@
 
 #include "Copy/DM_CopyManager.h"
 #include "Copy/Delegate.h"
+#include "FileSystem/qvFileIdentity.h"
 #include "FileSystem/qvFileSystem.h"
+#include "FileSystem/qvLeftoverFiles.h"
 #include "Platform/qvOperationQueue.h"
 #include "Utils/ProgressLinePrinter.h"
 #include "Utils/qvLogging.h"
@@ -19,6 +21,9 @@ namespace {
 
 // A copy of a source that was cut, grown or rewritten meanwhile is not kept.
 const char* const kSourceChangedText = "Copy Failed : the input file changed while it was copied";
+// The destination no longer leads into the folder that the plan was checked for (an earlier copy put a link
+// on its path): what the check said the copy overwrites no longer holds.
+const char* const kFolderChangedText = "Copy Failed : the output folder changed during the run";
 
 // copyfile(3)'s event kinds of a recursive copy, which this engine never asks for.
 constexpr int kWhatFile = 1;
@@ -66,6 +71,23 @@ double progressValue(int64_t copied, uint64_t handled, uint64_t total) {
     return done / static_cast<double>(total) * 100;
 }
 
+bool isInCheckedFolder(const CopyActionUnit& unit) {
+    return !unit.checkedFolder ||
+           qvFileIdentity(qvLeftoverFiles::folderOf(unit.outFilepath.Str())).sameFileAs(*unit.checkedFolder);
+}
+
+// A source gone meanwhile has no size (-1); it must not shrink the bytes handled.
+void countHandled(const CopyActionUnit& unit) {
+    const int64_t size = qvFileSystem::getFileSize(unit.inputFile);
+    g_currentSize += size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+void fail(CopyActionUnit& unit, const std::string& reason, const qvUtf8String& details) {
+    QV_LOG(QV_LOG_ERR, "Copy of " << unit.inputFile << " to " << unit.outFilepath << " failed : " << reason);
+    unit.success = false;
+    unit.details = details;
+}
+
 void runCopy(const std::shared_ptr<DM_CopyManager>& operation) {
     qvOperationQueue queue;
     queue.addOperation(operation);
@@ -92,29 +114,24 @@ QvResult copyFile(CopyActionUnit& unit, int index) {
         return QvResult();
     }
     g_currentIndex = index;
+    if (!isInCheckedFolder(unit)) {
+        countHandled(unit);
+        fail(unit, kFolderChangedText, kFolderChangedText);
+        return QvResult();
+    }
     const auto operation = std::make_shared<DM_CopyManager>(unit.inputFile, unit.outFilepath);
     operation->setDelegate(std::make_shared<Delegate>());
     runCopy(operation);
-
-    // A source gone meanwhile has no size (-1); it must not shrink the bytes handled.
-    const int64_t size = qvFileSystem::getFileSize(unit.inputFile);
-    g_currentSize += size > 0 ? static_cast<uint64_t>(size) : 0;
+    countHandled(unit);
 
     if (operation->systemError() == qvFileCopier::kSourceChanged) {
-        QV_LOG(QV_LOG_ERR, "Copy of " << unit.inputFile << " to " << unit.outFilepath
-                                      << " failed : " << kSourceChangedText);
-        unit.success = false;
-        unit.details = kSourceChangedText;
-        return QvResult();
+        fail(unit, kSourceChangedText, kSourceChangedText);
+    } else if (operation->resultCode() != 0) {
+        fail(unit, std::strerror(operation->systemError()),
+             "Copy Failed with errCode : " + std::to_string(operation->resultCode()));
+    } else {
+        unit.success = true;
     }
-    if (operation->resultCode() != 0) {
-        QV_LOG(QV_LOG_ERR, "Copy of " << unit.inputFile << " to " << unit.outFilepath
-                                      << " failed : " << std::strerror(operation->systemError()));
-        unit.success = false;
-        unit.details = "Copy Failed with errCode : " + std::to_string(operation->resultCode());
-        return QvResult();
-    }
-    unit.success = true;
     return QvResult();
 }
 

@@ -22,7 +22,8 @@ extern int32_t g_currentIndex;
 void initCopyProgress(unsigned long long totalSize);
 
 // Copies unit.inputFile to unit.outFilepath and waits for it; the outcome is in unit.success and
-// unit.details, the returned status is always success. Not to be called from two threads at once.
+// unit.details, the returned status is always success. A unit with a checked folder that its destination
+// no longer lies in fails without a copy. Not to be called from two threads at once.
 QvResult copyFile(CopyActionUnit& unit, int index);
 
 // The copier's status callback: prints a progress line after every data chunk, logs the other events,

@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The process id that a run is given where it stages under names a test knows.
+constexpr int kStagingId = 4242;
+
 // The stand-in R3D clip, and the clip and RMD its trim writes.
 const std::string kStagingR3DClip = "A001_C001_0101XY_001.R3D";
 const std::string kStagingR3DSidecar = "A001_C001_0101XY.RMD";
@@ -64,6 +67,37 @@ std::vector<std::string> guessableStagingNames(int id, const std::string& extens
         for (const char* prefix : {".qvtmp-", ".fftrim-", ".qvstage-", ".qvpublish-"})
             names.push_back(prefix + own);
         names.push_back(".qvtmp-" + own + extension);
+    }
+    return names;
+}
+
+// The environment (for env) in which a program is preloaded with module. An address-sanitized program
+// takes a module before it.
+std::vector<std::string> preloadEnvironment(const char* module) {
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {std::string("LD_PRELOAD=") + module,
+            "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
+                ":verify_asan_link_order=0"};
+}
+
+// The environment (for env) in which a program, preloaded with the held-rename module, holds its rename onto
+// to while the file flag exists, having made it.
+std::vector<std::string> heldRenameEnvironment(const std::string& to, const std::string& flag) {
+    std::vector<std::string> environment = {"DM_HELD_RENAME_TO=" + to, "DM_HELD_RENAME_FLAG=" + flag};
+    const std::vector<std::string> preload = preloadEnvironment(DM_HELD_RENAME_MODULE);
+    environment.insert(environment.end(), preload.begin(), preload.end());
+    return environment;
+}
+
+// The names of the files a run under process id id stages while the counted-random module answers its
+// first 16 random requests: the prefix of a whole-file write, a copy or a journal, the id, "-" and eight
+// times the letter that the answer picks. (A staging folder cannot be made where any entry lies.)
+std::vector<std::string> countedStagingNames(int id) {
+    static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<std::string> names;
+    for (int answer = 0; answer < 16; ++answer) {
+        for (const char* prefix : {".qvtmp-", ".dmcopy-", ".qvpublish-"})
+            names.push_back(prefix + std::to_string(id) + "-" + std::string(8, kLetters[answer]));
     }
     return names;
 }
@@ -171,22 +205,43 @@ protected:
         fs::remove_all(path("out"));
         fs::create_directories(path("out"));
     }
+
+    // Each command, run under process id kStagingId in environment (for env) once put has put entries in
+    // out/ (given the extension of the command's output), writes what an undisturbed run writes, and every
+    // other entry stays as it was.
+    void expectEntriesPutFirstToStay(const std::vector<std::string>& environment,
+                                     const std::function<void(const std::string&)>& put) {
+        const struct {
+            const char* label;
+            std::function<StagingRun()> make;
+            std::string extension;
+        } cases[] = {
+            {"BRAW trim", [this] { return brawTrim("t"); }, ".braw"},
+            {"R3D trim", [this] { return r3dTrim("x"); }, ".R3D"},
+            {"-ffzintoTool trim", [this] { return engineTrim("cut"); }, ".wav"},
+            {"-replaceMediaAndFixPrproj", [this] { return rewrite("fixed"); }, ".prproj"},
+            {"-getProjectInfos", [this] { return analysis("infos"); }, ".json"},
+            {"-copyFiles", [this] { return copy("clip"); }, ".mov"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            clear();
+            const StagingRun run = c.make();
+            const std::map<std::string, std::string> reference = referenceOutputs(run);
+            put(c.extension);
+            std::map<std::string, std::string> expected = dmtest::folderTree(dir.path());
+
+            std::vector<std::string> command = environment;
+            const std::vector<std::string> underId =
+                dmtest::underProcessId(kStagingId, DM_DESKTOP_EXE, run.args);
+            command.insert(command.end(), underId.begin(), underId.end());
+            const dmtest::ProcessOutput output = dmtest::runProcess("/usr/bin/env", command, home.path());
+            EXPECT_EQ(output.exitCode, 0) << output.err;
+            expected.insert(reference.begin(), reference.end());
+            EXPECT_EQ(treeDifferences(expected, dmtest::folderTree(dir.path())), std::vector<std::string>{});
+        }
+    }
 };
-
-// Runs the command line, unshare's path first.
-dmtest::ProcessOutput runCommandLine(const std::vector<std::string>& command, const std::string& home) {
-    return dmtest::runProcess(command.front(), {command.begin() + 1, command.end()}, home);
-}
-
-// The environment (for env) in which a program, preloaded with the held-rename module, holds its rename onto
-// to while the file flag exists, having made it. An address-sanitized program takes a module before it.
-std::vector<std::string> heldRenameEnvironment(const std::string& to, const std::string& flag) {
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    return {"DM_HELD_RENAME_TO=" + to, "DM_HELD_RENAME_FLAG=" + flag,
-            std::string("LD_PRELOAD=") + DM_HELD_RENAME_MODULE,
-            "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
-                ":verify_asan_link_order=0"};
-}
 
 } // namespace
 
@@ -197,36 +252,24 @@ std::vector<std::string> heldRenameEnvironment(const std::string& to, const std:
 TEST_F(StagingCommands, LinksPlantedWhereARunStagesAreNeverFollowed) {
     if (!dmtest::canChooseProcessId())
         GTEST_SKIP() << "this system lets no test run a program under a process id of its choice";
-    const int id = 4242;
-    const struct {
-        const char* label;
-        std::function<StagingRun()> make;
-        std::string extension;
-    } cases[] = {
-        {"BRAW trim", [this] { return brawTrim("t"); }, ".braw"},
-        {"R3D trim", [this] { return r3dTrim("x"); }, ".R3D"},
-        {"-ffzintoTool trim", [this] { return engineTrim("cut"); }, ".wav"},
-        {"-replaceMediaAndFixPrproj", [this] { return rewrite("fixed"); }, ".prproj"},
-        {"-getProjectInfos", [this] { return analysis("infos"); }, ".json"},
-        {"-copyFiles", [this] { return copy("clip"); }, ".mov"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        clear();
+    expectEntriesPutFirstToStay({}, [this](const std::string& extension) {
         fs::create_directories(path("elsewhere"));
         dmtest::writeFile(path("elsewhere/victim"), "the user's\n");
-        const StagingRun run = c.make();
-        const std::map<std::string, std::string> reference = referenceOutputs(run);
-        for (const std::string& name : guessableStagingNames(id, c.extension))
+        for (const std::string& name : guessableStagingNames(kStagingId, extension))
             fs::create_symlink(path("elsewhere/victim"), path("out/" + name));
-        std::map<std::string, std::string> expected = dmtest::folderTree(dir.path());
+    });
+}
 
-        const dmtest::ProcessOutput output =
-            runCommandLine(dmtest::underProcessId(id, DM_DESKTOP_EXE, run.args), home.path());
-        EXPECT_EQ(output.exitCode, 0) << output.err;
-        expected.insert(reference.begin(), reference.end());
-        EXPECT_EQ(treeDifferences(expected, dmtest::folderTree(dir.path())), std::vector<std::string>{});
-    }
+// Files put first where a run stages what it writes, at every name it stages under (its process id and its
+// random bytes told in advance), are never written, taken or removed: a staged file is made only where no
+// entry had its name, and the run writes what an undisturbed run writes.
+TEST_F(StagingCommands, FilesPutWhereARunStagesStayAsTheyWere) {
+    if (!dmtest::canChooseProcessId())
+        GTEST_SKIP() << "this system lets no test run a program under a process id of its choice";
+    expectEntriesPutFirstToStay(preloadEnvironment(DM_COUNTED_RANDOM_MODULE), [this](const std::string&) {
+        for (const std::string& name : countedStagingNames(kStagingId))
+            dmtest::writeFile(path("out/" + name), "the user's " + name + "\n");
+    });
 }
 
 // A run whose process id means nothing here (in another process-id namespace, as on another machine

@@ -10,12 +10,14 @@
 #include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -67,6 +69,32 @@ std::string planOfElements(const std::vector<PlannedUnits>& elements) {
         plan += "]}]}";
     }
     return plan + "}";
+}
+
+// The outcome of each item of a result, "ENTRY DESTINATION success DETAILS" (or "failure"), each element
+// followed by its dependencies; destinations relative to folder.
+std::vector<std::string> itemOutcomes(const std::string& result, const std::string& folder) {
+    rapidjson::Document document;
+    document.Parse(result.c_str());
+    if (!document.IsObject())
+        return {"not a JSON object: " + result};
+    std::vector<std::string> outcomes;
+    const auto add = [&](const std::string& entry, const rapidjson::Value& unit) {
+        std::string destination = unit["output_file"].GetString();
+        if (destination.rfind(folder + "/", 0) == 0)
+            destination.erase(0, folder.size() + 1);
+        outcomes.push_back(entry + " " + destination +
+                           (unit["success"].GetBool() ? " success " : " failure ") +
+                           unit["details"].GetString());
+    };
+    for (const auto& entry : document.GetObject()) {
+        for (const auto& element : entry.value["internalActions"].GetArray()) {
+            add(entry.name.GetString(), element);
+            for (const auto& dependency : element["dependencies"].GetArray())
+                add(entry.name.GetString(), dependency);
+        }
+    }
+    return outcomes;
 }
 
 class CopyFilesCommand : public testing::Test {
@@ -510,6 +538,54 @@ TEST_F(CopyFilesCommand, OneCopyPlannedTwiceOrOntoItsSourceIsDone) {
                   c.itemFails)
             << c.name << "\n"
             << result;
+    }
+}
+
+// A link to a folder copied to a place that later copies lie beneath puts a link there, not a folder: in
+// either order, no copy writes through it into the linked folder (onto another item's source and a file of
+// no item), and an item reports success only when its destination holds its source.
+TEST_F(CopyFilesCommand, NoCopyWritesThroughALinkAnEarlierItemPutInPlace) {
+    std::filesystem::create_directory_symlink(path("media"), path("medialink"));
+    const PlannedUnits link = {{path("medialink"), path("dest/m")}};
+    const PlannedUnits beneath = {{path("media/b.mov"), path("dest/m/a.mov")},
+                                  {path("media/b.mov"), path("dest/m/notes.txt")}};
+    const PlannedUnits beside = {{path("media/a.mov"), path("dest/a.mov")}};
+    const std::string moved = "failure Copy Failed : the output folder changed during the run";
+    const std::string missing = "failure Copy Failed with errCode : -1";
+    const struct {
+        const char* name;
+        std::vector<PlannedUnits> elements;
+        std::vector<std::string> outcomes;
+    } cases[] = {
+        {"the link first",
+         {link, beneath, beside},
+         {"c0 dest/m success ", "c1 dest/m/a.mov " + moved, "c1 dest/m/notes.txt " + moved,
+          "c2 dest/a.mov success "}},
+        {"the link last",
+         {beside, beneath, link},
+         {"c0 dest/a.mov success ", "c1 dest/m/a.mov " + missing, "c1 dest/m/notes.txt " + missing,
+          "c2 dest/m success "}},
+    };
+    for (const auto& c : cases) {
+        for (const char* folder : {"media", "dest"}) {
+            std::filesystem::remove_all(path(folder));
+            std::filesystem::create_directory(path(folder));
+        }
+        writeFile(path("media/a.mov"), "ORIGINAL-A");
+        writeFile(path("media/b.mov"), "OTHER-B");
+        writeFile(path("media/notes.txt"), "NEIGHBOUR");
+        writeFile(path("plan.json"), planOfElements(c.elements));
+        std::map<std::string, std::string> expected = dmtest::folderTree(dir.path());
+        expected["dest/m"] = "<link to " + path("media") + ">";
+        expected["dest/a.mov"] = "ORIGINAL-A";
+        const dmtest::TempDir home;
+        const dmtest::ProcessOutput output = dmtest::runProcess(
+            DM_DESKTOP_EXE, {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
+
+        EXPECT_EQ(output.exitCode, 0) << c.name << "\n" << output.err;
+        EXPECT_EQ(itemOutcomes(readFile(path("result.json")), dir.path()), c.outcomes) << c.name;
+        std::filesystem::remove(path("result.json"));
+        EXPECT_EQ(dmtest::folderTree(dir.path()), expected) << c.name;
     }
 }
 
