@@ -30,7 +30,8 @@ long peakAfter(const std::vector<float>& samples, long from) {
 } // namespace
 
 std::vector<std::string> videoFrameHashes(const std::string& path) {
-    std::istringstream lines(ffmpegOutput({"-i", path, "-map", "0:v:0", "-f", "framemd5", "-"}));
+    std::istringstream lines(
+        ffmpegOutput({"-noautorotate", "-i", path, "-map", "0:v:0", "-f", "framemd5", "-"}));
     std::vector<std::string> hashes;
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line[0] != '#') {

@@ -6,7 +6,7 @@
 namespace dmtest {
 
 // The MD5 of every decoded picture of the medium's first video stream, in display order, as the ffmpeg
-// tool's framemd5 output gives them (edit lists applied).
+// tool's framemd5 output gives them (edit lists applied), as stored: not turned by a display matrix.
 std::vector<std::string> videoFrameHashes(const std::string& path);
 
 // The first audio stream of the medium decoded by the ffmpeg tool to mono samples (edit lists and the

@@ -28,6 +28,8 @@ struct StreamProbe {
     double seconds = 0;
     bool isDefault = false;
     std::map<std::string, std::string> metadata;
+    // The stream's side data, as describeSideData gives it.
+    std::vector<std::string> sideData;
     // Audio only: samples decoded from all packets.
     int64_t samples = 0;
 };

@@ -21,6 +21,11 @@ const Arguments kVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"
 const Arguments kGop12 = {"-c:v",          "libx264", "-g",  "12", "-keyint_min", "12",
                           "-sc_threshold", "0",       "-bf", "0",  "-pix_fmt",    "yuv420p"};
 
+// HEVC with a key frame every 12 frames and 2 B-frames, and AAC stereo.
+const Arguments kHevcGop12 = {
+    "-c:v", "libx265", "-x265-params", "keyint=12:min-keyint=12:scenecut=0:bframes=2:log-level=error",
+    "-c:a", "aac",     "-ac",          "2"};
+
 // MPEG-2 with open GOPs of 12 frames and 2 B-frames.
 const Arguments kMpeg2Gop12 = {"-c:v", "mpeg2video", "-g", "12", "-bf", "2"};
 
@@ -159,11 +164,18 @@ std::pair<std::string, Arguments> recipe(Media kind) {
             "bframes.m2ts",
             join({kVideo320, sine(48000, 4), {"-t", "4"}, kGop12, {"-bf", "2", "-c:a", "aac", "-ac", "2"}})};
     case Media::HevcTs:
-        return {"hevc.ts", join({kVideo320,
-                                 sine(48000, 4),
-                                 {"-t", "4", "-c:v", "libx265", "-pix_fmt", "yuv420p", "-x265-params",
-                                  "keyint=12:min-keyint=12:scenecut=0:bframes=2:log-level=error", "-c:a",
-                                  "aac", "-ac", "2"}})};
+        return {"hevc.ts",
+                join({kVideo320, sine(48000, 4), {"-t", "4"}, kHevcGop12, {"-pix_fmt", "yuv420p"}})};
+    case Media::HevcMov:
+        return {"hevc.mov",
+                join({kVideo320, sine(48000, 2), {"-t", "2"}, kHevcGop12, {"-pix_fmt", "yuv420p"}})};
+    case Media::PqHevcMov:
+        return {"pq.mov", join({kVideo320,
+                                sine(48000, 2),
+                                {"-t", "2"},
+                                kHevcGop12,
+                                {"-pix_fmt", "yuv420p10le", "-color_primaries", "bt2020", "-color_trc",
+                                 "smpte2084", "-colorspace", "bt2020nc"}})};
     case Media::Ac3ImpulseMp4:
         return {"ac3impulse.mp4", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
     case Media::Mpeg2Ps:

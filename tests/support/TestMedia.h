@@ -56,6 +56,9 @@ enum class Media {
     BFramesM2ts,
     // HEVC 320x240, 25 fps, 4 s, a key frame every 12 frames and 2 B-frames, AAC stereo 48 kHz, in MPEG-TS.
     HevcTs,
+    // The same, 2 s, in MOV, and in 10 bits tagged as HDR10 (BT.2020 primaries and matrix, PQ transfer).
+    HevcMov,
+    PqHevcMov,
     // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in AC-3 audio, in MP4.
     Ac3ImpulseMp4,
     // MPEG-2 320x240, 25 fps, 4 s, GOPs of 12 frames with 2 B-frames, MP2 48 kHz, in MPEG-PS: the frames

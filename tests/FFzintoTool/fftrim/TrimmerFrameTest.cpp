@@ -4,6 +4,7 @@
 #include "support/EngineRun.h"
 #include "support/FileContent.h"
 #include "support/MediaProbe.h"
+#include "support/SideDataMedia.h"
 #include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
@@ -697,5 +698,102 @@ TEST(TrimmerFrameTrim, MpegTransportAndProgramStreams) {
             EXPECT_NEAR(audio->duration, c.audioSamples, c.audioSlack) << c.label;
             EXPECT_LT(video->minPts, 3600) << c.label;
         }
+    }
+}
+
+namespace {
+
+struct SideDataCase {
+    std::string label;
+    std::string input;
+    const char* extension;
+    // FFmpeg's names of the side data that the output's format stores.
+    Texts kept;
+};
+
+const char* const kFrames13To30 =
+    "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 30";
+
+// The names of the side data, as FFmpeg names their types.
+Texts sideDataNames(const Texts& sideData) {
+    Texts names;
+    for (const std::string& piece : sideData) {
+        names.push_back(piece.substr(0, piece.find(':')));
+    }
+    return names;
+}
+
+} // namespace
+
+// A trim keeps how its clip is shown: each output stream takes its input stream's side data before the
+// header is written, and the writer stores what its format can, as the ffmpeg tool's stream copy of the same
+// range does: a phone's rotation in MP4 and MOV, HDR10 mastering display and light levels in Matroska, MOV
+// and MP4, a 360° projection (which the MOV writer stores only when told that unofficial boxes are allowed)
+// and a stereo layout in Matroska. No output stream received any: a portrait clip came out sideways.
+TEST(TrimmerFrameTrim, StreamSideDataIsKept) {
+    const dmtest::TempDir dir;
+    std::vector<SideDataCase> cases;
+    const std::pair<const char*, Media> rotatedBases[] = {{"H.264 + AAC MP4", Media::Mp4},
+                                                          {"HEVC MOV", Media::HevcMov}};
+    for (const auto& [label, base] : rotatedBases) {
+        for (const int degrees : {90, 180, 270}) {
+            const std::string name = std::string(label) + " turned " + std::to_string(degrees) + "°";
+            const std::string input =
+                dir.file("turned" + std::to_string(degrees) + (base == Media::Mp4 ? ".mp4" : ".mov"));
+            dmtest::copyWithVideoSideData(dmtest::testMedia(base), input, {dmtest::displayMatrix(degrees)});
+            for (const char* extension : {"mp4", "mov"}) {
+                cases.push_back({name + " to " + extension, input, extension, {"Display Matrix"}});
+            }
+        }
+    }
+    const std::string pq = dir.file("pq.mkv");
+    dmtest::copyWithVideoSideData(
+        dmtest::testMedia(Media::PqHevcMov), pq,
+        {dmtest::masteringDisplay(), dmtest::contentLightLevels(1000, 400), dmtest::equirectangular(30)});
+    const Texts hdr10 = {"Content light level metadata", "Mastering display metadata"};
+    cases.push_back({"PQ Matroska to Matroska",
+                     pq,
+                     "mkv",
+                     {"Content light level metadata", "Mastering display metadata", "Spherical Mapping"}});
+    cases.push_back({"PQ Matroska to MOV", pq, "mov", hdr10});
+    cases.push_back({"PQ Matroska to MP4", pq, "mp4", hdr10});
+    const std::string spherical = dir.file("spherical.mkv");
+    dmtest::copyWithVideoSideData(dmtest::testMedia(Media::Mp4), spherical,
+                                  {dmtest::equirectangular(0), dmtest::topBottom()});
+    cases.push_back(
+        {"360° top-bottom Matroska to Matroska", spherical, "mkv", {"Spherical Mapping", "Stereo 3D"}});
+
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const SideDataCase& c, const std::string& output) {
+            return dmtest::requestJson("trim", "frame", c.input,
+                                       "\"OutputFile\": " + dmtest::jsonText(output) + ", " + kFrames13To30);
+        },
+        outputs);
+    std::vector<std::string> infoRequests;
+    for (const SideDataCase& c : cases) {
+        infoRequests.push_back(dmtest::requestJson("info", "frame", c.input, kFrames13To30));
+    }
+    const dmtest::EngineRun info = dmtest::runEngine(infoRequests);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const SideDataCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        const std::string reference = dir.file("reference" + std::to_string(i) + "." + c.extension);
+        dmtest::runFfmpeg(
+            {"-ss", "0.48", "-i", c.input, "-t", "0.96", "-map", "0:v", "-c", "copy", reference});
+        const dmtest::MediaProbe output = dmtest::probeMedia(outputs[i]);
+        const dmtest::MediaProbe copy = dmtest::probeMedia(reference);
+        const dmtest::StreamProbe* kept = streamOfType(output, "video");
+        const dmtest::StreamProbe* copied = streamOfType(copy, "video");
+        ASSERT_TRUE(kept != nullptr && copied != nullptr) << c.label;
+        EXPECT_EQ(sideDataNames(copied->sideData), c.kept) << c.label;
+        EXPECT_EQ(kept->sideData, copied->sideData) << c.label;
+        const Bounds bounds = boundsOf(info.result(static_cast<int>(i)));
+        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]),
+                  shownFrames(dmtest::videoFrameHashes(c.input), static_cast<size_t>(bounds.startFrame),
+                              static_cast<size_t>(bounds.endFrame)))
+            << c.label;
     }
 }
