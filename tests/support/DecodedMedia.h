@@ -28,4 +28,15 @@ std::vector<long> impulsePositions(const std::vector<float>& samples);
 // impulses that a lossy codec left weaker, and impulses close together.
 std::vector<Peak> peaksAbove(const std::vector<float>& samples, float level, long gap);
 
+// A decoded picture of a medium's first video stream: its time in seconds on the medium's clock and the MD5
+// of its pixels.
+struct TimedPicture {
+    double time = 0;
+    std::string hash;
+};
+// Every picture of the medium's first video stream, decoded by FFmpeg's libraries, in display order. The
+// pictures of an MPEG program stream that begin no PES packet are timed as FFmpeg's reader times them for
+// the ffmpeg tool's "genpts".
+std::vector<TimedPicture> timedPictures(const std::string& path);
+
 } // namespace dmtest

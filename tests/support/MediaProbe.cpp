@@ -163,6 +163,14 @@ long sampleAt(const MediaTimes& times, double seconds) {
 
 } // namespace
 
+double audioStartTime(const std::string& path) {
+    const MediaTimes times = mediaTimes(path);
+    if (times.audioStart < 0) {
+        ADD_FAILURE() << path << " has no decodable audio";
+    }
+    return times.audioStart;
+}
+
 long audioSampleAtTime(const std::string& path, double seconds) {
     const MediaTimes times = mediaTimes(path);
     if (times.audioStart < 0) {

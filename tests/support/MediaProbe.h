@@ -43,6 +43,8 @@ struct MediaProbe {
 // Reads the medium with FFmpeg's libraries (and decodes its audio); fails the test when it cannot.
 MediaProbe probeMedia(const std::string& path);
 
+// The time of the first decoded sample of the medium's first audio stream, in seconds on the medium's clock.
+double audioStartTime(const std::string& path);
 // The sample of the medium's first audio stream at a time of the medium (0 before its first sample),
 // counted as FFmpeg's tools count the samples: from the first decoded frame's time on.
 long audioSampleAtTime(const std::string& path, double seconds);

@@ -184,6 +184,18 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"dvd.vob", join({kVideo320, sine(48000, 4), {"-t", "4", "-target", "pal-dvd", "-bf", "2"}})};
     case Media::LpcmVob:
         return {"lpcm.vob", join({kVideo320, sine(48000, 4), {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}})};
+    case Media::LpcmImpulseVob:
+        return {"lpcmimpulse.vob", join({kVideo320,
+                                         impulses(4),
+                                         {"-t", "4"},
+                                         kMpeg2Gop12,
+                                         {"-c:a", "pcm_dvd", "-sample_fmt", "s16", "-ac", "2"}})};
+    case Media::Lpcm24ImpulseVob:
+        return {"lpcm24impulse.vob", join({kVideo320,
+                                           impulses(4),
+                                           {"-t", "4"},
+                                           kMpeg2Gop12,
+                                           {"-c:a", "pcm_dvd", "-sample_fmt", "s32"}})};
     case Media::ImpulseMp3:
         return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::AacMkv:

@@ -69,6 +69,10 @@ enum class Media {
     DvdVob,
     // MPEG-2 320x240, 25 fps, 4 s, GOPs of 12 frames with 2 B-frames, DVD LPCM 48 kHz, in a VOB.
     LpcmVob,
+    // The video of LpcmVob with the impulses of ImpulseMov in DVD LPCM 48 kHz, 16-bit stereo and 24-bit mono
+    // (whose decoder carries an incomplete group of samples over from one packet to the next), in a VOB.
+    LpcmImpulseVob,
+    Lpcm24ImpulseVob,
     // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
     // and the encoder's delay (1105 samples) that the decoder drops.
     ImpulseMp3,

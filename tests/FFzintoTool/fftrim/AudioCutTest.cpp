@@ -394,6 +394,33 @@ TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
     expectTracksOfKeptSamples(run, cases, outputs, 0);
 }
 
+// A DVD LPCM packet is timed by the first frame that begins inside it, after the end of the frame before:
+// the stream is decoded from its first packet and each frame placed where the one before it ended, so that
+// a cut by sample indices keeps every impulse in place. Decoded from the packet holding the cut, 24-bit
+// LPCM came out as noise: its decoder carries an incomplete group of samples over from the packet before.
+TEST(AudioCut, DvdLpcmIsCutOnTheRequestedSample) {
+    const char* const samples30000To77999 =
+        "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 30000, \"EndMainStreamSampleIndex\": 77999";
+    const KeptSamplesCase cases[] = {
+        {"16-bit stereo to MPEG-PS", Media::LpcmImpulseVob, "sample", samples30000To77999, "mpg", 30000,
+         77999},
+        {"24-bit mono to VOB", Media::Lpcm24ImpulseVob, "sample", samples30000To77999, "vob", 30000, 77999},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<KeptSamplesCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const KeptSamplesCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0),
+                         c.label.c_str());
+        EXPECT_EQ(static_cast<long>(samples.size()), c.last - c.first + 1) << c.label;
+    }
+}
+
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the
 // samples that remain of the main stream (the last AAC packet of the 3 s MOV declares 640 of the 1024
 // samples its frame decodes to), and in frame mode no audio past the video: the track declared those 384

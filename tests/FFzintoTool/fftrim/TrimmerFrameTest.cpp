@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -698,6 +700,90 @@ TEST(TrimmerFrameTrim, MpegTransportAndProgramStreams) {
             EXPECT_NEAR(audio->duration, c.audioSamples, c.audioSlack) << c.label;
             EXPECT_LT(video->minPts, 3600) << c.label;
         }
+    }
+}
+
+namespace {
+
+// How far an impulse may move through decoding and re-encoding.
+constexpr long kSmearing = 2;
+
+// Where each impulse of the medium's audio lies after the picture at pictureTime, in samples of the 48 kHz
+// audio, and where the audio begins and ends counted the same way.
+struct ImpulsesAfterPicture {
+    std::vector<long> impulses;
+    long begin = 0;
+    long end = 0;
+};
+
+ImpulsesAfterPicture impulsesAfter(const std::string& path, double pictureTime) {
+    const std::vector<float> samples = dmtest::decodedAudio(path);
+    ImpulsesAfterPicture found;
+    found.begin = std::lround((dmtest::audioStartTime(path) - pictureTime) * 48000);
+    found.end = found.begin + static_cast<long>(samples.size());
+    for (const long position : dmtest::impulsePositions(samples)) {
+        found.impulses.push_back(found.begin + position);
+    }
+    return found;
+}
+
+// The output's sound keeps its place beside its pictures: each impulse lies as far after the output's first
+// picture as it lies in the input after the same picture (found by its hash), and no impulse is missing.
+void expectSoundInStepWithPictures(const std::string& input, const std::string& output,
+                                   const std::string& label) {
+    const std::vector<dmtest::TimedPicture> outputPictures = dmtest::timedPictures(output);
+    ASSERT_FALSE(outputPictures.empty()) << label;
+    const std::vector<dmtest::TimedPicture> inputPictures = dmtest::timedPictures(input);
+    const auto same =
+        std::find_if(inputPictures.begin(), inputPictures.end(),
+                     [&](const dmtest::TimedPicture& p) { return p.hash == outputPictures[0].hash; });
+    ASSERT_NE(same, inputPictures.end()) << label << ": the output's first picture is none of the input's";
+    const ImpulsesAfterPicture found = impulsesAfter(output, outputPictures[0].time);
+    const ImpulsesAfterPicture inInput = impulsesAfter(input, same->time);
+    std::vector<long> expected;
+    for (const long p : inInput.impulses) {
+        if (p >= found.begin + kSmearing && p < found.end - kSmearing) {
+            expected.push_back(p);
+        }
+    }
+    ASSERT_EQ(found.impulses.size(), expected.size()) << label;
+    ASSERT_FALSE(expected.empty()) << label;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_LE(std::labs(found.impulses[i] - expected[i]), kSmearing)
+            << label << ": impulse " << i << " " << found.impulses[i]
+            << " samples after the first picture, in the input " << expected[i];
+    }
+}
+
+struct InStepCase {
+    const char* label;
+    Media media;
+    const char* extension;
+    const char* members;
+};
+
+} // namespace
+
+// DVD LPCM in an MPEG program stream, trimmed into VOB and MPEG-PS: the sound after the cut keeps its place
+// beside the pictures, as MP2 and AC-3 in the same files do. A DVD LPCM packet is timed by the first frame
+// that begins inside it, after the end of the frame before: the sound came out up to 459 samples late.
+TEST(TrimmerFrameTrim, DvdLpcmStaysInStepWithThePictures) {
+    const InStepCase cases[] = {
+        {"16-bit stereo, frames 30 to 50, to VOB", Media::LpcmImpulseVob, "vob", kFrames30To50},
+        {"16-bit stereo, frames 60 to 100, to MPEG-PS", Media::LpcmImpulseVob, "mpg",
+         "\"StartMainStreamFrameIndex\": 60, \"EndMainStreamFrameIndex\": 100"},
+        {"16-bit stereo, frames 13 to 20, to VOB", Media::LpcmImpulseVob, "vob",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20"},
+        {"24-bit mono, frames 30 to 70, to MPEG-PS", Media::Lpcm24ImpulseVob, "mpg", kFrames30To70},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<InStepCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const InStepCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        expectSoundInStepWithPictures(dmtest::testMedia(c.media), outputs[i], c.label);
     }
 }
 
