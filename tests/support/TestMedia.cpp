@@ -37,11 +37,12 @@ Arguments join(std::initializer_list<Arguments> parts) {
     return all;
 }
 
-// Mono 48 kHz impulses of 0.8 at samples kFirstImpulse + kImpulseSpacing k, silence between them.
-Arguments impulses(double seconds) {
+// Mono impulses of 0.8 at samples kFirstImpulse + kImpulseSpacing k, silence between them.
+Arguments impulses(double seconds, int rate = 48000) {
     return {"-f", "lavfi", "-i",
             "aevalsrc=exprs=if(eq(mod(n\\," + std::to_string(kImpulseSpacing) + ")\\," +
-                std::to_string(kFirstImpulse) + ")\\,0.8\\,0):s=48000:d=" + std::to_string(seconds)};
+                std::to_string(kFirstImpulse) + ")\\,0.8\\,0):s=" + std::to_string(rate) +
+                ":d=" + std::to_string(seconds)};
 }
 
 // The impulses of impulses() and those of kImpulsesAfterCut.
@@ -203,6 +204,11 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                 join({kVideo320, cutImpulses(3), {"-t", "3"}, kGop12, {"-c:a", "aac", "-b:a", "128k"}})};
     case Media::AacFlv:
         return {"aac.flv", {"-i", testMedia(Media::AacMkv), "-map", "0", "-c", "copy"}};
+    case Media::Aac44Mkv:
+        return {"aac44.mkv",
+                join({kVideo320, impulses(3, 44100), {"-t", "3"}, kGop12, {"-c:a", "aac", "-b:a", "128k"}})};
+    case Media::Aac44Flv:
+        return {"aac44.flv", {"-i", testMedia(Media::Aac44Mkv), "-map", "0", "-c", "copy"}};
     case Media::Mp3Mov:
         return {"mp3.mov", join({kVideo320, cutImpulses(3), {"-t", "3"}, kGop12, {"-c:a", "libmp3lame"}})};
     case Media::Mp3Ts:

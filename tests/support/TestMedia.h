@@ -82,6 +82,10 @@ enum class Media {
     AacMkv,
     // The streams of AacMkv copied into FLV, also timed in milliseconds.
     AacFlv,
+    // AacMkv and AacFlv with the impulses of ImpulseMov at 44.1 kHz: most of its 1024-sample frames begin
+    // between two milliseconds.
+    Aac44Mkv,
+    Aac44Flv,
     // H.264 25 fps, a key frame every 12 frames, 3 s, with MP3 of the cut impulses, in MOV.
     Mp3Mov,
     // The streams of Mp3Mov copied into MPEG-TS, AVI (which times MP3 by whole packets) and Matroska.
