@@ -4,6 +4,7 @@
 #include <numeric>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 #include <libavutil/mathematics.h>
 }
@@ -22,11 +23,17 @@ int64_t floorDivide(int64_t a, int64_t b) {
 
 } // namespace
 
-SampleClock::SampleClock(AVRational timeBase, int sampleRate)
-    : m_timeBase(timeBase), m_sampleRate(sampleRate),
+SampleClock::SampleClock(const AVStream& stream)
+    : m_timeBase(stream.time_base), m_sampleRate(stream.codecpar->sample_rate),
+      m_countsFromFirstFrame(stream.codecpar->codec_id == AV_CODEC_ID_PCM_DVD),
       // Half a tick, in whole samples, and the sample the rounding of a time to samples may add.
-      m_tolerance(static_cast<int64_t>(timeBase.num) * sampleRate / (2 * static_cast<int64_t>(timeBase.den)) +
+      m_tolerance(static_cast<int64_t>(m_timeBase.num) * m_sampleRate /
+                      (2 * static_cast<int64_t>(m_timeBase.den)) +
                   1) {}
+
+bool SampleClock::countsFromFirstFrame() const {
+    return m_countsFromFirstFrame;
+}
 
 bool SampleClock::coarse() const {
     return static_cast<int64_t>(m_timeBase.num) * m_sampleRate > m_timeBase.den;
@@ -60,6 +67,11 @@ int64_t SampleClock::nearestBoundary(int64_t sample) const {
 
 int64_t SampleClock::place(const AVFrame* frame) {
     int64_t first = frame->pts != AV_NOPTS_VALUE ? samplesOf(frame->pts) : m_expected;
+    // The frame's time marks a sample less than one frame after its first, unless the sound has a gap.
+    if (m_countsFromFirstFrame && m_expected != INT64_MIN &&
+        m_expected >= first - frame->nb_samples - m_tolerance && m_expected <= first + m_tolerance) {
+        first = m_expected;
+    }
     if (coarse() && frame->pts != AV_NOPTS_VALUE) {
         const int64_t boundary = nearestBoundary(first);
         if (boundary != INT64_MIN && std::llabs(boundary - first) <= m_tolerance) {

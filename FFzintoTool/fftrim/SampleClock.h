@@ -7,6 +7,7 @@ extern "C" {
 }
 
 struct AVFrame;
+struct AVStream;
 
 // Where the decoded frames of an audio stream lie, in samples from the time 0 of its stream (a time t is
 // sample t x rate), as FFmpeg's tools count them: from the first frame's time on, each sample after the
@@ -14,13 +15,18 @@ struct AVFrame;
 // it is coarser (Matroska, WebM and FLV count milliseconds, AVI whole packets), the time is rounded and
 // only places the frame within half a tick: a frame is then placed where the frame before it ended, or
 // on the frame boundaries of the stream's beginning (whole codec frames from its second frame on), where
-// one lies within half a tick of its time.
+// one lies within half a tick of its time. A DVD LPCM packet is timed by the first of the writer's frames
+// that begins inside it, and the samples before that frame continue the packet before: each frame is placed
+// where the one before it ended, from the stream's first frame on, unless its time lies beyond what such a
+// packet can hold (the sound has a gap).
 class SampleClock {
 public:
-    SampleClock(AVRational timeBase, int sampleRate);
+    explicit SampleClock(const AVStream& stream);
 
     // A tick of the time base is longer than a sample.
     bool coarse() const;
+    // The frames are placed by those before them: they are decoded from the stream's first one on.
+    bool countsFromFirstFrame() const;
     // Learns the frame boundaries from the frames decoded from the stream's beginning, in order; false once
     // it has seen enough.
     bool learn(const AVFrame* frame);
@@ -37,6 +43,7 @@ private:
 
     AVRational m_timeBase;
     int m_sampleRate;
+    bool m_countsFromFirstFrame;
     // How far a rounded time may lie from its sample.
     int64_t m_tolerance;
     // The end of the frame placed last; INT64_MIN before the first.

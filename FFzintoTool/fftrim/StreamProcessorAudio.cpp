@@ -33,8 +33,7 @@ int64_t sampleAt(double seconds, int sampleRate) {
 
 Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext* output, AVStream* outStream,
              cJSON* resultObject)
-    : Base(trim, input, output, outStream, resultObject),
-      clock(input->time_base, input->codecpar->sample_rate) {
+    : Base(trim, input, output, outStream, resultObject), clock(*input) {
     decoder = std::make_unique<Decoder>(input);
     encoder = std::make_unique<Encoder>(outStream);
     chunker = std::make_unique<AudioChunker>(encoder->context);
@@ -55,7 +54,7 @@ Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext*
     originSample = parameters.startTime <= 0
                        ? av_rescale_q(parameters.inputStart, AV_TIME_BASE_Q, AVRational{1, rate})
                        : startSample;
-    decodeFrom = PrerollStart();
+    decodeFrom = clock.countsFromFirstFrame() ? INT64_MIN : PrerollStart();
 }
 
 int Audio::prerollSamples() const {

@@ -74,7 +74,8 @@ private:
     int64_t startSample = 0;
     int64_t endSample = INT64_MAX;
     int64_t originSample = 0;
-    // Packets ending at or before this time are not decoded: they are before the pre-roll.
+    // Packets ending at or before this time are not decoded: they are before the pre-roll (or, where the
+    // clock counts from the stream's first frame, none).
     int64_t decodeFrom = INT64_MIN;
     // Packets ending at or before this time were decoded by the pre-roll.
     int64_t prerolledUntil = INT64_MIN;

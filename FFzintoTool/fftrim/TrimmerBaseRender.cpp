@@ -8,6 +8,7 @@
 #include "fftrim/SeekedReading.h"
 #include "fftrim/SingleStreamReading.h"
 #include "fftrim/StreamProcessorAudio.h"
+#include "fftrim/StreamSideData.h"
 #include "fftrim/TimeConversion.h"
 #include "fftrim/Timecode.h"
 #include "fftrim/TrimmerCallbacks.h"
@@ -387,7 +388,11 @@ void Base::intitializeOutputStreams() {
             if (stream->index == mainStreamIndex) {
                 throw Exception("MainStreamIndex is a non-supported stream: %i.", mainStreamIndex);
             }
+            continue;
         }
+        const Encoder* encoder = processors[i]->encoder.get();
+        StreamSideData::copy(*stream, processors[i]->outputStream,
+                             encoder != nullptr ? encoder->context : nullptr);
     }
 
     keepTimecodeOffPictures();

@@ -170,8 +170,9 @@ void Sample::getFramingFrames() {
 
     AVStream* main = inputContext->streams[mainStreamIndex];
     const int rate = main->codecpar->sample_rate;
-    // Places each sample also where the stream's times are coarser than a sample (Matroska, AVI).
-    SampleClock clock(main->time_base, rate);
+    // Places each sample also where the stream's times are coarser than a sample (Matroska, AVI) or do not
+    // mark a frame's first sample (DVD LPCM).
+    SampleClock clock(*main);
     Decoder decoder(main);
     AvPacketPtr packet = allocPacket();
     // Samples before the current frame.

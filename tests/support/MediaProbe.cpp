@@ -1,5 +1,7 @@
 #include "support/MediaProbe.h"
 
+#include "support/SideDataMedia.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +74,7 @@ MediaProbe probeMedia(const std::string& path) {
         }
         streamProbe.isDefault = stream->disposition & AV_DISPOSITION_DEFAULT;
         streamProbe.metadata = entries(stream->metadata);
+        streamProbe.sideData = describeSideData(*stream);
         probe.streams.push_back(streamProbe);
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             decoders[i] = openDecoder(stream);
@@ -159,6 +162,14 @@ long sampleAt(const MediaTimes& times, double seconds) {
 }
 
 } // namespace
+
+double audioStartTime(const std::string& path) {
+    const MediaTimes times = mediaTimes(path);
+    if (times.audioStart < 0) {
+        ADD_FAILURE() << path << " has no decodable audio";
+    }
+    return times.audioStart;
+}
 
 long audioSampleAtTime(const std::string& path, double seconds) {
     const MediaTimes times = mediaTimes(path);

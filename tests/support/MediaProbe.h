@@ -28,6 +28,8 @@ struct StreamProbe {
     double seconds = 0;
     bool isDefault = false;
     std::map<std::string, std::string> metadata;
+    // The stream's side data, as describeSideData gives it.
+    std::vector<std::string> sideData;
     // Audio only: samples decoded from all packets.
     int64_t samples = 0;
 };
@@ -41,6 +43,8 @@ struct MediaProbe {
 // Reads the medium with FFmpeg's libraries (and decodes its audio); fails the test when it cannot.
 MediaProbe probeMedia(const std::string& path);
 
+// The time of the first decoded sample of the medium's first audio stream, in seconds on the medium's clock.
+double audioStartTime(const std::string& path);
 // The sample of the medium's first audio stream at a time of the medium (0 before its first sample),
 // counted as FFmpeg's tools count the samples: from the first decoded frame's time on.
 long audioSampleAtTime(const std::string& path, double seconds);

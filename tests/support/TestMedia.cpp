@@ -21,6 +21,11 @@ const Arguments kVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"
 const Arguments kGop12 = {"-c:v",          "libx264", "-g",  "12", "-keyint_min", "12",
                           "-sc_threshold", "0",       "-bf", "0",  "-pix_fmt",    "yuv420p"};
 
+// HEVC with a key frame every 12 frames and 2 B-frames, and AAC stereo.
+const Arguments kHevcGop12 = {
+    "-c:v", "libx265", "-x265-params", "keyint=12:min-keyint=12:scenecut=0:bframes=2:log-level=error",
+    "-c:a", "aac",     "-ac",          "2"};
+
 // MPEG-2 with open GOPs of 12 frames and 2 B-frames.
 const Arguments kMpeg2Gop12 = {"-c:v", "mpeg2video", "-g", "12", "-bf", "2"};
 
@@ -32,11 +37,12 @@ Arguments join(std::initializer_list<Arguments> parts) {
     return all;
 }
 
-// Mono 48 kHz impulses of 0.8 at samples kFirstImpulse + kImpulseSpacing k, silence between them.
-Arguments impulses(double seconds) {
+// Mono impulses of 0.8 at samples kFirstImpulse + kImpulseSpacing k, silence between them.
+Arguments impulses(double seconds, int rate = 48000) {
     return {"-f", "lavfi", "-i",
             "aevalsrc=exprs=if(eq(mod(n\\," + std::to_string(kImpulseSpacing) + ")\\," +
-                std::to_string(kFirstImpulse) + ")\\,0.8\\,0):s=48000:d=" + std::to_string(seconds)};
+                std::to_string(kFirstImpulse) + ")\\,0.8\\,0):s=" + std::to_string(rate) +
+                ":d=" + std::to_string(seconds)};
 }
 
 // The impulses of impulses() and those of kImpulsesAfterCut.
@@ -159,11 +165,18 @@ std::pair<std::string, Arguments> recipe(Media kind) {
             "bframes.m2ts",
             join({kVideo320, sine(48000, 4), {"-t", "4"}, kGop12, {"-bf", "2", "-c:a", "aac", "-ac", "2"}})};
     case Media::HevcTs:
-        return {"hevc.ts", join({kVideo320,
-                                 sine(48000, 4),
-                                 {"-t", "4", "-c:v", "libx265", "-pix_fmt", "yuv420p", "-x265-params",
-                                  "keyint=12:min-keyint=12:scenecut=0:bframes=2:log-level=error", "-c:a",
-                                  "aac", "-ac", "2"}})};
+        return {"hevc.ts",
+                join({kVideo320, sine(48000, 4), {"-t", "4"}, kHevcGop12, {"-pix_fmt", "yuv420p"}})};
+    case Media::HevcMov:
+        return {"hevc.mov",
+                join({kVideo320, sine(48000, 2), {"-t", "2"}, kHevcGop12, {"-pix_fmt", "yuv420p"}})};
+    case Media::PqHevcMov:
+        return {"pq.mov", join({kVideo320,
+                                sine(48000, 2),
+                                {"-t", "2"},
+                                kHevcGop12,
+                                {"-pix_fmt", "yuv420p10le", "-color_primaries", "bt2020", "-color_trc",
+                                 "smpte2084", "-colorspace", "bt2020nc"}})};
     case Media::Ac3ImpulseMp4:
         return {"ac3impulse.mp4", join({kVideo320, impulses(2), {"-t", "2"}, kGop12, {"-c:a", "ac3"}})};
     case Media::Mpeg2Ps:
@@ -172,6 +185,18 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"dvd.vob", join({kVideo320, sine(48000, 4), {"-t", "4", "-target", "pal-dvd", "-bf", "2"}})};
     case Media::LpcmVob:
         return {"lpcm.vob", join({kVideo320, sine(48000, 4), {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}})};
+    case Media::LpcmImpulseVob:
+        return {"lpcmimpulse.vob", join({kVideo320,
+                                         impulses(4),
+                                         {"-t", "4"},
+                                         kMpeg2Gop12,
+                                         {"-c:a", "pcm_dvd", "-sample_fmt", "s16", "-ac", "2"}})};
+    case Media::Lpcm24ImpulseVob:
+        return {"lpcm24impulse.vob", join({kVideo320,
+                                           impulses(4),
+                                           {"-t", "4"},
+                                           kMpeg2Gop12,
+                                           {"-c:a", "pcm_dvd", "-sample_fmt", "s32"}})};
     case Media::ImpulseMp3:
         return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::AacMkv:
@@ -179,6 +204,11 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                 join({kVideo320, cutImpulses(3), {"-t", "3"}, kGop12, {"-c:a", "aac", "-b:a", "128k"}})};
     case Media::AacFlv:
         return {"aac.flv", {"-i", testMedia(Media::AacMkv), "-map", "0", "-c", "copy"}};
+    case Media::Aac44Mkv:
+        return {"aac44.mkv",
+                join({kVideo320, impulses(3, 44100), {"-t", "3"}, kGop12, {"-c:a", "aac", "-b:a", "128k"}})};
+    case Media::Aac44Flv:
+        return {"aac44.flv", {"-i", testMedia(Media::Aac44Mkv), "-map", "0", "-c", "copy"}};
     case Media::Mp3Mov:
         return {"mp3.mov", join({kVideo320, cutImpulses(3), {"-t", "3"}, kGop12, {"-c:a", "libmp3lame"}})};
     case Media::Mp3Ts:

@@ -56,6 +56,9 @@ enum class Media {
     BFramesM2ts,
     // HEVC 320x240, 25 fps, 4 s, a key frame every 12 frames and 2 B-frames, AAC stereo 48 kHz, in MPEG-TS.
     HevcTs,
+    // The same, 2 s, in MOV, and in 10 bits tagged as HDR10 (BT.2020 primaries and matrix, PQ transfer).
+    HevcMov,
+    PqHevcMov,
     // H.264 25 fps, a key frame every 12 frames, 2 s, with the impulses of ImpulseMov in AC-3 audio, in MP4.
     Ac3ImpulseMp4,
     // MPEG-2 320x240, 25 fps, 4 s, GOPs of 12 frames with 2 B-frames, MP2 48 kHz, in MPEG-PS: the frames
@@ -66,6 +69,10 @@ enum class Media {
     DvdVob,
     // MPEG-2 320x240, 25 fps, 4 s, GOPs of 12 frames with 2 B-frames, DVD LPCM 48 kHz, in a VOB.
     LpcmVob,
+    // The video of LpcmVob with the impulses of ImpulseMov in DVD LPCM 48 kHz, 16-bit stereo and 24-bit mono
+    // (whose decoder carries an incomplete group of samples over from one packet to the next), in a VOB.
+    LpcmImpulseVob,
+    Lpcm24ImpulseVob,
     // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
     // and the encoder's delay (1105 samples) that the decoder drops.
     ImpulseMp3,
@@ -75,6 +82,10 @@ enum class Media {
     AacMkv,
     // The streams of AacMkv copied into FLV, also timed in milliseconds.
     AacFlv,
+    // AacMkv and AacFlv with the impulses of ImpulseMov at 44.1 kHz: most of its 1024-sample frames begin
+    // between two milliseconds.
+    Aac44Mkv,
+    Aac44Flv,
     // H.264 25 fps, a key frame every 12 frames, 3 s, with MP3 of the cut impulses, in MOV.
     Mp3Mov,
     // The streams of Mp3Mov copied into MPEG-TS, AVI (which times MP3 by whole packets) and Matroska.

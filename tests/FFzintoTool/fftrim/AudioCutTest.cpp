@@ -145,12 +145,16 @@ struct CutStartCase {
     // The ffmpeg tool's encoder arguments that re-encode as the engine does: the input's codec at its bit
     // rate (AAC at 128 kbit/s at least).
     std::vector<std::string> codec;
-    // The input's first kept sample; for a frame trim from frame 12 (kFromPicture12) the one that plays
+    // The input's first kept sample; for a frame trim from a picture (fromPicture) the one that plays
     // with that picture.
     long first;
 };
 
-constexpr long kFromPicture12 = -1;
+// A frame trim's first kept sample: the one that plays with the picture where the trim starts.
+constexpr long fromPicture(long picture) {
+    return -1 - picture;
+}
+constexpr long kFromPicture12 = fromPicture(12);
 // The encoders as the engine runs them on the test media.
 const std::vector<std::string> kAac128 = {"aac", "-b:a", "128k"};
 const std::vector<std::string> kMp2 = {"mp2"};
@@ -161,7 +165,9 @@ const std::vector<std::string> kOpus = {"libopus"};
 // The input's first kept sample of the case.
 template <typename Case>
 long firstKept(const Case& c) {
-    return c.first == kFromPicture12 ? dmtest::audioSampleAtPicture(dmtest::testMedia(c.media), 12) : c.first;
+    return c.first < 0
+               ? dmtest::audioSampleAtPicture(dmtest::testMedia(c.media), static_cast<int>(-1 - c.first))
+               : c.first;
 }
 
 struct StartShape {
@@ -276,10 +282,14 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
 // reader seeking by file position puts before the video's start: the impulses right after the cut come out
 // as FFmpeg's re-encode of the same samples leaves them. Where the container times packets coarser than a
 // sample (Matroska and FLV in milliseconds, AVI by whole MP3 packets), each frame is placed on the codec's
-// frame boundaries. Decoded from the packet holding the cut, or after it, they were gone, weak or moved.
+// frame boundaries: at 44.1 kHz most AAC frames begin between two milliseconds, and the first frame decoded
+// after the seek for a cut at 1.943 s, placed by its time alone, lay 28 samples before its place. Decoded
+// from the packet holding the cut, or after it, they were gone, weak or moved.
 TEST(AudioCut, TheSamplesRightAfterTheCutDecodeAsInTheWholeStream) {
     const char* const frames13To52 =
         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 52";
+    const char* const frames49To70 =
+        "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 49, \"EndMainStreamFrameIndex\": 70";
     const CutStartCase cases[] = {
         {"AAC, 5 samples after sample 14495, to M4A", Media::ImpulseM4a, "sample",
          "\"MainStreamIndex\": 0, \"StartMainStreamSampleIndex\": 14495, \"EndMainStreamSampleIndex\": 33694",
@@ -302,6 +312,10 @@ TEST(AudioCut, TheSamplesRightAfterTheCutDecodeAsInTheWholeStream) {
          kFromPicture12},
         {"AAC in FLV, frames 13 to 52, to MP4", Media::AacFlv, "frame", frames13To52, "mp4", kAac128,
          kFromPicture12},
+        {"AAC at 44.1 kHz in Matroska, frames 49 to 70, to Matroska", Media::Aac44Mkv, "frame", frames49To70,
+         "mkv", kAac128, fromPicture(48)},
+        {"AAC at 44.1 kHz in FLV, frames 49 to 70, to MP4", Media::Aac44Flv, "frame", frames49To70, "mp4",
+         kAac128, fromPicture(48)},
         {"MP3 in MOV, frames 13 to 52, to MOV", Media::Mp3Mov, "frame", frames13To52, "mov", kMp3,
          kFromPicture12},
         {"MP3 in MPEG-TS, frames 13 to 52, to MOV", Media::Mp3Ts, "frame", frames13To52, "mov", kMp3,
@@ -392,6 +406,33 @@ TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<KeptSamplesCase>, outputs);
     // AC-3 and MP2 decode to the silence given to their encoders too.
     expectTracksOfKeptSamples(run, cases, outputs, 0);
+}
+
+// A DVD LPCM packet is timed by the first frame that begins inside it, after the end of the frame before:
+// the stream is decoded from its first packet and each frame placed where the one before it ended, so that
+// a cut by sample indices keeps every impulse in place. Decoded from the packet holding the cut, 24-bit
+// LPCM came out as noise: its decoder carries an incomplete group of samples over from the packet before.
+TEST(AudioCut, DvdLpcmIsCutOnTheRequestedSample) {
+    const char* const samples30000To77999 =
+        "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 30000, \"EndMainStreamSampleIndex\": 77999";
+    const KeptSamplesCase cases[] = {
+        {"16-bit stereo to MPEG-PS", Media::LpcmImpulseVob, "sample", samples30000To77999, "mpg", 30000,
+         77999},
+        {"24-bit mono to VOB", Media::Lpcm24ImpulseVob, "sample", samples30000To77999, "vob", 30000, 77999},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<KeptSamplesCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const KeptSamplesCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        expectImpulsesAt(dmtest::impulsePositions(samples), expectedImpulses(c.first, c.last, 0),
+                         c.label.c_str());
+        EXPECT_EQ(static_cast<long>(samples.size()), c.last - c.first + 1) << c.label;
+    }
 }
 
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the

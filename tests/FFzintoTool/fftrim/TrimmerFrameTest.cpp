@@ -4,6 +4,7 @@
 #include "support/EngineRun.h"
 #include "support/FileContent.h"
 #include "support/MediaProbe.h"
+#include "support/SideDataMedia.h"
 #include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -697,5 +700,186 @@ TEST(TrimmerFrameTrim, MpegTransportAndProgramStreams) {
             EXPECT_NEAR(audio->duration, c.audioSamples, c.audioSlack) << c.label;
             EXPECT_LT(video->minPts, 3600) << c.label;
         }
+    }
+}
+
+namespace {
+
+// How far an impulse may move through decoding and re-encoding.
+constexpr long kSmearing = 2;
+
+// Where each impulse of the medium's audio lies after the picture at pictureTime, in samples of the 48 kHz
+// audio, and where the audio begins and ends counted the same way.
+struct ImpulsesAfterPicture {
+    std::vector<long> impulses;
+    long begin = 0;
+    long end = 0;
+};
+
+ImpulsesAfterPicture impulsesAfter(const std::string& path, double pictureTime) {
+    const std::vector<float> samples = dmtest::decodedAudio(path);
+    ImpulsesAfterPicture found;
+    found.begin = std::lround((dmtest::audioStartTime(path) - pictureTime) * 48000);
+    found.end = found.begin + static_cast<long>(samples.size());
+    for (const long position : dmtest::impulsePositions(samples)) {
+        found.impulses.push_back(found.begin + position);
+    }
+    return found;
+}
+
+// The output's sound keeps its place beside its pictures: each impulse lies as far after the output's first
+// picture as it lies in the input after the same picture (found by its hash), and no impulse is missing.
+void expectSoundInStepWithPictures(const std::string& input, const std::string& output,
+                                   const std::string& label) {
+    const std::vector<dmtest::TimedPicture> outputPictures = dmtest::timedPictures(output);
+    ASSERT_FALSE(outputPictures.empty()) << label;
+    const std::vector<dmtest::TimedPicture> inputPictures = dmtest::timedPictures(input);
+    const auto same =
+        std::find_if(inputPictures.begin(), inputPictures.end(),
+                     [&](const dmtest::TimedPicture& p) { return p.hash == outputPictures[0].hash; });
+    ASSERT_NE(same, inputPictures.end()) << label << ": the output's first picture is none of the input's";
+    const ImpulsesAfterPicture found = impulsesAfter(output, outputPictures[0].time);
+    const ImpulsesAfterPicture inInput = impulsesAfter(input, same->time);
+    std::vector<long> expected;
+    for (const long p : inInput.impulses) {
+        if (p >= found.begin + kSmearing && p < found.end - kSmearing) {
+            expected.push_back(p);
+        }
+    }
+    ASSERT_EQ(found.impulses.size(), expected.size()) << label;
+    ASSERT_FALSE(expected.empty()) << label;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_LE(std::labs(found.impulses[i] - expected[i]), kSmearing)
+            << label << ": impulse " << i << " " << found.impulses[i]
+            << " samples after the first picture, in the input " << expected[i];
+    }
+}
+
+struct InStepCase {
+    const char* label;
+    Media media;
+    const char* extension;
+    const char* members;
+};
+
+} // namespace
+
+// DVD LPCM in an MPEG program stream, trimmed into VOB and MPEG-PS: the sound after the cut keeps its place
+// beside the pictures, as MP2 and AC-3 in the same files do. A DVD LPCM packet is timed by the first frame
+// that begins inside it, after the end of the frame before: the sound came out up to 459 samples late.
+TEST(TrimmerFrameTrim, DvdLpcmStaysInStepWithThePictures) {
+    const InStepCase cases[] = {
+        {"16-bit stereo, frames 30 to 50, to VOB", Media::LpcmImpulseVob, "vob", kFrames30To50},
+        {"16-bit stereo, frames 60 to 100, to MPEG-PS", Media::LpcmImpulseVob, "mpg",
+         "\"StartMainStreamFrameIndex\": 60, \"EndMainStreamFrameIndex\": 100"},
+        {"16-bit stereo, frames 13 to 20, to VOB", Media::LpcmImpulseVob, "vob",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20"},
+        {"24-bit mono, frames 30 to 70, to MPEG-PS", Media::Lpcm24ImpulseVob, "mpg", kFrames30To70},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<InStepCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const InStepCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        expectSoundInStepWithPictures(dmtest::testMedia(c.media), outputs[i], c.label);
+    }
+}
+
+namespace {
+
+struct SideDataCase {
+    std::string label;
+    std::string input;
+    const char* extension;
+    // FFmpeg's names of the side data that the output's format stores.
+    Texts kept;
+};
+
+const char* const kFrames13To30 =
+    "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 30";
+
+// The names of the side data, as FFmpeg names their types.
+Texts sideDataNames(const Texts& sideData) {
+    Texts names;
+    for (const std::string& piece : sideData) {
+        names.push_back(piece.substr(0, piece.find(':')));
+    }
+    return names;
+}
+
+} // namespace
+
+// A trim keeps how its clip is shown: each output stream takes its input stream's side data before the
+// header is written, and the writer stores what its format can, as the ffmpeg tool's stream copy of the same
+// range does: a phone's rotation in MP4 and MOV, HDR10 mastering display and light levels in Matroska, MOV
+// and MP4, a 360° projection (which the MOV writer stores only when told that unofficial boxes are allowed)
+// and a stereo layout in Matroska. No output stream received any: a portrait clip came out sideways.
+TEST(TrimmerFrameTrim, StreamSideDataIsKept) {
+    const dmtest::TempDir dir;
+    std::vector<SideDataCase> cases;
+    const std::pair<const char*, Media> rotatedBases[] = {{"H.264 + AAC MP4", Media::Mp4},
+                                                          {"HEVC MOV", Media::HevcMov}};
+    for (const auto& [label, base] : rotatedBases) {
+        for (const int degrees : {90, 180, 270}) {
+            const std::string name = std::string(label) + " turned " + std::to_string(degrees) + "°";
+            const std::string input =
+                dir.file("turned" + std::to_string(degrees) + (base == Media::Mp4 ? ".mp4" : ".mov"));
+            dmtest::copyWithVideoSideData(dmtest::testMedia(base), input, {dmtest::displayMatrix(degrees)});
+            for (const char* extension : {"mp4", "mov"}) {
+                cases.push_back({name + " to " + extension, input, extension, {"Display Matrix"}});
+            }
+        }
+    }
+    const std::string pq = dir.file("pq.mkv");
+    dmtest::copyWithVideoSideData(
+        dmtest::testMedia(Media::PqHevcMov), pq,
+        {dmtest::masteringDisplay(), dmtest::contentLightLevels(1000, 400), dmtest::equirectangular(30)});
+    const Texts hdr10 = {"Content light level metadata", "Mastering display metadata"};
+    cases.push_back({"PQ Matroska to Matroska",
+                     pq,
+                     "mkv",
+                     {"Content light level metadata", "Mastering display metadata", "Spherical Mapping"}});
+    cases.push_back({"PQ Matroska to MOV", pq, "mov", hdr10});
+    cases.push_back({"PQ Matroska to MP4", pq, "mp4", hdr10});
+    const std::string spherical = dir.file("spherical.mkv");
+    dmtest::copyWithVideoSideData(dmtest::testMedia(Media::Mp4), spherical,
+                                  {dmtest::equirectangular(0), dmtest::topBottom()});
+    cases.push_back(
+        {"360° top-bottom Matroska to Matroska", spherical, "mkv", {"Spherical Mapping", "Stereo 3D"}});
+
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(
+        dir, cases,
+        [](const SideDataCase& c, const std::string& output) {
+            return dmtest::requestJson("trim", "frame", c.input,
+                                       "\"OutputFile\": " + dmtest::jsonText(output) + ", " + kFrames13To30);
+        },
+        outputs);
+    std::vector<std::string> infoRequests;
+    for (const SideDataCase& c : cases) {
+        infoRequests.push_back(dmtest::requestJson("info", "frame", c.input, kFrames13To30));
+    }
+    const dmtest::EngineRun info = dmtest::runEngine(infoRequests);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const SideDataCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
+        const std::string reference = dir.file("reference" + std::to_string(i) + "." + c.extension);
+        dmtest::runFfmpeg(
+            {"-ss", "0.48", "-i", c.input, "-t", "0.96", "-map", "0:v", "-c", "copy", reference});
+        const dmtest::MediaProbe output = dmtest::probeMedia(outputs[i]);
+        const dmtest::MediaProbe copy = dmtest::probeMedia(reference);
+        const dmtest::StreamProbe* kept = streamOfType(output, "video");
+        const dmtest::StreamProbe* copied = streamOfType(copy, "video");
+        ASSERT_TRUE(kept != nullptr && copied != nullptr) << c.label;
+        EXPECT_EQ(sideDataNames(copied->sideData), c.kept) << c.label;
+        EXPECT_EQ(kept->sideData, copied->sideData) << c.label;
+        const Bounds bounds = boundsOf(info.result(static_cast<int>(i)));
+        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]),
+                  shownFrames(dmtest::videoFrameHashes(c.input), static_cast<size_t>(bounds.startFrame),
+                              static_cast<size_t>(bounds.endFrame)))
+            << c.label;
     }
 }
