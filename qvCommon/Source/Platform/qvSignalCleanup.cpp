@@ -1,6 +1,7 @@
 #include "Platform/qvSignalCleanup.h"
 
 #include <csignal>
+#include <future>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -31,7 +32,8 @@ Registry& registry() {
     _exit(128 + signal);
 }
 
-[[noreturn]] void runCleanupsOnSignal(sigset_t signals) {
+[[noreturn]] void runCleanupsOnSignal(sigset_t signals, std::promise<void> started) {
+    started.set_value();
     int signal = 0;
     while (sigwait(&signals, &signal) != 0) {
     }
@@ -63,7 +65,12 @@ void qvSignalCleanup::install() {
         if (sigisemptyset(&signals))
             return;
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-        std::thread(runCleanupsOnSignal, signals).detach();
+        // Returns once the thread runs: a child forked while it still starts (the module probe's) would
+        // inherit the allocator's locks that it holds then, and wait for them for good.
+        std::promise<void> started;
+        std::future<void> running = started.get_future();
+        std::thread(runCleanupsOnSignal, signals, std::move(started)).detach();
+        running.wait();
     });
 }
 
