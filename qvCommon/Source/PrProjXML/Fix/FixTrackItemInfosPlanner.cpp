@@ -29,13 +29,13 @@ std::shared_ptr<KeyframesFixAction> makeShiftAction(const SetTrackItemInfosActio
 
 void shiftComponentTree(const ProjectInfosXML& index, const FilterComponentXMLInfos& component,
                         const std::shared_ptr<SetTrackItemInfosAction>& action, double shift,
-                        FixProject& fix) {
-    addComponentKeyframeShifts(component, action, shift, fix);
+                        std::set<const PrProjAction*>& shifted, FixProject& fix) {
+    addComponentKeyframeShifts(component, action, shift, shifted, fix);
     for (const auto& subRef : component.subComponents) {
         const auto sub = validRef(index, subRef, true);
         if (!sub)
             continue;
-        addComponentKeyframeShifts(*sub, action, shift, fix);
+        addComponentKeyframeShifts(*sub, action, shift, shifted, fix);
         if (!sub->subComponents.empty()) {
             QV_LOG(QV_LOG_ERR,
                    "We don't support SubComponents of filter subComponent ! " << component.id.Str());
@@ -50,9 +50,10 @@ void shiftTrackItemKeyframes(const ProjectInfosXML& index, const ClipTrackItemXM
     const auto chain = validRef(index, item.components, true);
     if (!chain)
         return;
+    std::set<const PrProjAction*> shifted;
     for (const auto& componentRef : chain->components)
         if (const auto component = componentRef.lock())
-            shiftComponentTree(index, *component, action, shift, fix);
+            shiftComponentTree(index, *component, action, shift, shifted, fix);
 }
 
 bool inOutPointsDiffer(const ClipXMLInfos& clip, const SetTrackItemInfosAction& action) {
@@ -87,7 +88,7 @@ void planTrackItem(const ProjectInfosXML& index, const ClipTrackItemXMLInfos& it
 
 void addComponentKeyframeShifts(const FilterComponentXMLInfos& component,
                                 const std::shared_ptr<SetTrackItemInfosAction>& action, double shift,
-                                FixProject& fix) {
+                                std::set<const PrProjAction*>& shifted, FixProject& fix) {
     auto& ids = fix.idToAction[fixKeyFrames_trackItem];
     for (const auto& paramRef : component.params) {
         const auto param = paramRef.lock();
@@ -95,10 +96,10 @@ void addComponentKeyframeShifts(const FilterComponentXMLInfos& component,
             prprojXMLTools::getKeyframesTimesFromStr(param->Keyframes).empty())
             continue;
         const auto existing = ids.find(param->id);
-        if (existing != ids.end())
+        if (existing == ids.end())
+            shifted.insert((ids[param->id] = makeShiftAction(*action, shift, fix)).get());
+        else if (shifted.insert(existing->second.get()).second)
             static_cast<KeyframesFixAction&>(*existing->second).ticksShift += shift;
-        else
-            ids[param->id] = makeShiftAction(*action, shift, fix);
     }
 }
 

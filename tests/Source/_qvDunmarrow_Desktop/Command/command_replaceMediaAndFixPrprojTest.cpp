@@ -378,6 +378,69 @@ TEST_F(ReplaceMediaAndFixPrprojCommand, TrackItemsNamedAsTheAnalysisNamesThemMov
     }
 }
 
+// The real project with an effect of two keyframed parameters added to the adjustment layer's item 99;
+// `keyframes` gives each parameter's keyframes.
+std::string withKeyframedEffect(std::string xml, const std::vector<std::string>& keyframes) {
+    xml = replacedAfter(xml, "<VideoComponentChain ObjectID=\"117\"", "\t\t<ComponentChain Version=\"3\">\n",
+                        "\t\t<ComponentChain Version=\"3\">\n\t\t\t<Components Version=\"1\">\n"
+                        "\t\t\t\t<Component Index=\"0\" ObjectRef=\"5000\"/>\n\t\t\t</Components>\n");
+    std::string effect =
+        "\t<VideoFilterComponent ObjectID=\"5000\" Version=\"9\">\n\t\t<Component Version=\"7\">\n"
+        "\t\t\t<Params Version=\"1\">\n";
+    std::string params;
+    for (size_t i = 0; i < keyframes.size(); ++i) {
+        const std::string id = std::to_string(5001 + i);
+        effect += "\t\t\t\t<Param Index=\"" + std::to_string(i) + "\" ObjectRef=\"" + id + "\"/>\n";
+        params += "\t<VideoComponentParam ObjectID=\"" + id + "\" Version=\"10\">\n\t\t<ParameterID>" +
+                  std::to_string(i + 1) + "</ParameterID>\n\t\t<Keyframes>" + keyframes[i] +
+                  "</Keyframes>\n\t</VideoComponentParam>\n";
+    }
+    effect += "\t\t\t</Params>\n\t\t\t<ID>3</ID>\n\t\t</Component>\n\t</VideoFilterComponent>\n";
+    return replacedAfter(xml, "<VideoComponentChain ObjectID=\"117\"", "\t</VideoComponentChain>\n",
+                         "\t</VideoComponentChain>\n" + effect + params);
+}
+
+// A trim that moves an item's in point, with the keyframe shift the panel asks for the same item: each
+// keyframe of each parameter moves by the asked shift plus the in point's move, once.
+TEST_F(ReplaceMediaAndFixPrprojCommand, AnAskedKeyframeShiftAndAMovedInPointAddUpOnceForEveryParameter) {
+    const int64_t in = 914456685542400;
+    const int64_t out = 915719559955200;
+    const auto keyframes = [in](int64_t shift) {
+        std::vector<std::string> lists;
+        for (int64_t first : {3, 5})
+            lists.push_back(std::to_string(in + first * kSecond - shift) + ",0.,0,0,0,0,0,0;" +
+                            std::to_string(in + (first + 1) * kSecond - shift) + ",20.,0,0,0,0,0,0");
+        return lists;
+    };
+    const std::string project =
+        editedRealProject([&](std::string xml) { return withKeyframedEffect(xml, keyframes(0)); });
+    std::string expected = withKeyframedEffect(inflated(dmtest::kRealProject), keyframes(2 * kSecond));
+    expected = replacedAfter(expected, "<VideoClip ObjectID=\"132\"", std::to_string(in),
+                             std::to_string(in - kSecond));
+    expected = replacedAfter(expected, "<VideoClip ObjectID=\"132\"", std::to_string(out),
+                             std::to_string(out - kSecond));
+
+    const dmtest::ProcessOutput output = rewrite(
+        "{\"g\": [" +
+            trackItemAction("fixKeyFrames_trackItem", "99", "\"ticksShift\": " + std::to_string(kSecond)) +
+            ", " +
+            trackItemAction(
+                "setTrackItemInfos", "99",
+                "\"setInOutPoints\": true, \"trackItemInPoint\": " + std::to_string(in - kSecond) +
+                    ", \"trackItemOutPoint\": " + std::to_string(out - kSecond)) +
+            "]}",
+        project);
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(inflated(path("out.prproj")), expected);
+    const rapidjson::Document result = parsed(readFile(path("result.json")));
+    ASSERT_EQ(result["g"].Size(), 2u) << printed(result);
+    EXPECT_EQ(result["g"][0]["ticksShift"].GetDouble(), 2.0 * kSecond) << printed(result);
+    for (const auto& echoed : result["g"].GetArray())
+        EXPECT_TRUE(echoed["success"].GetBool()) << printed(echoed);
+}
+
 // Real projects keep a medium's earlier paths as child lines of its <Media> element.
 TEST_F(ReplaceMediaAndFixPrprojCommand, RemovingTheMediaHistoryDropsExactlyTheHistoryLinesOfRealMedia) {
     const std::string teaserHistory =

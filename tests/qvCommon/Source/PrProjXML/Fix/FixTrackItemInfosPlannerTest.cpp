@@ -96,6 +96,22 @@ TEST(FixTrackItemInfosPlanner, ABackwardClipShiftsTheOtherWayAndAnExistingShiftI
     EXPECT_EQ(planned.keyframeList().size(), 1u);
 }
 
+// One keyframe action of the fix-action file covers every keyframed parameter of its item: the moved in
+// point adds to it once, not once per parameter.
+TEST(FixTrackItemInfosPlanner, AKeyframeActionCoveringSeveralParametersTakesTheMoveOnce) {
+    Planned planned(trackItemProject());
+    auto asked = std::make_shared<KeyframesFixAction>();
+    asked->ticksShift = 100.0;
+    planned.fix.idToAction[fixKeyFrames_trackItem]["k1"] = asked;
+    planned.fix.idToAction[fixKeyFrames_trackItem]["k2"] = asked;
+    planned.bind(inOut(400, 2000));
+
+    planned.run();
+
+    EXPECT_DOUBLE_EQ(asked->ticksShift, 700.0);
+    EXPECT_TRUE(planned.keyframeList().empty());
+}
+
 TEST(FixTrackItemInfosPlanner, SettingsThatChangeNothingSucceedAtOnceOthersRegisterTheClip) {
     struct Case {
         std::vector<std::string> clipLines;
