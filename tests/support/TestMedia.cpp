@@ -1,6 +1,8 @@
 #include "support/TestMedia.h"
 
+#include "support/FileContent.h"
 #include "support/ProcessRunner.h"
+#include "support/ProgramStream.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -43,6 +45,11 @@ Arguments impulses(double seconds, int rate = 48000) {
             "aevalsrc=exprs=if(eq(mod(n\\," + std::to_string(kImpulseSpacing) + ")\\," +
                 std::to_string(kFirstImpulse) + ")\\,0.8\\,0):s=" + std::to_string(rate) +
                 ":d=" + std::to_string(seconds)};
+}
+
+// The video of LpcmVob with this sound in DVD LPCM of these arguments.
+Arguments lpcmVob(const Arguments& sound, const Arguments& audio) {
+    return join({kVideo320, sound, {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}, audio});
 }
 
 // The impulses of impulses() and those of kImpulsesAfterCut.
@@ -186,17 +193,15 @@ std::pair<std::string, Arguments> recipe(Media kind) {
     case Media::LpcmVob:
         return {"lpcm.vob", join({kVideo320, sine(48000, 4), {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}})};
     case Media::LpcmImpulseVob:
-        return {"lpcmimpulse.vob", join({kVideo320,
-                                         impulses(4),
-                                         {"-t", "4"},
-                                         kMpeg2Gop12,
-                                         {"-c:a", "pcm_dvd", "-sample_fmt", "s16", "-ac", "2"}})};
+        return {"lpcmimpulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "2"})};
     case Media::Lpcm24ImpulseVob:
-        return {"lpcm24impulse.vob", join({kVideo320,
-                                           impulses(4),
-                                           {"-t", "4"},
-                                           kMpeg2Gop12,
-                                           {"-c:a", "pcm_dvd", "-sample_fmt", "s32"}})};
+        return {"lpcm24impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s32"})};
+    case Media::Lpcm24StereoImpulseVob:
+        return {"lpcm24stereoimpulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s32", "-ac", "2"})};
+    case Media::Lpcm20ImpulseVob:
+        throw std::logic_error("20-bit LPCM is rewritten from 24-bit, not made by the ffmpeg tool");
+    case Media::Lpcm51ImpulseVob:
+        return {"lpcm51impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "6"})};
     case Media::ImpulseMp3:
         return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::AacMkv:
@@ -280,6 +285,11 @@ const std::string& testMedia(Media kind) {
     const auto found = made.find(kind);
     if (found != made.end()) {
         return found->second;
+    }
+    if (kind == Media::Lpcm20ImpulseVob) {
+        const std::string path = folder.file("lpcm20impulse.vob");
+        writeFile(path, withTwentyBitLpcm(readFile(testMedia(Media::Lpcm24StereoImpulseVob))));
+        return made.emplace(kind, path).first->second;
     }
     auto [name, args] = recipe(kind);
     const std::string path = folder.file(name);

@@ -73,6 +73,12 @@ enum class Media {
     // (whose decoder carries an incomplete group of samples over from one packet to the next), in a VOB.
     LpcmImpulseVob,
     Lpcm24ImpulseVob,
+    // The same in 24-bit stereo, and rewritten as 20-bit stereo holding its samples cut to 20 bits (which
+    // FFmpeg's encoder cannot write).
+    Lpcm24StereoImpulseVob,
+    Lpcm20ImpulseVob,
+    // The same in 16-bit 5.1, which FFmpeg's decoder calls "5.1" and its encoder takes only as "5.1(side)".
+    Lpcm51ImpulseVob,
     // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
     // and the encoder's delay (1105 samples) that the decoder drops.
     ImpulseMp3,
