@@ -52,6 +52,21 @@ Arguments lpcmVob(const Arguments& sound, const Arguments& audio) {
     return join({kVideo320, sound, {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}, audio});
 }
 
+// Impulses every kImpulseSpacing samples, halfway between those of impulses(), and one 100 samples before
+// kSoundGapAt, in frames of 480 samples whose times jump by kSoundGap from kSoundGapAt on.
+Arguments gapImpulses() {
+    const std::string spacing = std::to_string(kImpulseSpacing);
+    return {"-f",
+            "lavfi",
+            "-i",
+            "aevalsrc=exprs=if(eq(mod(n\\," + spacing + ")\\," +
+                std::to_string(kFirstImpulse + kImpulseSpacing / 2) + ")+eq(n\\," +
+                std::to_string(kSoundGapAt - 100) + ")\\,0.8\\,0):s=48000:d=4:n=480",
+            "-af",
+            "asetpts='PTS+if(gte(PTS\\," + std::to_string(kSoundGapAt) + ")\\," + std::to_string(kSoundGap) +
+                "\\,0)'"};
+}
+
 // The impulses of impulses() and those of kImpulsesAfterCut.
 Arguments cutImpulses(double seconds) {
     std::string condition =
@@ -202,6 +217,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         throw std::logic_error("20-bit LPCM is rewritten from 24-bit, not made by the ffmpeg tool");
     case Media::Lpcm51ImpulseVob:
         return {"lpcm51impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "6"})};
+    case Media::LpcmGapImpulseVob:
+        return {"lpcmgapimpulse.vob", lpcmVob(gapImpulses(), {"-sample_fmt", "s16", "-ac", "2"})};
     case Media::ImpulseMp3:
         return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::AacMkv:

@@ -479,6 +479,30 @@ TEST(AudioCut, TwentyBitDvdLpcmComesOutAs24BitHoldingItsSamples) {
     EXPECT_TRUE(samplesOf(output) == samplesOf(input).substr(30000 * bytesPerSample, 48000 * bytesPerSample));
 }
 
+// The sample indices of DVD LPCM count its decoded samples; a cut across a gap in its sound keeps the gap,
+// as silence between the samples before and after it, so that every impulse keeps its place (the sound
+// after the gap came out 9600 samples early), also the one in the packet that the first frame after the
+// gap times, which ends the frame before the gap.
+TEST(AudioCut, DvdLpcmKeepsAGapInTheSound) {
+    const long first = 120000;
+    const long last = 167999;
+    const std::string& input = dmtest::testMedia(Media::LpcmGapImpulseVob);
+    const dmtest::TempDir dir;
+    const std::string output = dir.file("out.vob");
+    const dmtest::EngineRun run = cutDvdLpcmSamples(input, output, first, last);
+    ASSERT_EQ(run.code, 0);
+    ASSERT_EQ(dmtest::memberTexts(run.result(0), "Error"), std::vector<std::string>{});
+    std::vector<long> expected;
+    for (const long p : dmtest::impulsePositions(dmtest::decodedAudio(input))) {
+        if (p >= first && p <= last) {
+            expected.push_back(p - first + (p >= dmtest::kSoundGapAt ? dmtest::kSoundGap : 0));
+        }
+    }
+    const std::vector<float> samples = dmtest::decodedAudio(output);
+    expectImpulsesAt(dmtest::impulsePositions(samples), expected, "across the gap");
+    EXPECT_EQ(static_cast<long>(samples.size()), last - first + 1 + dmtest::kSoundGap);
+}
+
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the
 // samples that remain of the main stream (the last AAC packet of the 3 s MOV declares 640 of the 1024
 // samples its frame decodes to), and in frame mode no audio past the video: the track declared those 384
