@@ -69,6 +69,25 @@ void AudioChunker::pushSilence(int samples) {
     if (samples <= 0 || m_startPts == AV_NOPTS_VALUE) {
         return;
     }
+    queueSilence(samples);
+}
+
+int AudioChunker::fillGapTowards(int64_t pts) {
+    if (m_startPts == AV_NOPTS_VALUE) {
+        return 0;
+    }
+    const int64_t gap =
+        av_rescale_q(pts - end(), m_encoder->time_base, AVRational{1, m_encoder->sample_rate});
+    const int samples = static_cast<int>(std::min<int64_t>(gap, m_encoder->sample_rate));
+    if (samples <= 0) {
+        return 0;
+    }
+    queueSilence(samples);
+    m_samplesIn += samples;
+    return samples;
+}
+
+void AudioChunker::queueSilence(int samples) {
     describeAs(m_chunk, m_encoder, samples);
     const int ret = av_frame_get_buffer(m_chunk, 0);
     if (ret < 0) {

@@ -10,7 +10,7 @@ struct SwrContext;
 // Turns the decoded samples of an audio stream into the frames its encoder takes: converted to the
 // encoder's sample format (libswresample) where it differs, queued in FFmpeg's audio FIFO and cut into
 // frames of the encoder's frame size, each timed by the samples before it. Nothing is added to the samples
-// but the silence asked for at the end: only the last frame may be shorter.
+// but the silence asked for, at the end and in a gap of the sound: only the last frame may be shorter.
 class AudioChunker {
 public:
     explicit AudioChunker(const AVCodecContext* encoder);
@@ -22,6 +22,10 @@ public:
     void push(const AVFrame* frame);
     // Queues that many samples of silence after the samples pushed (none when nothing was pushed).
     void pushSilence(int samples);
+    // Queues silence from the end of the samples pushed towards the time, in the encoder's time base, at
+    // most a second of it: the sound has a gap there. The samples queued; 0 when nothing was pushed or the
+    // time is not after their end.
+    int fillGapTowards(int64_t pts);
     // The time just after the last sample pushed, silence left out, in the encoder's time base.
     int64_t end() const;
     // The next frame for the encoder (owned by the chunker, valid until the next call): a whole one, or
@@ -31,6 +35,7 @@ public:
 private:
     // The frame in the encoder's sample format.
     const AVFrame* converted(const AVFrame* frame);
+    void queueSilence(int samples);
     void release();
 
     const AVCodecContext* m_encoder;
@@ -41,7 +46,7 @@ private:
     AVFrame* m_converted = nullptr;
     AVFrame* m_chunk = nullptr;
     int64_t m_startPts;
-    // Samples pushed (silence left out) and samples popped.
+    // Samples pushed (silence at the end left out) and samples popped.
     int64_t m_samplesIn = 0;
     int64_t m_samplesOut = 0;
 };

@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 }
 
 namespace {
@@ -35,6 +36,35 @@ AVSampleFormat sampleFormatFor(const AVCodec* codec, AVSampleFormat decoded) {
         }
     }
     return codec->sample_fmts[0];
+}
+
+// The layout's channels with back surrounds named side ones where it has no side ones, 0 for a layout
+// without a channel mask: surrounds named either way are the same channels (DVD LPCM decodes six channels
+// as "5.1", with back surrounds, and encodes them only as "5.1(side)").
+uint64_t surroundsAsSides(const AVChannelLayout& layout) {
+    if (layout.order != AV_CHANNEL_ORDER_NATIVE) {
+        return 0;
+    }
+    const uint64_t back = AV_CH_BACK_LEFT | AV_CH_BACK_RIGHT;
+    const uint64_t side = AV_CH_SIDE_LEFT | AV_CH_SIDE_RIGHT;
+    const uint64_t mask = layout.u.mask;
+    return (mask & side) != 0 || (mask & back) != back ? mask : (mask & ~back) | side;
+}
+
+// Where the encoder does not take the decoder's channel layout, the one it takes with the same channels,
+// else none. The samples stay as they are, channel by channel, as the ffmpeg tool keeps them.
+const AVChannelLayout* otherLayoutFor(const AVCodec* codec, const AVChannelLayout& decoded) {
+    const AVChannelLayout* same = nullptr;
+    const uint64_t channels = surroundsAsSides(decoded);
+    for (const AVChannelLayout* l = codec->ch_layouts; l != nullptr && l->nb_channels != 0; ++l) {
+        if (av_channel_layout_compare(l, &decoded) == 0) {
+            return nullptr;
+        }
+        if (same == nullptr && channels != 0 && surroundsAsSides(*l) == channels) {
+            same = l;
+        }
+    }
+    return same;
 }
 
 } // namespace
@@ -79,6 +109,10 @@ void Encoder::open() {
         context->time_base = AVRational{1, par->sample_rate};
         context->sample_fmt = sampleFormatFor(codec, context->sample_fmt);
         par->format = context->sample_fmt;
+        const AVChannelLayout* layout = otherLayoutFor(codec, context->ch_layout);
+        if (layout != nullptr) {
+            useLayout(*layout, par);
+        }
     }
     // The input's decoder configuration is no encoder setting: encoders write their own (and would
     // leak this one).
@@ -91,8 +125,31 @@ void Encoder::open() {
     useEncoderConfiguration(par);
 }
 
-// The muxer describes the stream as the encoder writes it.
+void Encoder::useLayout(const AVChannelLayout& layout, AVCodecParameters* par) {
+    if (av_channel_layout_copy(&context->ch_layout, &layout) < 0 ||
+        av_channel_layout_copy(&par->ch_layout, &layout) < 0) {
+        throw Exception2(__FILE__, __LINE__, "Encoder", "av_channel_layout_copy() for encoder");
+    }
+#if FF_API_OLD_CHANNEL_LAYOUT
+    // FFmpeg 5.1 still keeps the deprecated channel mask beside the layout and, where the two disagree, takes
+    // the mask (the decoder's): it says the same as the layout.
+    const uint64_t mask = layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    context->channel_layout = mask;
+    par->channel_layout = mask;
+#pragma GCC diagnostic pop
+#endif
+}
+
+// The muxer describes the stream as the encoder writes it: its configuration and, where it codes the
+// samples in another size than the input (DVD LPCM of 20 bits is written in 24), that size and the bit
+// rate it makes (the header's and the multiplex's).
 void Encoder::useEncoderConfiguration(AVCodecParameters* par) {
+    if (context->bits_per_coded_sample > 0 && context->bits_per_coded_sample != par->bits_per_coded_sample) {
+        par->bits_per_coded_sample = context->bits_per_coded_sample;
+        par->bit_rate = context->bit_rate;
+    }
     if (context->extradata_size <= 0) {
         return;
     }

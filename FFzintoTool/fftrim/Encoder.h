@@ -1,5 +1,6 @@
 #pragma once
 
+struct AVChannelLayout;
 struct AVCodecContext;
 struct AVCodecParameters;
 struct AVFrame;
@@ -34,5 +35,7 @@ public:
 
 private:
     void open();
+    // The encoder and the muxer take this channel layout instead of the decoder's.
+    void useLayout(const AVChannelLayout& layout, AVCodecParameters* par);
     void useEncoderConfiguration(AVCodecParameters* par);
 };

@@ -1,12 +1,14 @@
 #include "fftrim/SampleClock.h"
 
 #include <cstdlib>
+#include <new>
 #include <numeric>
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/samplefmt.h>
 }
 
 namespace {
@@ -32,6 +34,10 @@ SampleClock::SampleClock(const AVStream& stream)
                   1) {}
 
 bool SampleClock::countsFromFirstFrame() const {
+    return m_countsFromFirstFrame;
+}
+
+bool SampleClock::findsGaps() const {
     return m_countsFromFirstFrame;
 }
 
@@ -65,12 +71,68 @@ int64_t SampleClock::nearestBoundary(int64_t sample) const {
     return m_boundary + floorDivide(sample - m_boundary + m_spacing / 2, m_spacing) * m_spacing;
 }
 
+void SampleClock::learnWriterFrame(int64_t mark, bool anew) {
+    // A time rounded to a tick coarser than a sample marks no exact sample.
+    if (coarse()) {
+        return;
+    }
+    if (!anew && m_writerMark != INT64_MIN) {
+        m_writerFrame = std::gcd(m_writerFrame, mark - m_writerMark);
+    }
+    m_writerMark = mark;
+}
+
+int64_t SampleClock::samplesToWriterFrame(int64_t sample) const {
+    if (m_writerFrame == 0) {
+        return 0;
+    }
+    const int64_t beyond = (m_writerMark - sample) % m_writerFrame;
+    return beyond < 0 ? beyond + m_writerFrame : beyond;
+}
+
+bool SampleClock::followsGap(const AVFrame* frame) const {
+    return m_expected != INT64_MIN && frame->pts != AV_NOPTS_VALUE &&
+           m_expected < samplesOf(frame->pts) - frame->nb_samples - m_tolerance;
+}
+
+AvFramePtr SampleClock::splitAtGap(AVFrame* frame) const {
+    if (!m_countsFromFirstFrame || !followsGap(frame)) {
+        return nullptr;
+    }
+    const int64_t before = samplesToWriterFrame(m_expected);
+    if (before <= 0 || before >= frame->nb_samples) {
+        return nullptr;
+    }
+    AvFramePtr after(av_frame_clone(frame));
+    if (!after) {
+        throw std::bad_alloc();
+    }
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    const int channels = frame->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(format);
+    const int64_t offset = before * av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+    for (int plane = 0; plane < (planar ? channels : 1); ++plane) {
+        after->extended_data[plane] += offset;
+        if (plane < AV_NUM_DATA_POINTERS) {
+            after->data[plane] = after->extended_data[plane];
+        }
+    }
+    after->nb_samples = frame->nb_samples - static_cast<int>(before);
+    frame->nb_samples = static_cast<int>(before);
+    frame->pts = AV_NOPTS_VALUE;
+    return after;
+}
+
 int64_t SampleClock::place(const AVFrame* frame) {
     int64_t first = frame->pts != AV_NOPTS_VALUE ? samplesOf(frame->pts) : m_expected;
     // The frame's time marks a sample less than one frame after its first, unless the sound has a gap.
-    if (m_countsFromFirstFrame && m_expected != INT64_MIN &&
-        m_expected >= first - frame->nb_samples - m_tolerance && m_expected <= first + m_tolerance) {
-        first = m_expected;
+    if (m_countsFromFirstFrame && frame->pts != AV_NOPTS_VALUE) {
+        const bool follows =
+            m_expected != INT64_MIN && !followsGap(frame) && m_expected <= first + m_tolerance;
+        learnWriterFrame(first, !follows);
+        if (follows) {
+            first = m_expected;
+        }
     }
     if (coarse() && frame->pts != AV_NOPTS_VALUE) {
         const int64_t boundary = nearestBoundary(first);

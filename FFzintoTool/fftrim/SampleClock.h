@@ -1,12 +1,13 @@
 #pragma once
 
+#include "fftrim/AvFrame.h"
+
 #include <cstdint>
 
 extern "C" {
 #include <libavutil/rational.h>
 }
 
-struct AVFrame;
 struct AVStream;
 
 // Where the decoded frames of an audio stream lie, in samples from the time 0 of its stream (a time t is
@@ -18,7 +19,9 @@ struct AVStream;
 // one lies within half a tick of its time. A DVD LPCM packet is timed by the first of the writer's frames
 // that begins inside it, and the samples before that frame continue the packet before: each frame is placed
 // where the one before it ended, from the stream's first frame on, unless its time lies beyond what such a
-// packet can hold (the sound has a gap).
+// packet can hold (the sound has a gap). The writer's frames have one length, learnt from the packets'
+// times where a tick is finer than a sample: the samples of a packet after a gap that come before the frame
+// its time marks end the writer's frame before the gap (see splitAtGap).
 class SampleClock {
 public:
     explicit SampleClock(const AVStream& stream);
@@ -27,6 +30,15 @@ public:
     bool coarse() const;
     // The frames are placed by those before them: they are decoded from the stream's first one on.
     bool countsFromFirstFrame() const;
+    // A frame placed after the end of the one before lies after a gap in the sound, not where a rounded time
+    // put it.
+    bool findsGaps() const;
+    // Where the frame's time lies past a gap in the sound and its first samples end the writer's frame before
+    // the gap, splits off the samples from the marked frame on: returned as a frame of their own (the same
+    // buffers and time), to be placed after the frame, which keeps the samples before the gap and no time
+    // (it follows the frame before). Null where the frame lies whole on one side of a gap, or the writer's
+    // frames are not known.
+    AvFramePtr splitAtGap(AVFrame* frame) const;
     // Learns the frame boundaries from the frames decoded from the stream's beginning, in order; false once
     // it has seen enough.
     bool learn(const AVFrame* frame);
@@ -40,6 +52,13 @@ private:
     int64_t samplesOf(int64_t time) const;
     // The boundary nearest the sample, or INT64_MIN when no boundary is known.
     int64_t nearestBoundary(int64_t sample) const;
+    // Learns the writer's frame length from a DVD LPCM packet's time, the first sample of a writer's frame;
+    // anew: the packet does not follow the one before (the first, or after a gap), its frames begin there.
+    void learnWriterFrame(int64_t mark, bool anew);
+    // The samples from the sample to the next beginning of a writer's frame; 0 when its length is unknown.
+    int64_t samplesToWriterFrame(int64_t sample) const;
+    // The frame's time, in samples, lies past what it can hold after the end of the frame placed last.
+    bool followsGap(const AVFrame* frame) const;
 
     AVRational m_timeBase;
     int m_sampleRate;
@@ -53,4 +72,9 @@ private:
     int m_learnt = 0;
     int64_t m_boundary = INT64_MIN;
     int64_t m_spacing = 0;
+    // DVD LPCM: the first sample of the writer's frame marked last (INT64_MIN before the first), and the
+    // greatest common divisor of the distances between the marks without a gap between them (0 until one
+    // is known).
+    int64_t m_writerMark = INT64_MIN;
+    int64_t m_writerFrame = 0;
 };

@@ -142,10 +142,31 @@ void Audio::Flush() {
 bool Audio::encodeDecodedFrames() {
     bool written = false;
     while (decoder->GetFrame() == Decoder::FrameReady) {
-        if (prepareFrame(decoder->frame)) {
-            chunker->push(decoder->frame);
-            written = encodeChunks(false) || written;
+        const AvFramePtr afterGap = clock.splitAtGap(decoder->frame);
+        written = encodeFrame(decoder->frame) || written;
+        if (afterGap) {
+            written = encodeFrame(afterGap.get()) || written;
         }
+    }
+    return written;
+}
+
+bool Audio::encodeFrame(AVFrame* frame) {
+    if (!prepareFrame(frame)) {
+        return false;
+    }
+    const bool written = keepGapBefore(frame);
+    chunker->push(frame);
+    return encodeChunks(false) || written;
+}
+
+bool Audio::keepGapBefore(const AVFrame* frame) {
+    if (!clock.findsGaps()) {
+        return false;
+    }
+    bool written = false;
+    while (chunker->fillGapTowards(frame->pts) > 0) {
+        written = encodeChunks(false) || written;
     }
     return written;
 }

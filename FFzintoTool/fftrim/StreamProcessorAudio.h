@@ -59,6 +59,11 @@ private:
     void dropLeadingSamples(AVFrame* frame, int count, int bytesPerSample);
     // Encodes the kept part of every frame the decoder has ready.
     bool encodeDecodedFrames();
+    // Encodes the kept part of the frame.
+    bool encodeFrame(AVFrame* frame);
+    // Encodes silence from the end of the samples kept up to the frame, where the clock finds a gap in the
+    // sound before it: the samples after the gap keep their place.
+    bool keepGapBefore(const AVFrame* frame);
     // Encodes the whole frames the chunker holds, with last also the rest.
     bool encodeChunks(bool last);
     bool writeEncodedPackets();

@@ -169,7 +169,6 @@ void Sample::getFramingFrames() {
     seekToBeginning("getFramingFrames");
 
     AVStream* main = inputContext->streams[mainStreamIndex];
-    const int rate = main->codecpar->sample_rate;
     // Places each sample also where the stream's times are coarser than a sample (Matroska, AVI) or do not
     // mark a frame's first sample (DVD LPCM).
     SampleClock clock(*main);
@@ -191,24 +190,35 @@ void Sample::getFramingFrames() {
         previousDts = packet->dts;
         decoder.PutPacket(packet.get());
         while (!found && decoder.GetFrame() == Decoder::FrameReady) {
-            const int64_t n = decoder.frame->nb_samples;
-            const int64_t placed = clock.place(decoder.frame);
-            const int64_t p = placed != AV_NOPTS_VALUE ? placed : k;
-            if (k <= s && s < k + n) {
-                StartTime = seconds(p + s - k, rate);
-                found = e < 0;
-            } else if (e < 0) {
-                k += n;
-                continue;
-            }
-            if (!found && e < k + n) {
-                EndTime = seconds(p + e - k + 1, rate);
-                found = true;
-            }
-            k += n;
+            const AvFramePtr afterGap = clock.splitAtGap(decoder.frame);
+            found =
+                timesInFrame(clock, decoder.frame, k) || (afterGap && timesInFrame(clock, afterGap.get(), k));
         }
         av_packet_unref(packet.get());
     }
+}
+
+bool Sample::timesInFrame(SampleClock& clock, const AVFrame* frame, int64_t& k) {
+    const int64_t s = StartMainStreamSampleIndex;
+    const int64_t e = EndMainStreamSampleIndex;
+    const int rate = inputContext->streams[mainStreamIndex]->codecpar->sample_rate;
+    const int64_t n = frame->nb_samples;
+    const int64_t placed = clock.place(frame);
+    const int64_t p = placed != AV_NOPTS_VALUE ? placed : k;
+    bool found = false;
+    if (k <= s && s < k + n) {
+        StartTime = seconds(p + s - k, rate);
+        found = e < 0;
+    } else if (e < 0) {
+        k += n;
+        return false;
+    }
+    if (!found && e < k + n) {
+        EndTime = seconds(p + e - k + 1, rate);
+        found = true;
+    }
+    k += n;
+    return found;
 }
 
 } // namespace Trimmer

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class SampleClock;
+struct AVFrame;
+
 namespace Trimmer {
 
 // Requests in samples of the main audio stream: every audio stream is re-encoded at the cuts, video
@@ -32,6 +35,9 @@ protected:
 private:
     // Sample indices into times, with their warnings.
     void timesFromIndices();
+    // Places the decoded frame of the main stream, k samples after its first, and takes the times of the
+    // sample indices it holds; k moves past it. True once every time asked for is found.
+    bool timesInFrame(SampleClock& clock, const AVFrame* frame, int64_t& k);
 };
 
 } // namespace Trimmer

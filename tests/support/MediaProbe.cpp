@@ -75,6 +75,7 @@ MediaProbe probeMedia(const std::string& path) {
         streamProbe.isDefault = stream->disposition & AV_DISPOSITION_DEFAULT;
         streamProbe.metadata = entries(stream->metadata);
         streamProbe.sideData = describeSideData(*stream);
+        streamProbe.bitsPerSample = stream->codecpar->bits_per_raw_sample;
         probe.streams.push_back(streamProbe);
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             decoders[i] = openDecoder(stream);

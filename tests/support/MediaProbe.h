@@ -30,8 +30,10 @@ struct StreamProbe {
     std::map<std::string, std::string> metadata;
     // The stream's side data, as describeSideData gives it.
     std::vector<std::string> sideData;
-    // Audio only: samples decoded from all packets.
+    // Audio only: samples decoded from all packets, and the bits of a sample as FFmpeg reads them from the
+    // stream's header.
     int64_t samples = 0;
+    int bitsPerSample = 0;
 };
 
 struct MediaProbe {

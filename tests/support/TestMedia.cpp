@@ -1,6 +1,8 @@
 #include "support/TestMedia.h"
 
+#include "support/FileContent.h"
 #include "support/ProcessRunner.h"
+#include "support/ProgramStream.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -43,6 +45,26 @@ Arguments impulses(double seconds, int rate = 48000) {
             "aevalsrc=exprs=if(eq(mod(n\\," + std::to_string(kImpulseSpacing) + ")\\," +
                 std::to_string(kFirstImpulse) + ")\\,0.8\\,0):s=" + std::to_string(rate) +
                 ":d=" + std::to_string(seconds)};
+}
+
+// The video of LpcmVob with this sound in DVD LPCM of these arguments.
+Arguments lpcmVob(const Arguments& sound, const Arguments& audio) {
+    return join({kVideo320, sound, {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}, audio});
+}
+
+// Impulses every kImpulseSpacing samples, halfway between those of impulses(), and one 100 samples before
+// kSoundGapAt, in frames of 480 samples whose times jump by kSoundGap from kSoundGapAt on.
+Arguments gapImpulses() {
+    const std::string spacing = std::to_string(kImpulseSpacing);
+    return {"-f",
+            "lavfi",
+            "-i",
+            "aevalsrc=exprs=if(eq(mod(n\\," + spacing + ")\\," +
+                std::to_string(kFirstImpulse + kImpulseSpacing / 2) + ")+eq(n\\," +
+                std::to_string(kSoundGapAt - 100) + ")\\,0.8\\,0):s=48000:d=4:n=480",
+            "-af",
+            "asetpts='PTS+if(gte(PTS\\," + std::to_string(kSoundGapAt) + ")\\," + std::to_string(kSoundGap) +
+                "\\,0)'"};
 }
 
 // The impulses of impulses() and those of kImpulsesAfterCut.
@@ -186,17 +208,17 @@ std::pair<std::string, Arguments> recipe(Media kind) {
     case Media::LpcmVob:
         return {"lpcm.vob", join({kVideo320, sine(48000, 4), {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}})};
     case Media::LpcmImpulseVob:
-        return {"lpcmimpulse.vob", join({kVideo320,
-                                         impulses(4),
-                                         {"-t", "4"},
-                                         kMpeg2Gop12,
-                                         {"-c:a", "pcm_dvd", "-sample_fmt", "s16", "-ac", "2"}})};
+        return {"lpcmimpulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "2"})};
     case Media::Lpcm24ImpulseVob:
-        return {"lpcm24impulse.vob", join({kVideo320,
-                                           impulses(4),
-                                           {"-t", "4"},
-                                           kMpeg2Gop12,
-                                           {"-c:a", "pcm_dvd", "-sample_fmt", "s32"}})};
+        return {"lpcm24impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s32"})};
+    case Media::Lpcm24StereoImpulseVob:
+        return {"lpcm24stereoimpulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s32", "-ac", "2"})};
+    case Media::Lpcm20ImpulseVob:
+        throw std::logic_error("20-bit LPCM is rewritten from 24-bit, not made by the ffmpeg tool");
+    case Media::Lpcm51ImpulseVob:
+        return {"lpcm51impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "6"})};
+    case Media::LpcmGapImpulseVob:
+        return {"lpcmgapimpulse.vob", lpcmVob(gapImpulses(), {"-sample_fmt", "s16", "-ac", "2"})};
     case Media::ImpulseMp3:
         return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::AacMkv:
@@ -280,6 +302,11 @@ const std::string& testMedia(Media kind) {
     const auto found = made.find(kind);
     if (found != made.end()) {
         return found->second;
+    }
+    if (kind == Media::Lpcm20ImpulseVob) {
+        const std::string path = folder.file("lpcm20impulse.vob");
+        writeFile(path, withTwentyBitLpcm(readFile(testMedia(Media::Lpcm24StereoImpulseVob))));
+        return made.emplace(kind, path).first->second;
     }
     auto [name, args] = recipe(kind);
     const std::string path = folder.file(name);

@@ -73,6 +73,17 @@ enum class Media {
     // (whose decoder carries an incomplete group of samples over from one packet to the next), in a VOB.
     LpcmImpulseVob,
     Lpcm24ImpulseVob,
+    // The same in 24-bit stereo, and rewritten as 20-bit stereo holding its samples cut to 20 bits (which
+    // FFmpeg's encoder cannot write).
+    Lpcm24StereoImpulseVob,
+    Lpcm20ImpulseVob,
+    // The same in 16-bit 5.1, which FFmpeg's decoder calls "5.1" and its encoder takes only as "5.1(side)".
+    Lpcm51ImpulseVob,
+    // The same in 16-bit stereo with a gap in the sound: its times jump by kSoundGap samples (0.2 s) from the
+    // sample kSoundGapAt (3 s) on, between two of the source's frames of 480 samples. Its impulses lie
+    // kImpulseSpacing apart and one 100 samples before the gap, in the DVD LPCM packet whose time marks the
+    // first of the writer's frames after the gap (the packet begins 183 samples before the gap).
+    LpcmGapImpulseVob,
     // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
     // and the encoder's delay (1105 samples) that the decoder drops.
     ImpulseMp3,
@@ -110,6 +121,9 @@ constexpr int kFirstImpulse = 100;
 // The cut impulses: those of the impulse media and two more right after 0.48 s (sample 23040, where a
 // trim from frame 12 at 25 fps starts), 5 and 300 samples after it.
 constexpr int kImpulsesAfterCut[] = {23045, 23340};
+// Where the sound of LpcmGapImpulseVob has its gap, and how long it is, in samples.
+constexpr int kSoundGapAt = 144000;
+constexpr int kSoundGap = 9600;
 
 // The file of that kind, made on its first use in this test program.
 const std::string& testMedia(Media kind);

@@ -412,6 +412,7 @@ TEST(AudioCut, TheTrackEndsWithTheLastRequestedSample) {
 // the stream is decoded from its first packet and each frame placed where the one before it ended, so that
 // a cut by sample indices keeps every impulse in place. Decoded from the packet holding the cut, 24-bit
 // LPCM came out as noise: its decoder carries an incomplete group of samples over from the packet before.
+// 5.1 comes out as "5.1(side)", the same channels in the layout the encoder takes (it failed to open).
 TEST(AudioCut, DvdLpcmIsCutOnTheRequestedSample) {
     const char* const samples30000To77999 =
         "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 30000, \"EndMainStreamSampleIndex\": 77999";
@@ -419,6 +420,8 @@ TEST(AudioCut, DvdLpcmIsCutOnTheRequestedSample) {
         {"16-bit stereo to MPEG-PS", Media::LpcmImpulseVob, "sample", samples30000To77999, "mpg", 30000,
          77999},
         {"24-bit mono to VOB", Media::Lpcm24ImpulseVob, "sample", samples30000To77999, "vob", 30000, 77999},
+        {"16-bit 5.1 to MPEG-PS", Media::Lpcm51ImpulseVob, "sample", samples30000To77999, "mpg", 30000,
+         77999},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
@@ -433,6 +436,71 @@ TEST(AudioCut, DvdLpcmIsCutOnTheRequestedSample) {
                          c.label.c_str());
         EXPECT_EQ(static_cast<long>(samples.size()), c.last - c.first + 1) << c.label;
     }
+}
+
+namespace {
+
+// Cuts the DVD LPCM of the medium (its stream 1) from sample first to sample last into output.
+dmtest::EngineRun cutDvdLpcmSamples(const std::string& input, const std::string& output, long first,
+                                    long last) {
+    return dmtest::runEngine(dmtest::requestJson(
+        "trim", "sample", input,
+        "\"OutputFile\": " + dmtest::jsonText(output) +
+            ", \"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": " + std::to_string(first) +
+            ", \"EndMainStreamSampleIndex\": " + std::to_string(last)));
+}
+
+int audioBitsOf(const std::string& path) {
+    for (const dmtest::StreamProbe& stream : dmtest::probeMedia(path).streams) {
+        if (stream.type == "audio") {
+            return stream.bitsPerSample;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// 20-bit DVD LPCM comes out as 24-bit, its header saying so, holding the input's samples unchanged: FFmpeg's
+// encoder writes 16 or 24 bits, and the output's header said 20 bits over 24-bit samples.
+TEST(AudioCut, TwentyBitDvdLpcmComesOutAs24BitHoldingItsSamples) {
+    const std::string& input = dmtest::testMedia(Media::Lpcm20ImpulseVob);
+    const dmtest::TempDir dir;
+    const std::string output = dir.file("out.vob");
+    const dmtest::EngineRun run = cutDvdLpcmSamples(input, output, 30000, 77999);
+    ASSERT_EQ(run.code, 0);
+    ASSERT_EQ(dmtest::memberTexts(run.result(0), "Error"), std::vector<std::string>{});
+    EXPECT_EQ(audioBitsOf(input), 20);
+    EXPECT_EQ(audioBitsOf(output), 24);
+    const auto samplesOf = [](const std::string& path) {
+        return dmtest::ffmpegOutput({"-i", path, "-map", "0:a:0", "-f", "s32le", "-"});
+    };
+    const size_t bytesPerSample = 2 * sizeof(int32_t);
+    EXPECT_TRUE(samplesOf(output) == samplesOf(input).substr(30000 * bytesPerSample, 48000 * bytesPerSample));
+}
+
+// The sample indices of DVD LPCM count its decoded samples; a cut across a gap in its sound keeps the gap,
+// as silence between the samples before and after it, so that every impulse keeps its place (the sound
+// after the gap came out 9600 samples early), also the one in the packet that the first frame after the
+// gap times, which ends the frame before the gap.
+TEST(AudioCut, DvdLpcmKeepsAGapInTheSound) {
+    const long first = 120000;
+    const long last = 167999;
+    const std::string& input = dmtest::testMedia(Media::LpcmGapImpulseVob);
+    const dmtest::TempDir dir;
+    const std::string output = dir.file("out.vob");
+    const dmtest::EngineRun run = cutDvdLpcmSamples(input, output, first, last);
+    ASSERT_EQ(run.code, 0);
+    ASSERT_EQ(dmtest::memberTexts(run.result(0), "Error"), std::vector<std::string>{});
+    std::vector<long> expected;
+    for (const long p : dmtest::impulsePositions(dmtest::decodedAudio(input))) {
+        if (p >= first && p <= last) {
+            expected.push_back(p - first + (p >= dmtest::kSoundGapAt ? dmtest::kSoundGap : 0));
+        }
+    }
+    const std::vector<float> samples = dmtest::decodedAudio(output);
+    expectImpulsesAt(dmtest::impulsePositions(samples), expected, "across the gap");
+    EXPECT_EQ(static_cast<long>(samples.size()), last - first + 1 + dmtest::kSoundGap);
 }
 
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the

@@ -716,30 +716,38 @@ struct ImpulsesAfterPicture {
     long end = 0;
 };
 
-ImpulsesAfterPicture impulsesAfter(const std::string& path, double pictureTime) {
+// A gap in a medium's sound: the samples from the one at "at" on (counted from its first sample) lie "length"
+// samples later than the ones before them.
+struct SoundGap {
+    long at = 0;
+    long length = 0;
+};
+
+ImpulsesAfterPicture impulsesAfter(const std::string& path, double pictureTime, SoundGap gap = {}) {
     const std::vector<float> samples = dmtest::decodedAudio(path);
     ImpulsesAfterPicture found;
     found.begin = std::lround((dmtest::audioStartTime(path) - pictureTime) * 48000);
-    found.end = found.begin + static_cast<long>(samples.size());
+    found.end = found.begin + static_cast<long>(samples.size()) + gap.length;
     for (const long position : dmtest::impulsePositions(samples)) {
-        found.impulses.push_back(found.begin + position);
+        found.impulses.push_back(found.begin + position + (position >= gap.at ? gap.length : 0));
     }
     return found;
 }
 
 // The output's sound keeps its place beside its pictures: each impulse lies as far after the output's first
-// picture as it lies in the input after the same picture (found by its hash), and no impulse is missing.
-void expectSoundInStepWithPictures(const std::string& input, const std::string& output,
+// picture as it lies in the input after the same picture (found by its hash), no impulse is missing, and the
+// sound ends within a picture of the pictures' end.
+void expectSoundInStepWithPictures(const std::string& input, SoundGap inputGap, const std::string& output,
                                    const std::string& label) {
     const std::vector<dmtest::TimedPicture> outputPictures = dmtest::timedPictures(output);
-    ASSERT_FALSE(outputPictures.empty()) << label;
+    ASSERT_GE(outputPictures.size(), 2u) << label;
     const std::vector<dmtest::TimedPicture> inputPictures = dmtest::timedPictures(input);
     const auto same =
         std::find_if(inputPictures.begin(), inputPictures.end(),
                      [&](const dmtest::TimedPicture& p) { return p.hash == outputPictures[0].hash; });
     ASSERT_NE(same, inputPictures.end()) << label << ": the output's first picture is none of the input's";
     const ImpulsesAfterPicture found = impulsesAfter(output, outputPictures[0].time);
-    const ImpulsesAfterPicture inInput = impulsesAfter(input, same->time);
+    const ImpulsesAfterPicture inInput = impulsesAfter(input, same->time, inputGap);
     std::vector<long> expected;
     for (const long p : inInput.impulses) {
         if (p >= found.begin + kSmearing && p < found.end - kSmearing) {
@@ -753,6 +761,12 @@ void expectSoundInStepWithPictures(const std::string& input, const std::string& 
             << label << ": impulse " << i << " " << found.impulses[i]
             << " samples after the first picture, in the input " << expected[i];
     }
+    const double picture = outputPictures.back().time - outputPictures[outputPictures.size() - 2].time;
+    const long picturesEnd =
+        std::lround((outputPictures.back().time + picture - outputPictures[0].time) * 48000);
+    EXPECT_LE(std::labs(found.end - picturesEnd), std::lround(picture * 48000))
+        << label << ": the sound ends " << found.end << " samples after the first picture, the pictures "
+        << picturesEnd;
 }
 
 struct InStepCase {
@@ -760,6 +774,7 @@ struct InStepCase {
     Media media;
     const char* extension;
     const char* members;
+    SoundGap gap = {};
 };
 
 } // namespace
@@ -767,6 +782,10 @@ struct InStepCase {
 // DVD LPCM in an MPEG program stream, trimmed into VOB and MPEG-PS: the sound after the cut keeps its place
 // beside the pictures, as MP2 and AC-3 in the same files do. A DVD LPCM packet is timed by the first frame
 // that begins inside it, after the end of the frame before: the sound came out up to 459 samples late.
+// 20-bit sound comes out as 24-bit holding the same samples (FFmpeg's encoder writes 16 or 24 bits): its
+// output said 20 bits over 24-bit samples. 5.1 sound is encoded as "5.1(side)", the layout of the same
+// channels that the encoder takes: it failed to open the encoder. A gap in the sound stays a gap: the sound
+// after it came out 9600 samples early.
 TEST(TrimmerFrameTrim, DvdLpcmStaysInStepWithThePictures) {
     const InStepCase cases[] = {
         {"16-bit stereo, frames 30 to 50, to VOB", Media::LpcmImpulseVob, "vob", kFrames30To50},
@@ -775,6 +794,14 @@ TEST(TrimmerFrameTrim, DvdLpcmStaysInStepWithThePictures) {
         {"16-bit stereo, frames 13 to 20, to VOB", Media::LpcmImpulseVob, "vob",
          "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 20"},
         {"24-bit mono, frames 30 to 70, to MPEG-PS", Media::Lpcm24ImpulseVob, "mpg", kFrames30To70},
+        {"20-bit stereo, frames 30 to 70, to VOB", Media::Lpcm20ImpulseVob, "vob", kFrames30To70},
+        {"20-bit stereo, frames 30 to 70, to MPEG-PS", Media::Lpcm20ImpulseVob, "mpg", kFrames30To70},
+        {"16-bit 5.1, frames 30 to 70, to VOB", Media::Lpcm51ImpulseVob, "vob", kFrames30To70},
+        {"16-bit stereo across a 0.2 s gap, frames 60 to 95, to VOB",
+         Media::LpcmGapImpulseVob,
+         "vob",
+         "\"StartMainStreamFrameIndex\": 60, \"EndMainStreamFrameIndex\": 95",
+         {dmtest::kSoundGapAt, dmtest::kSoundGap}},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
@@ -782,8 +809,11 @@ TEST(TrimmerFrameTrim, DvdLpcmStaysInStepWithThePictures) {
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const InStepCase& c = cases[i];
-        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{}) << c.label;
-        expectSoundInStepWithPictures(dmtest::testMedia(c.media), outputs[i], c.label);
+        const Texts errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
+        EXPECT_EQ(errors, Texts{}) << c.label;
+        if (errors.empty()) {
+            expectSoundInStepWithPictures(dmtest::testMedia(c.media), c.gap, outputs[i], c.label);
+        }
     }
 }
 
