@@ -599,42 +599,100 @@ TEST_F(CopyFilesCommand, OneCopyPlannedTwiceOrOntoItsSourceIsDone) {
 }
 
 // A link to a folder copied to a place that later copies lie beneath puts a link there, not a folder: in
-// either order, no copy writes through it into the linked folder (onto another item's source and a file of
-// no item), and an item reports success only when its destination holds its source.
+// any order and spelling, no copy writes through it into the linked folder (onto another item's source, a
+// file of no item, or another item's copy), and an item reports success only when its destination holds
+// its source. A link that was there when the plan was checked leads its copies as it did then.
 TEST_F(CopyFilesCommand, NoCopyWritesThroughALinkAnEarlierItemPutInPlace) {
     std::filesystem::create_directory_symlink(path("media"), path("medialink"));
+    std::filesystem::create_directory_symlink(path("dest"), path("destlink"));
     const PlannedUnits link = {{path("medialink"), path("dest/m")}};
-    const PlannedUnits beneath = {{path("media/b.mov"), path("dest/m/a.mov")},
-                                  {path("media/b.mov"), path("dest/m/notes.txt")}};
+    const auto beneath = [&](const std::string& medium, const std::string& sidecar) {
+        return PlannedUnits{{path("media/b.mov"), path(medium)}, {path("media/b.mov"), path(sidecar)}};
+    };
     const PlannedUnits beside = {{path("media/a.mov"), path("dest/a.mov")}};
-    const std::string moved = "failure Copy Failed : the output folder changed during the run";
-    const std::string missing = "failure Copy Failed with errCode : -1";
+    const std::string moved = " failure Copy Failed : the output folder changed during the run";
+    const std::string missing = " failure Copy Failed with errCode : -1";
+    const std::string toMedia = "<link to " + path("media") + ">";
     const struct {
         const char* name;
+        // Links in dest before the run, and what they point to.
+        std::vector<std::pair<std::string, std::string>> links;
         std::vector<PlannedUnits> elements;
         std::vector<std::string> outcomes;
+        // What the run adds to the tree or changes in it.
+        std::map<std::string, std::string> written;
     } cases[] = {
         {"the link first",
-         {link, beneath, beside},
-         {"c0 dest/m success ", "c1 dest/m/a.mov " + moved, "c1 dest/m/notes.txt " + moved,
-          "c2 dest/a.mov success "}},
+         {},
+         {link, beneath("dest/m/a.mov", "dest/m/notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest/m/a.mov" + moved, "c1 dest/m/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
         {"the link last",
-         {beside, beneath, link},
-         {"c0 dest/a.mov success ", "c1 dest/m/a.mov " + missing, "c1 dest/m/notes.txt " + missing,
-          "c2 dest/m success "}},
+         {},
+         {beside, beneath("dest/m/a.mov", "dest/m/notes.txt"), link},
+         {"c0 dest/a.mov success ", "c1 dest/m/a.mov" + missing, "c1 dest/m/notes.txt" + missing,
+          "c2 dest/m success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"into a folder of the linked folder",
+         {},
+         {link, beneath("dest/m/sub/a.mov", "dest/m/sub/notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest/m/sub/a.mov" + moved, "c1 dest/m/sub/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"spelled with ..",
+         {},
+         {link, beneath("dest/m/sub/../a.mov", "dest/m/../media/notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest/m/sub/../a.mov" + moved, "c1 dest/m/../media/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"spelled with //",
+         {},
+         {link, beneath("dest//m/a.mov", "dest//m//notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest//m/a.mov" + moved, "c1 dest//m//notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"a dangling link whose target an earlier item puts in place",
+         {{"dest/m", path("dest/t")}},
+         {{{path("medialink"), path("dest/t")}}, beneath("dest/m/a.mov", "dest/m/notes.txt"), beside},
+         {"c0 dest/t success ", "c1 dest/m/a.mov" + moved, "c1 dest/m/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/t", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"a link to another folder replaced by one to the sources",
+         {{"dest/m", path("other")}},
+         {link, beneath("dest/m/a.mov", "dest/m/notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest/m/a.mov" + moved, "c1 dest/m/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"a link back to the destination folder",
+         {},
+         {{{path("destlink"), path("dest/m")}}, beside, beneath("dest/m/a.mov", "dest/m/notes.txt")},
+         {"c0 dest/m success ", "c1 dest/a.mov success ", "c2 dest/m/a.mov" + moved,
+          "c2 dest/m/notes.txt" + moved},
+         {{"dest/m", "<link to " + path("dest") + ">"}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"a link of the user's own",
+         {{"dest/m", path("media")}},
+         {{{path("media/b.mov"), path("dest/m/copy.mov")}}},
+         {"c0 dest/m/copy.mov success "},
+         {{"media/copy.mov", "OTHER-B"}}},
     };
     for (const auto& c : cases) {
-        for (const char* folder : {"media", "dest"}) {
+        for (const char* folder : {"media", "dest", "other"}) {
             std::filesystem::remove_all(path(folder));
             std::filesystem::create_directory(path(folder));
         }
+        std::filesystem::create_directory(path("media/sub"));
         writeFile(path("media/a.mov"), "ORIGINAL-A");
         writeFile(path("media/b.mov"), "OTHER-B");
         writeFile(path("media/notes.txt"), "NEIGHBOUR");
+        writeFile(path("media/sub/a.mov"), "SUB-A");
+        writeFile(path("other/a.mov"), "OTHER-FOLDER");
+        for (const auto& [name, target] : c.links)
+            std::filesystem::create_directory_symlink(target, path(name));
         writeFile(path("plan.json"), planOfElements(c.elements));
         std::map<std::string, std::string> expected = dmtest::folderTree(dir.path());
-        expected["dest/m"] = "<link to " + path("media") + ">";
-        expected["dest/a.mov"] = "ORIGINAL-A";
+        for (const auto& [name, content] : c.written)
+            expected[name] = content;
         const dmtest::TempDir home;
         const dmtest::ProcessOutput output = dmtest::runProcess(
             DM_DESKTOP_EXE, {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
