@@ -2,7 +2,6 @@
 
 #include "Command/commandOutcome.h"
 #include "Copy/copyFileOSX.h"
-#include "FileSystem/qvFileIdentity.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
@@ -226,12 +225,10 @@ qvUtf8String outputClash(const qvUtf8String& planPath, const qvUtf8String& resul
     return check.firstClash();
 }
 
-// The clash check holds for the folders as they lead now: each copy goes only into the folder its
-// destination lies in now, never through a link that an earlier copy of the run puts on its path.
+// The clash check holds for the folders as they lead now: each copy goes only where its destination's
+// folder leads now, never through a link that an earlier copy of the run puts on its path.
 void keepToCheckedFolders(const CopyPlan& plan) {
-    forEachUnit(plan, [](CopyActionUnit& unit) {
-        unit.checkedFolder = qvFileIdentity(qvLeftoverFiles::folderOf(unit.outFilepath.Str()));
-    });
+    forEachUnit(plan, keepToOutputFolder);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileSystem/qvFileIdentity.h"
 #include "String/qvUtf8String.h"
 
 #include <optional>
+#include <string>
 
 // One source and destination pair of a copy with its outcome.
 struct CopyActionUnit {
@@ -16,7 +16,7 @@ struct CopyActionUnit {
     bool success = false;
     // Failure text; empty unless the copy failed.
     qvUtf8String details;
-    // The folder that the destination lay in when the plan was checked, if it was: the copy goes only into
-    // that folder, never through a link that an earlier copy put in place of one of its folders.
-    std::optional<qvFileIdentity> checkedFolder;
+    // Where the destination's folder led when the plan was checked, if it was, every link followed: the copy
+    // goes only there, never through a link that an earlier copy put in place of one of its folders.
+    std::optional<std::string> checkedFolder;
 };

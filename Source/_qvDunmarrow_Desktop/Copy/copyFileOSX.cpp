@@ -2,9 +2,9 @@
 
 #include "Copy/DM_CopyManager.h"
 #include "Copy/Delegate.h"
-#include "FileSystem/qvFileIdentity.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
+#include "FileSystem/qvResolvedPath.h"
 #include "Platform/qvOperationQueue.h"
 #include "Utils/ProgressLinePrinter.h"
 #include "Utils/qvLogging.h"
@@ -71,9 +71,14 @@ double progressValue(int64_t copied, uint64_t handled, uint64_t total) {
     return done / static_cast<double>(total) * 100;
 }
 
+// Where the path leads, not the folder's device and inode: FAT, exFAT, FUSE and overlay file systems, and a
+// volume mounted again, give the same folder other numbers during a long run.
+std::string outputFolder(const CopyActionUnit& unit) {
+    return qvResolvedPath(qvLeftoverFiles::folderOf(unit.outFilepath.Str())).text();
+}
+
 bool isInCheckedFolder(const CopyActionUnit& unit) {
-    return !unit.checkedFolder ||
-           qvFileIdentity(qvLeftoverFiles::folderOf(unit.outFilepath.Str())).sameFileAs(*unit.checkedFolder);
+    return !unit.checkedFolder || outputFolder(unit) == *unit.checkedFolder;
 }
 
 // A source gone meanwhile has no size (-1); it must not shrink the bytes handled.
@@ -98,6 +103,10 @@ void runCopy(const std::shared_ptr<DM_CopyManager>& operation) {
 
 std::string copyProgressJson(int32_t index, int64_t copied, uint64_t handled, uint64_t total) {
     return ProgressLinePrinter::fileProgressJson(index, progressValue(copied, handled, total));
+}
+
+void keepToOutputFolder(CopyActionUnit& unit) {
+    unit.checkedFolder = outputFolder(unit);
 }
 
 void initCopyProgress(unsigned long long totalSize) {

@@ -21,9 +21,13 @@ extern int32_t g_currentIndex;
 // Starts a run and prints its first progress line.
 void initCopyProgress(unsigned long long totalSize);
 
+// Records in unit.checkedFolder where its destination's folder leads now, every link followed: the folder
+// the plan is checked for.
+void keepToOutputFolder(CopyActionUnit& unit);
+
 // Copies unit.inputFile to unit.outFilepath and waits for it; the outcome is in unit.success and
-// unit.details, the returned status is always success. A unit with a checked folder that its destination
-// no longer lies in fails without a copy. Not to be called from two threads at once.
+// unit.details, the returned status is always success. A unit with a checked folder fails without a copy
+// when its destination's folder no longer leads there. Not to be called from two threads at once.
 QvResult copyFile(CopyActionUnit& unit, int index);
 
 // The copier's status callback: prints a progress line after every data chunk, logs the other events,

@@ -2,7 +2,9 @@
 
 #include "support/TempDir.h"
 
+#include "support/FaultyFolders.h"
 #include "support/FileContent.h"
+#include "support/PausedRun.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgressLines.h"
 #include "support/SpecialFiles.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
@@ -124,6 +127,60 @@ protected:
         EXPECT_EQ(copy.st_mode, source.st_mode) << to;
         EXPECT_EQ(copy.st_mtim.tv_sec, source.st_mtim.tv_sec) << to;
         EXPECT_EQ(copy.st_mtim.tv_nsec, source.st_mtim.tv_nsec) << to;
+    }
+
+    // The folders of a card (mountCard puts a volume in place at card) get new numbers (renumber) while the
+    // run is stopped within an earlier entry of many small copies onto a scratch volume: it prints more
+    // progress lines than a pipe holds, so the run cannot pass that entry before it is stopped. The card's
+    // element and its sidecar, whose folders still lead where they did when the plan was checked, are
+    // copied. What the card holds after the run is kept in the folder card.
+    void expectCopiedOntoARenumberedCard(const std::string& mountCard, const std::string& renumber) {
+        for (const char* folder : {"spool", "card", "media"})
+            std::filesystem::create_directory(path(folder));
+        writeFile(path("media/a.mov"), "ELEMENT");
+        writeFile(path("media/a.xmp"), "SIDECAR");
+        // Each progress line takes at least 42 bytes, and a pipe holds 16 pages.
+        const size_t spoolCopies = 16 * static_cast<size_t>(sysconf(_SC_PAGESIZE)) / 42 + 2;
+        PlannedUnits spool;
+        std::vector<std::string> spoolOutcomes;
+        for (size_t i = 0; i < spoolCopies; ++i) {
+            spool.emplace_back(path("spool/s"), path("spool/c" + std::to_string(i)));
+            spoolOutcomes.push_back("c0 spool/c" + std::to_string(i) + " success ");
+        }
+        writeFile(path("plan.json"), planOfElements({spool,
+                                                     {{path("media/a.mov"), path("card/DCIM/Proj/a.mov")},
+                                                      {path("media/a.xmp"), path("card/Sidecars/a.xmp")}}}));
+        const std::string folders = "card/DCIM/Proj card/Sidecars";
+        const dmtest::MountSteps steps = {
+            "mount -t tmpfs tmpfs spool\nprintf x >spool/s\n" + mountCard + "\nmkdir -p " + folders +
+                "\nstat -c %d:%i " + folders + " >numbers",
+            renumber + "\nstat -c %d:%i " + folders + " >>numbers",
+            "mkdir spool/kept\ncp -a card/. spool/kept\numount card\ncp -a spool/kept/. card"};
+        const dmtest::TempDir home;
+        const dmtest::ProcessOutput output = dmtest::runPaused(
+            steps, 2, DM_DESKTOP_EXE, {"-copyFiles", path("plan.json"), path("result.json")}, home.path(),
+            dir.path());
+
+        ASSERT_EQ(output.exitCode, 0) << output.err;
+        const std::vector<std::string> numbers = dmtest::linesOf(readFile(path("numbers")));
+        ASSERT_EQ(numbers.size(), 4u);
+        EXPECT_NE(numbers[0], numbers[2]) << "the folder kept its number: nothing was tested";
+        EXPECT_NE(numbers[1], numbers[3]) << "the folder kept its number: nothing was tested";
+        const std::string last = fileProgressLine(1, "100");
+        EXPECT_EQ(output.out.rfind(kFirstCopyLine, 0), 0u) << output.out;
+        EXPECT_EQ(output.out.substr(output.out.size() - std::min(output.out.size(), last.size())), last);
+        const std::vector<std::string> outcomes = itemOutcomes(readFile(path("result.json")), dir.path());
+        ASSERT_EQ(outcomes.size(), spoolCopies + 2);
+        EXPECT_EQ(std::vector<std::string>(outcomes.begin(), outcomes.end() - 2), spoolOutcomes);
+        EXPECT_EQ(std::vector<std::string>(outcomes.end() - 2, outcomes.end()),
+                  (std::vector<std::string>{"c1 card/DCIM/Proj/a.mov success ",
+                                            "c1 card/Sidecars/a.xmp success "}));
+        const std::map<std::string, std::string> card = {{"DCIM", "<folder>"},
+                                                         {"DCIM/Proj", "<folder>"},
+                                                         {"DCIM/Proj/a.mov", "ELEMENT"},
+                                                         {"Sidecars", "<folder>"},
+                                                         {"Sidecars/a.xmp", "SIDECAR"}};
+        EXPECT_EQ(dmtest::folderTree(path("card")), card);
     }
 };
 
@@ -542,42 +599,100 @@ TEST_F(CopyFilesCommand, OneCopyPlannedTwiceOrOntoItsSourceIsDone) {
 }
 
 // A link to a folder copied to a place that later copies lie beneath puts a link there, not a folder: in
-// either order, no copy writes through it into the linked folder (onto another item's source and a file of
-// no item), and an item reports success only when its destination holds its source.
+// any order and spelling, no copy writes through it into the linked folder (onto another item's source, a
+// file of no item, or another item's copy), and an item reports success only when its destination holds
+// its source. A link that was there when the plan was checked leads its copies as it did then.
 TEST_F(CopyFilesCommand, NoCopyWritesThroughALinkAnEarlierItemPutInPlace) {
     std::filesystem::create_directory_symlink(path("media"), path("medialink"));
+    std::filesystem::create_directory_symlink(path("dest"), path("destlink"));
     const PlannedUnits link = {{path("medialink"), path("dest/m")}};
-    const PlannedUnits beneath = {{path("media/b.mov"), path("dest/m/a.mov")},
-                                  {path("media/b.mov"), path("dest/m/notes.txt")}};
+    const auto beneath = [&](const std::string& medium, const std::string& sidecar) {
+        return PlannedUnits{{path("media/b.mov"), path(medium)}, {path("media/b.mov"), path(sidecar)}};
+    };
     const PlannedUnits beside = {{path("media/a.mov"), path("dest/a.mov")}};
-    const std::string moved = "failure Copy Failed : the output folder changed during the run";
-    const std::string missing = "failure Copy Failed with errCode : -1";
+    const std::string moved = " failure Copy Failed : the output folder changed during the run";
+    const std::string missing = " failure Copy Failed with errCode : -1";
+    const std::string toMedia = "<link to " + path("media") + ">";
     const struct {
         const char* name;
+        // Links in dest before the run, and what they point to.
+        std::vector<std::pair<std::string, std::string>> links;
         std::vector<PlannedUnits> elements;
         std::vector<std::string> outcomes;
+        // What the run adds to the tree or changes in it.
+        std::map<std::string, std::string> written;
     } cases[] = {
         {"the link first",
-         {link, beneath, beside},
-         {"c0 dest/m success ", "c1 dest/m/a.mov " + moved, "c1 dest/m/notes.txt " + moved,
-          "c2 dest/a.mov success "}},
+         {},
+         {link, beneath("dest/m/a.mov", "dest/m/notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest/m/a.mov" + moved, "c1 dest/m/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
         {"the link last",
-         {beside, beneath, link},
-         {"c0 dest/a.mov success ", "c1 dest/m/a.mov " + missing, "c1 dest/m/notes.txt " + missing,
-          "c2 dest/m success "}},
+         {},
+         {beside, beneath("dest/m/a.mov", "dest/m/notes.txt"), link},
+         {"c0 dest/a.mov success ", "c1 dest/m/a.mov" + missing, "c1 dest/m/notes.txt" + missing,
+          "c2 dest/m success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"into a folder of the linked folder",
+         {},
+         {link, beneath("dest/m/sub/a.mov", "dest/m/sub/notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest/m/sub/a.mov" + moved, "c1 dest/m/sub/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"spelled with ..",
+         {},
+         {link, beneath("dest/m/sub/../a.mov", "dest/m/../media/notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest/m/sub/../a.mov" + moved, "c1 dest/m/../media/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"spelled with //",
+         {},
+         {link, beneath("dest//m/a.mov", "dest//m//notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest//m/a.mov" + moved, "c1 dest//m//notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"a dangling link whose target an earlier item puts in place",
+         {{"dest/m", path("dest/t")}},
+         {{{path("medialink"), path("dest/t")}}, beneath("dest/m/a.mov", "dest/m/notes.txt"), beside},
+         {"c0 dest/t success ", "c1 dest/m/a.mov" + moved, "c1 dest/m/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/t", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"a link to another folder replaced by one to the sources",
+         {{"dest/m", path("other")}},
+         {link, beneath("dest/m/a.mov", "dest/m/notes.txt"), beside},
+         {"c0 dest/m success ", "c1 dest/m/a.mov" + moved, "c1 dest/m/notes.txt" + moved,
+          "c2 dest/a.mov success "},
+         {{"dest/m", toMedia}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"a link back to the destination folder",
+         {},
+         {{{path("destlink"), path("dest/m")}}, beside, beneath("dest/m/a.mov", "dest/m/notes.txt")},
+         {"c0 dest/m success ", "c1 dest/a.mov success ", "c2 dest/m/a.mov" + moved,
+          "c2 dest/m/notes.txt" + moved},
+         {{"dest/m", "<link to " + path("dest") + ">"}, {"dest/a.mov", "ORIGINAL-A"}}},
+        {"a link of the user's own",
+         {{"dest/m", path("media")}},
+         {{{path("media/b.mov"), path("dest/m/copy.mov")}}},
+         {"c0 dest/m/copy.mov success "},
+         {{"media/copy.mov", "OTHER-B"}}},
     };
     for (const auto& c : cases) {
-        for (const char* folder : {"media", "dest"}) {
+        for (const char* folder : {"media", "dest", "other"}) {
             std::filesystem::remove_all(path(folder));
             std::filesystem::create_directory(path(folder));
         }
+        std::filesystem::create_directory(path("media/sub"));
         writeFile(path("media/a.mov"), "ORIGINAL-A");
         writeFile(path("media/b.mov"), "OTHER-B");
         writeFile(path("media/notes.txt"), "NEIGHBOUR");
+        writeFile(path("media/sub/a.mov"), "SUB-A");
+        writeFile(path("other/a.mov"), "OTHER-FOLDER");
+        for (const auto& [name, target] : c.links)
+            std::filesystem::create_directory_symlink(target, path(name));
         writeFile(path("plan.json"), planOfElements(c.elements));
         std::map<std::string, std::string> expected = dmtest::folderTree(dir.path());
-        expected["dest/m"] = "<link to " + path("media") + ">";
-        expected["dest/a.mov"] = "ORIGINAL-A";
+        for (const auto& [name, content] : c.written)
+            expected[name] = content;
         const dmtest::TempDir home;
         const dmtest::ProcessOutput output = dmtest::runProcess(
             DM_DESKTOP_EXE, {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
@@ -587,6 +702,40 @@ TEST_F(CopyFilesCommand, NoCopyWritesThroughALinkAnEarlierItemPutInPlace) {
         std::filesystem::remove(path("result.json"));
         EXPECT_EQ(dmtest::folderTree(dir.path()), expected) << c.name;
     }
+}
+
+// A card put back or an automount that expired: the same folders on a fresh volume at the same path.
+TEST_F(CopyFilesCommand, ACopyGoesOntoAVolumeMountedAgainAtItsPath) {
+    if (!dmtest::FaultyFolders::available())
+        GTEST_SKIP() << "no mount namespace for a volume mounted again";
+    // The fresh volume is mounted before the first one goes, so that it cannot take the first one's device
+    // number; it is then shown at card alone.
+    expectCopiedOntoARenumberedCard("mount -t tmpfs tmpfs card",
+                                    "mkdir spool/fresh\nmount -t tmpfs tmpfs spool/fresh\n"
+                                    "mkdir -p spool/fresh/DCIM/Proj spool/fresh/Sidecars\n"
+                                    "umount card\nmount --bind spool/fresh card\numount spool/fresh");
+}
+
+// FAT, exFAT, FUSE and overlay file systems give a folder a new number when the kernel loads it again after
+// it dropped it from its caches, as it does with idle folders during a long run.
+TEST_F(CopyFilesCommand, ACopyGoesIntoAFolderThatTheKernelLoadedAgain) {
+    // The layers lie on two file systems, so that the overlay numbers its own folders.
+    const std::string mountOverlay =
+        "mkdir spool/lower spool/layers\nmount -t tmpfs tmpfs spool/layers\n"
+        "mkdir spool/layers/upper spool/layers/work\n"
+        "mount -t overlay overlay -o \"lowerdir=$PWD/spool/lower,upperdir=$PWD/spool/layers/upper,"
+        "workdir=$PWD/spool/layers/work\" card";
+    const std::string dropCaches = "echo 2 >/proc/sys/vm/drop_caches";
+    std::filesystem::create_directory(path("spool"));
+    std::filesystem::create_directory(path("card"));
+    if (!dmtest::FaultyFolders::available() ||
+        !dmtest::succeedInMountNamespace("set -e\nmount -t tmpfs tmpfs spool\n" + mountOverlay +
+                                             "\nmkdir card/f\nbefore=$(stat -c %i card/f)\n" + dropCaches +
+                                             "\n[ \"$(stat -c %i card/f)\" != \"$before\" ]",
+                                         dir.path()))
+        GTEST_SKIP() << "this system lets no test mount an overlay and drop the kernel's caches, or the "
+                        "overlay's folders keep their numbers";
+    expectCopiedOntoARenumberedCard(mountOverlay, dropCaches);
 }
 
 TEST_F(CopyFilesCommand, AFifoGivenAsThePlanIsRefused) {

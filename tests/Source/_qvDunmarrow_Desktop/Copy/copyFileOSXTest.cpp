@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -161,6 +162,36 @@ TEST(copyFileOSX, ReplacesAnExistingDestinationButNeverTheSourceItself) {
     EXPECT_FALSE(self.success);
     EXPECT_EQ(self.details, "Copy Failed with errCode : -1");
     EXPECT_EQ(readFile(dir.file("media")), "fresh");
+}
+
+// A kept unit is copied only where its destination's folder led when it was kept: a link put in place of a
+// folder still missing then fails it with nothing written, while that folder made meanwhile, or a folder
+// that stays as it was, takes the copy.
+TEST(copyFileOSX, AKeptUnitIsCopiedOnlyWhereItsFolderLedThen) {
+    dmtest::TempDir dir;
+    std::filesystem::create_directory(dir.file("media"));
+    std::filesystem::create_directories(dir.file("dest/same"));
+    writeFile(dir.file("a"), "A");
+    CopyActionUnit linked = unit(dir.file("a"), dir.file("dest/linked/a"));
+    CopyActionUnit made = unit(dir.file("a"), dir.file("dest/made/a"));
+    CopyActionUnit same = unit(dir.file("a"), dir.file("dest/same/a"));
+    for (CopyActionUnit* kept : {&linked, &made, &same})
+        keepToOutputFolder(*kept);
+    std::filesystem::create_directory_symlink(dir.file("media"), dir.file("dest/linked"));
+    std::filesystem::create_directory(dir.file("dest/made"));
+    testing::internal::CaptureStdout();
+    initCopyProgress(3);
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(copyCapturing(linked, 0), "");
+    EXPECT_FALSE(linked.success);
+    EXPECT_EQ(linked.details, "Copy Failed : the output folder changed during the run");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("media")));
+    for (CopyActionUnit* copied : {&made, &same}) {
+        copyCapturing(*copied, 0);
+        EXPECT_TRUE(copied->success) << copied->outFilepath << " " << copied->details;
+        EXPECT_EQ(readFile(copied->outFilepath.Str()), "A");
+    }
 }
 
 TEST(copyFileOSX, StatusCallbackQuitsOnDataErrorsAndCancellationOnly) {
