@@ -228,7 +228,8 @@ qvUtf8String outputClash(const qvUtf8String& planPath, const qvUtf8String& resul
 // The clash check holds for the folders as they lead now: each copy goes only where its destination's
 // folder leads now, never through a link that an earlier copy of the run puts on its path.
 void keepToCheckedFolders(const CopyPlan& plan) {
-    forEachUnit(plan, keepToOutputFolder);
+    CheckedFolders checked;
+    forEachUnit(plan, [&checked](CopyActionUnit& unit) { keepToOutputFolder(unit, checked); });
 }
 
 } // namespace

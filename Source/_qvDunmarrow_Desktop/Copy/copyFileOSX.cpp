@@ -73,8 +73,12 @@ double progressValue(int64_t copied, uint64_t handled, uint64_t total) {
 
 // Where the path leads, not the folder's device and inode: FAT, exFAT, FUSE and overlay file systems, and a
 // volume mounted again, give the same folder other numbers during a long run.
+std::string leadsTo(const std::string& folder) {
+    return qvResolvedPath(folder).text();
+}
+
 std::string outputFolder(const CopyActionUnit& unit) {
-    return qvResolvedPath(qvLeftoverFiles::folderOf(unit.outFilepath.Str())).text();
+    return leadsTo(qvLeftoverFiles::folderOf(unit.outFilepath.Str()));
 }
 
 bool isInCheckedFolder(const CopyActionUnit& unit) {
@@ -105,8 +109,12 @@ std::string copyProgressJson(int32_t index, int64_t copied, uint64_t handled, ui
     return ProgressLinePrinter::fileProgressJson(index, progressValue(copied, handled, total));
 }
 
-void keepToOutputFolder(CopyActionUnit& unit) {
-    unit.checkedFolder = outputFolder(unit);
+void keepToOutputFolder(CopyActionUnit& unit, CheckedFolders& checked) {
+    const std::string folder = qvLeftoverFiles::folderOf(unit.outFilepath.Str());
+    auto known = checked.find(folder);
+    if (known == checked.end())
+        known = checked.emplace(folder, leadsTo(folder)).first;
+    unit.checkedFolder = known->second;
 }
 
 void initCopyProgress(unsigned long long totalSize) {

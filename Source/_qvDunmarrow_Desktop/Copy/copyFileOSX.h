@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class DM_CopyManager;
 
@@ -21,9 +22,13 @@ extern int32_t g_currentIndex;
 // Starts a run and prints its first progress line.
 void initCopyProgress(unsigned long long totalSize);
 
+// Where the destinations' folders of a plan lead, each folder as written resolved once.
+using CheckedFolders = std::unordered_map<std::string, std::string>;
+
 // Records in unit.checkedFolder where its destination's folder leads now, every link followed: the folder
-// the plan is checked for.
-void keepToOutputFolder(CopyActionUnit& unit);
+// the plan is checked for. `checked` holds the folders resolved at this same moment; a plan of many files
+// per folder resolves each folder once.
+void keepToOutputFolder(CopyActionUnit& unit, CheckedFolders& checked);
 
 // Copies unit.inputFile to unit.outFilepath and waits for it; the outcome is in unit.success and
 // unit.details, the returned status is always success. A unit with a checked folder fails without a copy

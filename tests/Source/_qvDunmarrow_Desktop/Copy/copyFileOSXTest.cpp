@@ -175,8 +175,9 @@ TEST(copyFileOSX, AKeptUnitIsCopiedOnlyWhereItsFolderLedThen) {
     CopyActionUnit linked = unit(dir.file("a"), dir.file("dest/linked/a"));
     CopyActionUnit made = unit(dir.file("a"), dir.file("dest/made/a"));
     CopyActionUnit same = unit(dir.file("a"), dir.file("dest/same/a"));
+    CheckedFolders checked;
     for (CopyActionUnit* kept : {&linked, &made, &same})
-        keepToOutputFolder(*kept);
+        keepToOutputFolder(*kept, checked);
     std::filesystem::create_directory_symlink(dir.file("media"), dir.file("dest/linked"));
     std::filesystem::create_directory(dir.file("dest/made"));
     testing::internal::CaptureStdout();
