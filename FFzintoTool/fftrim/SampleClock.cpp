@@ -37,10 +37,6 @@ bool SampleClock::countsFromFirstFrame() const {
     return m_countsFromFirstFrame;
 }
 
-bool SampleClock::findsGaps() const {
-    return m_countsFromFirstFrame;
-}
-
 bool SampleClock::coarse() const {
     return static_cast<int64_t>(m_timeBase.num) * m_sampleRate > m_timeBase.den;
 }

@@ -28,11 +28,9 @@ public:
 
     // A tick of the time base is longer than a sample.
     bool coarse() const;
-    // The frames are placed by those before them: they are decoded from the stream's first one on.
+    // The frames are placed by those before them: they are decoded from the stream's first one on, and a
+    // frame placed after the end of the one before lies after a gap in the sound.
     bool countsFromFirstFrame() const;
-    // A frame placed after the end of the one before lies after a gap in the sound, not where a rounded time
-    // put it.
-    bool findsGaps() const;
     // Where the frame's time lies past a gap in the sound and its first samples end the writer's frame before
     // the gap, splits off the samples from the marked frame on: returned as a frame of their own (the same
     // buffers and time), to be placed after the frame, which keeps the samples before the gap and no time

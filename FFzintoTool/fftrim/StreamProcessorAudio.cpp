@@ -161,7 +161,7 @@ bool Audio::encodeFrame(AVFrame* frame) {
 }
 
 bool Audio::keepGapBefore(const AVFrame* frame) {
-    if (!clock.findsGaps()) {
+    if (!clock.countsFromFirstFrame()) {
         return false;
     }
     bool written = false;

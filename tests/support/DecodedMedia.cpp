@@ -1,5 +1,7 @@
 #include "support/DecodedMedia.h"
 
+#include "fftrim/AvFrame.h"
+#include "fftrim/AvPacket.h"
 #include "support/TestMedia.h"
 
 #include <algorithm>
@@ -41,12 +43,6 @@ struct InputClose {
 };
 struct DecoderFree {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
 // The MD5 of the picture's pixels, in hexadecimal.
@@ -160,8 +156,8 @@ std::vector<TimedPicture> timedPictures(const std::string& path) {
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         throw std::runtime_error("FFmpeg cannot decode the video of " + path);
     }
-    const std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    const std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    const AvPacketPtr packet = allocPacket();
+    const AvFramePtr frame(av_frame_alloc());
     std::vector<TimedPicture> pictures;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == index && avcodec_send_packet(decoder.get(), packet.get()) == 0) {
