@@ -229,7 +229,8 @@ qvUtf8String outputClash(const qvUtf8String& planPath, const qvUtf8String& resul
 // folder leads now, never through a link that an earlier copy of the run puts on its path.
 void keepToCheckedFolders(const CopyPlan& plan) {
     CheckedFolders checked;
-    forEachUnit(plan, [&checked](CopyActionUnit& unit) { keepToOutputFolder(unit, checked); });
+    qvResolvedFolders resolved;
+    forEachUnit(plan, [&](CopyActionUnit& unit) { keepToOutputFolder(unit, checked, resolved); });
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 
 #include "String/qvUtf8String.h"
 
-#include <optional>
-#include <string>
+#include <memory>
+
+class CheckedFolder;
 
 // One source and destination pair of a copy with its outcome.
 struct CopyActionUnit {
@@ -16,7 +17,8 @@ struct CopyActionUnit {
     bool success = false;
     // Failure text; empty unless the copy failed.
     qvUtf8String details;
-    // Where the destination's folder led when the plan was checked, if it was, every link followed: the copy
-    // goes only there, never through a link that an earlier copy put in place of one of its folders.
-    std::optional<std::string> checkedFolder;
+    // The destination's folder as it was when the plan was checked, if it was: the copy goes only where it
+    // led then, never through a link that an earlier copy put in place of one of its folders. Shared by the
+    // units of one folder.
+    std::shared_ptr<CheckedFolder> checkedFolder;
 };

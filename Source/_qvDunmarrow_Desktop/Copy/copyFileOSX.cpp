@@ -1,10 +1,10 @@
 #include "Copy/copyFileOSX.h"
 
+#include "Copy/CheckedFolder.h"
 #include "Copy/DM_CopyManager.h"
 #include "Copy/Delegate.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
-#include "FileSystem/qvResolvedPath.h"
 #include "Platform/qvOperationQueue.h"
 #include "Utils/ProgressLinePrinter.h"
 #include "Utils/qvLogging.h"
@@ -71,18 +71,8 @@ double progressValue(int64_t copied, uint64_t handled, uint64_t total) {
     return done / static_cast<double>(total) * 100;
 }
 
-// Where the path leads, not the folder's device and inode: FAT, exFAT, FUSE and overlay file systems, and a
-// volume mounted again, give the same folder other numbers during a long run.
-std::string leadsTo(const std::string& folder) {
-    return qvResolvedPath(folder).text();
-}
-
-std::string outputFolder(const CopyActionUnit& unit) {
-    return leadsTo(qvLeftoverFiles::folderOf(unit.outFilepath.Str()));
-}
-
 bool isInCheckedFolder(const CopyActionUnit& unit) {
-    return !unit.checkedFolder || outputFolder(unit) == *unit.checkedFolder;
+    return !unit.checkedFolder || unit.checkedFolder->leadsWhereChecked();
 }
 
 // A source gone meanwhile has no size (-1); it must not shrink the bytes handled.
@@ -109,11 +99,11 @@ std::string copyProgressJson(int32_t index, int64_t copied, uint64_t handled, ui
     return ProgressLinePrinter::fileProgressJson(index, progressValue(copied, handled, total));
 }
 
-void keepToOutputFolder(CopyActionUnit& unit, CheckedFolders& checked) {
+void keepToOutputFolder(CopyActionUnit& unit, CheckedFolders& checked, qvResolvedFolders& resolved) {
     const std::string folder = qvLeftoverFiles::folderOf(unit.outFilepath.Str());
     auto known = checked.find(folder);
     if (known == checked.end())
-        known = checked.emplace(folder, leadsTo(folder)).first;
+        known = checked.emplace(folder, std::make_shared<CheckedFolder>(folder, resolved.text(folder))).first;
     unit.checkedFolder = known->second;
 }
 

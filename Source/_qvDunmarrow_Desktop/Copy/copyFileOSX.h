@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Copy/CopyActionUnit.h"
+#include "FileSystem/qvResolvedFolders.h"
 #include "Platform/qvFileCopier.h"
 #include "Utils/QvResult.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+class CheckedFolder;
 class DM_CopyManager;
 
 // Progress of the current run. Written by the calling thread only before an operation is queued and
@@ -22,13 +25,13 @@ extern int32_t g_currentIndex;
 // Starts a run and prints its first progress line.
 void initCopyProgress(unsigned long long totalSize);
 
-// Where the destinations' folders of a plan lead, each folder as written resolved once.
-using CheckedFolders = std::unordered_map<std::string, std::string>;
+// The destinations' folders of a plan, each folder as written resolved once.
+using CheckedFolders = std::unordered_map<std::string, std::shared_ptr<CheckedFolder>>;
 
 // Records in unit.checkedFolder where its destination's folder leads now, every link followed: the folder
-// the plan is checked for. `checked` holds the folders resolved at this same moment; a plan of many files
-// per folder resolves each folder once.
-void keepToOutputFolder(CopyActionUnit& unit, CheckedFolders& checked);
+// the plan is checked for. `checked` and `resolved` hold the folders resolved at this same moment; a plan of
+// many files per folder resolves each folder once, and the folders above them once for all.
+void keepToOutputFolder(CopyActionUnit& unit, CheckedFolders& checked, qvResolvedFolders& resolved);
 
 // Copies unit.inputFile to unit.outFilepath and waits for it; the outcome is in unit.success and
 // unit.details, the returned status is always success. A unit with a checked folder fails without a copy

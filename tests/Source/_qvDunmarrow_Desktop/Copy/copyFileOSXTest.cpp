@@ -176,8 +176,9 @@ TEST(copyFileOSX, AKeptUnitIsCopiedOnlyWhereItsFolderLedThen) {
     CopyActionUnit made = unit(dir.file("a"), dir.file("dest/made/a"));
     CopyActionUnit same = unit(dir.file("a"), dir.file("dest/same/a"));
     CheckedFolders checked;
+    qvResolvedFolders resolved;
     for (CopyActionUnit* kept : {&linked, &made, &same})
-        keepToOutputFolder(*kept, checked);
+        keepToOutputFolder(*kept, checked, resolved);
     std::filesystem::create_directory_symlink(dir.file("media"), dir.file("dest/linked"));
     std::filesystem::create_directory(dir.file("dest/made"));
     testing::internal::CaptureStdout();
