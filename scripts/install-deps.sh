@@ -9,7 +9,7 @@ packages=(
   rapidjson-dev libcjson-dev libsimpleini-dev libicu-dev
   zlib1g-dev libpng-dev libgtest-dev googletest
   libcurl4-openssl-dev libx11-dev libxtst-dev
-  xvfb xauth zip unzip strace
+  xvfb xauth zip unzip strace exfat-fuse exfatprogs
 )
 
 missing=()

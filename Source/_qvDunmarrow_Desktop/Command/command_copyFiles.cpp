@@ -2,6 +2,7 @@
 
 #include "Command/commandOutcome.h"
 #include "Copy/copyFileOSX.h"
+#include "FileSystem/qvCaseRule.h"
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
@@ -214,8 +215,14 @@ void forEachUnit(const CopyPlan& plan, const std::function<void(CopyActionUnit&)
 
 // Nothing may overwrite the plan, a source, or what another copy writes: a copy onto its source's own
 // entry fails as an item in the copy layer, and one source copied twice to one place writes the same bytes.
+// Names are compared as the file system of each folder written into compares them.
 qvUtf8String outputClash(const qvUtf8String& planPath, const qvUtf8String& resultPath, const CopyPlan& plan) {
-    qvOutputClashCheck check;
+    qvCaseRule cases;
+    cases.learnFrom(qvLeftoverFiles::folderOf(resultPath.Str()));
+    forEachUnit(plan, [&cases](const CopyActionUnit& unit) {
+        cases.learnFrom(qvLeftoverFiles::folderOf(unit.outFilepath.Str()));
+    });
+    qvOutputClashCheck check(&cases);
     check.addInput("PLAN", planPath);
     check.addOutput("RESULT", resultPath);
     forEachUnit(plan, [&check](const CopyActionUnit& unit) {

@@ -1,5 +1,6 @@
 #include "FileSystem/qvFileIdentity.h"
 
+#include "FileSystem/qvCaseRule.h"
 #include "FileSystem/qvResolvedPath.h"
 
 #include <string>
@@ -11,24 +12,54 @@ std::string inodeKey(const struct stat& info) {
     return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
-// The deepest existing folder, then the rest of the path.
-std::string missingKey(const std::string& path) {
+// The deepest existing folder, then the rest of the path; device is that folder's.
+std::string missingKey(const std::string& path, dev_t& device) {
     const qvResolvedPath resolved(path);
     struct stat info {};
     if (::stat(resolved.existing().c_str(), &info) != 0)
         return "path " + path;
+    device = info.st_dev;
     std::string key = inodeKey(info);
     for (const std::string& part : resolved.missing())
         key += "/" + part;
     return key;
 }
 
+// Where the path leads, every link followed but, for an entry, the last one.
+std::string spelling(const std::string& path, qvFileIdentity::LastLink last) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    const size_t slash = trimmed.rfind('/');
+    const std::string name = trimmed.substr(slash + 1);
+    if (last == qvFileIdentity::LastLink::Follow || name.empty() || name == "." || name == "..")
+        return qvResolvedPath(path).text();
+    const std::string folder =
+        qvResolvedPath(slash == std::string::npos ? "." : trimmed.substr(0, slash + 1)).text();
+    return folder.empty() ? folder : folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
 } // namespace
 
-qvFileIdentity::qvFileIdentity(const qvUtf8String& path, LastLink last) {
+qvFileIdentity::qvFileIdentity(const qvUtf8String& path, LastLink last, const qvCaseRule* cases) {
     if (path.Str().empty())
         return;
     struct stat info {};
     const int found = last == LastLink::Follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-    m_key = found == 0 ? inodeKey(info) : missingKey(path.Str());
+    dev_t device = info.st_dev;
+    m_key = found == 0 ? inodeKey(info) : missingKey(path.Str(), device);
+    if (cases == nullptr || !cases->ignoresCase(device))
+        return;
+    m_spelling = spelling(path.Str(), last);
+    if (!m_spelling.empty())
+        m_caseBlindKey = "case-blind " + qvCaseRule::folded(m_spelling);
+}
+
+bool qvFileIdentity::sameFileAs(const qvFileIdentity& other) const {
+    return (!m_key.empty() && m_key == other.m_key) ||
+           (!m_caseBlindKey.empty() && m_caseBlindKey == other.m_caseBlindKey);
+}
+
+bool qvFileIdentity::sameFileSpelledAs(const qvFileIdentity& other) const {
+    return !m_key.empty() && m_key == other.m_key && m_spelling == other.m_spelling;
 }

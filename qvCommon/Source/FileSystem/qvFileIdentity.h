@@ -4,22 +4,38 @@
 
 #include <string>
 
+class qvCaseRule;
+
 // Which file a path names: the device and inode of an existing file (so that another spelling, a hard
 // link or a symbolic link to it is the same file); for a file still to be written, the device and inode
 // of its deepest existing folder as the kernel resolves it (links followed before "..", bind mounts
-// seen through), then the rest of the path. An empty path names no file and equals nothing.
+// seen through), then the rest of the path. On a file system that ignores letter case, a path is also
+// known by where it leads with its letters in upper case: two names that differ only in case are one file
+// there, whether or not it exists (a FUSE file system may give each spelling an inode of its own). An empty
+// path names no file and equals nothing.
 class qvFileIdentity {
 public:
     // Whether a symbolic link that the path itself names is followed to its file, or stands for itself (the
     // entry that a rename over the path would replace).
     enum class LastLink { Follow, Entry };
 
-    explicit qvFileIdentity(const qvUtf8String& path, LastLink last = LastLink::Follow);
+    // cases, when given, tells which file systems ignore letter case.
+    explicit qvFileIdentity(const qvUtf8String& path, LastLink last = LastLink::Follow,
+                            const qvCaseRule* cases = nullptr);
 
-    bool sameFileAs(const qvFileIdentity& other) const { return !m_key.empty() && m_key == other.m_key; }
-    // Equal for the same file, empty for an empty path; for maps of many paths.
+    bool sameFileAs(const qvFileIdentity& other) const;
+    // The same file under the same letters: the same device and inode, and where case is ignored the same
+    // spelling, so that the file system itself tells the two paths for one.
+    bool sameFileSpelledAs(const qvFileIdentity& other) const;
+    // Equal for the same file (by its device and inode), empty for an empty path; for maps of many paths.
     const std::string& key() const { return m_key; }
+    // Equal for the same file on a file system that ignores letter case, however its letters are written;
+    // empty elsewhere.
+    const std::string& caseBlindKey() const { return m_caseBlindKey; }
 
 private:
     std::string m_key;
+    // Where the path leads, as written: only where case is ignored.
+    std::string m_spelling;
+    std::string m_caseBlindKey;
 };

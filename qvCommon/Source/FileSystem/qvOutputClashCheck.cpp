@@ -1,5 +1,6 @@
 #include "FileSystem/qvOutputClashCheck.h"
 
+#include <array>
 #include <string>
 #include <unordered_map>
 
@@ -13,26 +14,36 @@ qvUtf8String clashText(const qvUtf8String& role, const qvUtf8String& path, const
 
 } // namespace
 
+qvFileIdentity qvOutputClashCheck::identity(const qvUtf8String& path, qvFileIdentity::LastLink last) const {
+    return qvFileIdentity(path, last, m_cases);
+}
+
+std::array<const std::string*, 2> qvOutputClashCheck::keysOf(const Entry& entry) {
+    return {&entry.identity.key(), &entry.identity.caseBlindKey()};
+}
+
 void qvOutputClashCheck::addInput(const qvUtf8String& role, const qvUtf8String& path) {
-    m_entries.push_back({role, path, qvFileIdentity(path), false, qvFileIdentity(""), qvFileIdentity("")});
+    m_entries.push_back({role, path, identity(path), false, qvFileIdentity(""), qvFileIdentity("")});
 }
 
 void qvOutputClashCheck::addOutput(const qvUtf8String& role, const qvUtf8String& path) {
-    m_entries.push_back({role, path, qvFileIdentity(path), true, qvFileIdentity(""), qvFileIdentity("")});
+    m_entries.push_back({role, path, identity(path), true, qvFileIdentity(""), qvFileIdentity("")});
 }
 
 void qvOutputClashCheck::addCopy(const qvUtf8String& role, const qvUtf8String& path,
                                  const qvUtf8String& source) {
     using Link = qvFileIdentity::LastLink;
-    m_entries.push_back({role, path, qvFileIdentity(path), true, qvFileIdentity(path, Link::Entry),
-                         qvFileIdentity(source, Link::Entry)});
+    m_entries.push_back(
+        {role, path, identity(path), true, identity(path, Link::Entry), identity(source, Link::Entry)});
 }
 
-// A copy onto its source's own entry writes nothing, whatever else reads that file; two copies of one
-// source entry under one name write the same bytes (a link copied as a link, a file as its bytes).
+// A copy onto its source's own entry writes nothing, whatever else reads that file, as long as the file
+// system itself sees the one file (the copy refuses it then): in other letters on a file system that
+// ignores case it may not. Two copies of one source entry under one name write the same bytes (a link
+// copied as a link, a file as its bytes).
 bool qvOutputClashCheck::mayShare(const Entry& entry, const Entry& other) {
     if (!other.output)
-        return entry.entry.sameFileAs(entry.sourceEntry);
+        return entry.entry.sameFileSpelledAs(entry.sourceEntry);
     return entry.role == other.role && entry.sourceEntry.sameFileAs(other.sourceEntry);
 }
 
@@ -40,19 +51,22 @@ qvUtf8String qvOutputClashCheck::firstClash() const {
     // Inputs first, so that an output is reported against the input it would destroy.
     std::unordered_map<std::string, const Entry*> seen;
     for (const Entry& entry : m_entries) {
-        if (!entry.output && !entry.identity.key().empty())
-            seen.emplace(entry.identity.key(), &entry);
+        for (const std::string* key : keysOf(entry)) {
+            if (!entry.output && !key->empty())
+                seen.emplace(*key, &entry);
+        }
     }
     for (const Entry& entry : m_entries) {
-        if (!entry.output || entry.identity.key().empty())
-            continue;
-        const auto [found, added] = seen.emplace(entry.identity.key(), &entry);
-        if (added)
-            continue;
-        const Entry& other = *found->second;
-        if (mayShare(entry, other))
-            continue;
-        return clashText(entry.role, entry.path, other.output ? "output" : "input", other.role, other.path);
+        for (const std::string* key : keysOf(entry)) {
+            if (!entry.output || key->empty())
+                continue;
+            const auto [found, added] = seen.emplace(*key, &entry);
+            const Entry& other = *found->second;
+            if (added || mayShare(entry, other))
+                continue;
+            return clashText(entry.role, entry.path, other.output ? "output" : "input", other.role,
+                             other.path);
+        }
     }
     return qvUtf8String();
 }

@@ -3,12 +3,20 @@
 #include "FileSystem/qvFileIdentity.h"
 #include "String/qvUtf8String.h"
 
+#include <array>
+#include <string>
 #include <vector>
+
+class qvCaseRule;
 
 // The files a command reads and writes, checked before it writes anything: writing an output that names
 // an input would destroy the input, and two outputs under one name would leave only the last one.
 class qvOutputClashCheck {
 public:
+    // cases, when given, tells which file systems ignore letter case: there two names that differ only in
+    // case name one file. It must outlive the check.
+    explicit qvOutputClashCheck(const qvCaseRule* cases = nullptr) : m_cases(cases) {}
+
     void addInput(const qvUtf8String& role, const qvUtf8String& path);
     void addOutput(const qvUtf8String& role, const qvUtf8String& path);
     // A copy of source: another copy of the same source entry and role may name it too (one copy planned
@@ -32,6 +40,11 @@ private:
     };
 
     static bool mayShare(const Entry& entry, const Entry& other);
+    // The keys the entry's file is known by: its device and inode, and where case is ignored its name.
+    static std::array<const std::string*, 2> keysOf(const Entry& entry);
+    qvFileIdentity identity(const qvUtf8String& path,
+                            qvFileIdentity::LastLink last = qvFileIdentity::LastLink::Follow) const;
 
+    const qvCaseRule* m_cases;
     std::vector<Entry> m_entries;
 };

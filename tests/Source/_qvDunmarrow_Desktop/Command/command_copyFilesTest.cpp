@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include "support/ExfatCard.h"
 #include "support/FaultyFolders.h"
 #include "support/FileContent.h"
 #include "support/PausedRun.h"
@@ -736,6 +737,111 @@ TEST_F(CopyFilesCommand, ACopyGoesIntoAFolderThatTheKernelLoadedAgain) {
         GTEST_SKIP() << "this system lets no test mount an overlay and drop the kernel's caches, or the "
                         "overlay's folders keep their numbers";
     expectCopiedOntoARenumberedCard(mountOverlay, dropCaches);
+}
+
+// On a card that ignores letter case (exFAT, as cameras format them), names that differ only in case are one
+// name, in a folder of the card or in the name of the folder: a plan whose copies would overwrite one another
+// or a source there is refused whatever the order of its items, nothing written and the card as it was
+// (each case on a new card). An ordinary plan onto the card is copied.
+TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
+    const std::string unavailable = dmtest::ExfatCard::unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::map<std::string, std::string> seed = {
+        {"a.mov", "A"},       {"b.mov", "B"},      {"b.xmp", "B-SIDECAR"}, {"clip.mov", "CLIP"},
+        {"Proj", "<folder>"}, {"Proj/p.mov", "P"}, {"out", "<folder>"}};
+    std::filesystem::create_directories(path("seed/Proj"));
+    std::filesystem::create_directory(path("seed/out"));
+    for (const auto& [name, content] : seed) {
+        if (content != "<folder>")
+            writeFile(path("seed/" + name), content);
+    }
+    const auto on = [&](const std::string& name) { return path("card") + "/" + name; };
+    const auto names = [&](const std::string& output, const char* kind, const std::string& other) {
+        return "Output destination \"" + on(output) + "\" names " + kind + " \"" + on(other) + "\"";
+    };
+    const struct {
+        const char* name;
+        std::vector<PlannedUnits> elements;
+        std::string err;
+    } cases[] = {
+        {"two destinations in one folder",
+         {{{on("a.mov"), on("out/clip.mov")}}, {{on("b.mov"), on("out/CLIP.MOV")}}},
+         names("out/CLIP.MOV", "output destination", "out/clip.mov")},
+        {"two destinations in a folder still to be made",
+         {{{on("a.mov"), on("DCIM/x.mov")}}, {{on("b.mov"), on("dcim/x.mov")}}},
+         names("dcim/x.mov", "output destination", "DCIM/x.mov")},
+        {"two destinations in a folder spelled two ways",
+         {{{on("a.mov"), on("Proj/x.mov")}}, {{on("b.mov"), on("PROJ/x.mov")}}},
+         names("PROJ/x.mov", "output destination", "Proj/x.mov")},
+        {"a destination on another item's source, read first",
+         {{{on("clip.mov"), on("out/c.mov")}}, {{on("b.mov"), on("CLIP.MOV")}}},
+         names("CLIP.MOV", "input source", "clip.mov")},
+        {"a destination on another item's source, read after",
+         {{{on("b.mov"), on("CLIP.MOV")}}, {{on("clip.mov"), on("out/c.mov")}}},
+         names("CLIP.MOV", "input source", "clip.mov")},
+        {"a sidecar on another item's source",
+         {{{on("b.mov"), on("out/b.mov")}, {on("b.xmp"), on("Clip.Mov")}},
+          {{on("clip.mov"), on("out/c.mov")}}},
+         names("Clip.Mov", "input source", "clip.mov")},
+        {"a destination on its own source",
+         {{{on("clip.mov"), on("CLIP.MOV")}}},
+         names("CLIP.MOV", "input source", "clip.mov")},
+        {"a destination in its own source's folder spelled otherwise",
+         {{{on("Proj/p.mov"), on("PROJ/p.mov")}}},
+         names("PROJ/p.mov", "input source", "Proj/p.mov")},
+    };
+    const dmtest::TempDir home;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        std::filesystem::create_directory(path("card"));
+        writeFile(path("plan.json"), planOfElements(c.elements));
+        const std::string kept = path("kept" + std::to_string(i));
+        const dmtest::ProcessOutput output =
+            dmtest::ExfatCard::run(path("seed"), path("card"), kept, DM_DESKTOP_EXE,
+                                   {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
+
+        EXPECT_EQ(output.exitCode, 251) << c.name << "\n" << output.err;
+        EXPECT_EQ(output.out, "") << c.name;
+        EXPECT_EQ(output.err, c.err) << c.name;
+        EXPECT_FALSE(exists(path("result.json"))) << c.name;
+        EXPECT_EQ(dmtest::folderTree(kept), seed) << c.name;
+    }
+
+    writeFile(path("plan.json"),
+              planOfElements({{{on("clip.mov"), on("out/clip.mov")}, {on("b.xmp"), on("out/clip.xmp")}},
+                              {{on("Proj/p.mov"), on("out/P.MOV")}},
+                              {{on("a.mov"), on("Proj/A.mov")}}}));
+    const dmtest::ProcessOutput output =
+        dmtest::ExfatCard::run(path("seed"), path("card"), path("copied"), DM_DESKTOP_EXE,
+                               {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
+
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(itemOutcomes(readFile(path("result.json")), path("card")),
+              (std::vector<std::string>{"c0 out/clip.mov success ", "c0 out/clip.xmp success ",
+                                        "c1 out/P.MOV success ", "c2 Proj/A.mov success "}));
+    std::map<std::string, std::string> copied = seed;
+    copied.insert(
+        {{"out/clip.mov", "CLIP"}, {"out/clip.xmp", "B-SIDECAR"}, {"out/P.MOV", "P"}, {"Proj/A.mov", "A"}});
+    EXPECT_EQ(dmtest::folderTree(path("copied")), copied);
+}
+
+// Where letter case counts, names that differ only in case are two files, each copied.
+TEST_F(CopyFilesCommand, NamesThatDifferInCaseAreTwoFilesWhereCaseCounts) {
+    media("a.mov", 10, 0644);
+    media("b.mov", 20, 0644);
+    std::filesystem::create_directory(path("out"));
+    const Output output = runPlan(planOfElements({{{path("a.mov"), path("out/clip.mov")}},
+                                                  {{path("b.mov"), path("out/CLIP.MOV")}},
+                                                  {{path("a.mov"), path("A.MOV")}}}));
+
+    ASSERT_EQ(output.code, 0) << output.err;
+    EXPECT_EQ(itemOutcomes(readFile(path("result.json")), dir.path()),
+              (std::vector<std::string>{"c0 out/clip.mov success ", "c1 out/CLIP.MOV success ",
+                                        "c2 A.MOV success "}));
+    expectCopied("a.mov", "out/clip.mov");
+    expectCopied("b.mov", "out/CLIP.MOV");
+    expectCopied("a.mov", "A.MOV");
 }
 
 TEST_F(CopyFilesCommand, AFifoGivenAsThePlanIsRefused) {

@@ -1,0 +1,52 @@
+#include "FileSystem/qvCaseRule.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+dev_t deviceOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_dev;
+}
+
+TEST(qvCaseRule, NamesAreComparedInUpperCase) {
+    const struct {
+        std::string name;
+        std::string folded;
+    } cases[] = {
+        {"clip.mov", "CLIP.MOV"},
+        {"/Card/DCIM/100_Pana/p1000.MOV", "/CARD/DCIM/100_PANA/P1000.MOV"},
+        {"été", "ÉTÉ"},
+        // Bytes that are not UTF-8 stay as they are; the letters beside them still fold.
+        {"a\xff"
+         "b",
+         "A\xff"
+         "B"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qvCaseRule::folded(c.name), c.folded) << c.name;
+}
+
+// The test's own folders tell case apart (ext4, tmpfs); the probe leaves nothing behind, and a folder still
+// to be made is asked through its deepest existing folder.
+TEST(qvCaseRule, AFileSystemThatTellsCaseApartIsAskedAndSaysSo) {
+    dmtest::TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    qvCaseRule cases;
+    cases.learnFrom(dir.file("sub/missing/deeper"));
+    cases.learnFrom(dir.path());
+
+    EXPECT_FALSE(cases.ignoresCase(deviceOf(dir.path())));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("sub")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+} // namespace

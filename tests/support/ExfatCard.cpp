@@ -1,0 +1,69 @@
+#include "support/ExfatCard.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dmtest {
+
+namespace {
+
+const char* const kUnshare = "/usr/bin/unshare";
+const char* const kMkfs = "/usr/sbin/mkfs.exfat";
+const char* const kMount = "/usr/sbin/mount.exfat-fuse";
+
+bool isCharacterDevice(const char* path) {
+    struct stat info {};
+    return stat(path, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// $1 the seed, $2 the card, $3 the kept folder, then the program and its arguments. A step that fails
+// around the run ends the script with 97; the card is unmounted and its loop device let go in any case.
+std::string script() {
+    return std::string("seed=$1 card=$2 kept=$3\n"
+                       "shift 3\n"
+                       "image=\"$card.img\"\n"
+                       "(set -e\n"
+                       " truncate -s 16M \"$image\"\n"
+                       " ") +
+           kMkfs +
+           " \"$image\" >/dev/null\n"
+           " losetup --find --show \"$image\" >\"$image.loop\"\n"
+           " " +
+           kMount +
+           " \"$(cat \"$image.loop\")\" \"$card\" 2>/dev/null\n"
+           " cp -r \"$seed/.\" \"$card/\") || status=97\n"
+           "loop=$(cat \"$image.loop\" 2>/dev/null)\n"
+           "if [ -z \"$status\" ]; then\n"
+           "    \"$@\"\n"
+           "    status=$?\n"
+           "    mkdir \"$kept\" && cp -r \"$card/.\" \"$kept/\" || status=97\n"
+           "fi\n"
+           "umount \"$card\" 2>/dev/null\n"
+           "[ -z \"$loop\" ] || losetup --detach \"$loop\"\n"
+           "rm -f \"$image\" \"$image.loop\"\n"
+           "exit $status\n";
+}
+
+} // namespace
+
+std::string ExfatCard::unavailable() {
+    if (geteuid() != 0)
+        return "an exFAT card takes root, for a loop device";
+    if (!isCharacterDevice("/dev/loop-control") || !isCharacterDevice("/dev/fuse"))
+        return "this system has no loop device or no FUSE";
+    if (access(kUnshare, X_OK) != 0 || access(kMkfs, X_OK) != 0 || access(kMount, X_OK) != 0)
+        return "unshare, exfatprogs' mkfs.exfat or exfat-fuse is missing";
+    if (runProcess(kUnshare, {"--mount", "true"}, "/").exitCode != 0)
+        return "this system lets no test have a mount namespace";
+    return "";
+}
+
+ProcessOutput ExfatCard::run(const std::string& seed, const std::string& card, const std::string& kept,
+                             const std::string& program, const std::vector<std::string>& args,
+                             const std::string& home) {
+    std::vector<std::string> all = {"--mount", "/bin/sh", "-c", script(), "sh", seed, card, kept, program};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProcess(kUnshare, all, home);
+}
+
+} // namespace dmtest
