@@ -51,6 +51,10 @@ public:
     // Trim start and end in the main stream's time base.
     int64_t startPts = -1;
     int64_t endPts = -1;
+    // The trim's end lies past the main stream's frames that the input gave (frame mode: the input ended
+    // before the GOP bound after the end frame), so it runs to the input's end, which must then be the end
+    // its container declares.
+    bool endPastMainStream = false;
     AVFormatContext* inputContext = nullptr;
     AVFormatContext* outputContext = nullptr;
     // One entry per input stream, null for dropped streams.
@@ -167,6 +171,9 @@ private:
     // before the trim's end; a cut or changed input would give a short trim, while an intact one is trimmed
     // to its end. mainStreamEnd: the furthest end of the main stream's packets read, in its time base.
     void checkInputReadWhole(int64_t mainStreamEnd) const;
+    // The main stream ended before the trim's end: its processor still wanted packets when the input ended
+    // before the end time, or before the frames asked for.
+    bool mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const;
     // A trim whose range holds nothing of the main stream fails: its output would be empty.
     void checkMainStreamKept() const;
     // The input holds less than its header declares: a WAV's data chunk runs past the file's end, or the

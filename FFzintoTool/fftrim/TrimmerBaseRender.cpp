@@ -317,11 +317,18 @@ void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
     if (FileState(inputFile) != inputState) {
         throw Exception("Input file %s changed while it was read.", inputFile);
     }
-    const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
-    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < endPts &&
-        inputShorterThanDeclared(mainStreamEnd)) {
+    if (mainStreamEndedBeforeTrim(mainStreamEnd) && inputShorterThanDeclared(mainStreamEnd)) {
         throw Exception("Input file %s ended before the end of the trim.", inputFile);
     }
+}
+
+bool Base::mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const {
+    const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
+    if (main.finished > 0) {
+        return false;
+    }
+    // Without an end time the trim runs to the input's end, which is its own end unless it asked for more.
+    return endTime > 0 ? mainStreamEnd < endPts : endPastMainStream;
 }
 
 void Base::checkMainStreamKept() const {
