@@ -210,8 +210,9 @@ TEST(TrimmerBaseRender, Mp2InMp4IsTrimmedAgainAsMp2) {
 // The trim never reports success for less than it was asked: an input cut or changed while it is read,
 // or one that holds less than its header declares, fails the request and leaves no output. An intact input
 // whose end comes before the trim's end is trimmed to its end, as a caller that adds handles to a used
-// range expects. A frame trim of a cut MP4 whose frames ran past the cut ended where the input did, its last
-// frame damaged, and reported success.
+// range expects. A frame the file's end cut short is never written: a trim that needs it fails, a trim
+// without an end ends before it. A frame trim of a cut MP4 whose frames ran past the cut ended where the
+// input did, its last frame damaged, and reported success.
 TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
     const dmtest::TempDir media;
     const std::string wav = dmtest::readFile(dmtest::testMedia(Media::Wav));
@@ -225,22 +226,26 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
     // Ogg counts an Opus stream's length with the encoder's delay before its start.
     dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Wav), "-c:a", "libopus", media.file("tone.opus")});
     const std::string opus = dmtest::readFile(media.file("tone.opus"));
-    // H.264 with B-frames and AAC, 50 frames in GOPs of 12, the movie header first.
+    // H.264 with B-frames and AAC, 50 frames in GOPs of 12, and its pictures alone, the movie header first.
     dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Mp4), "-map", "0", "-c", "copy", "-movflags",
-                       "+faststart", media.file("clip.mp4")});
+                       "+faststart", media.file("clip.mp4"), "-map", "0:v", "-c", "copy", "-movflags",
+                       "+faststart", media.file("pictures.mp4")});
     const std::string mp4 = dmtest::readFile(media.file("clip.mp4"));
     // Cut at 70%, inside a picture of the GOP from frame 36: the GOPs before it and their sound are whole.
     const std::string mp4CutInsideAPicture = mp4.substr(0, mp4.size() * 7 / 10);
+    const std::string pictures = dmtest::readFile(media.file("pictures.mp4"));
+    const std::string picturesCutInsideTheLast = pictures.substr(0, pictures.size() - 10);
     // 25 fps in a time base of 1/12800: frame n has PTS 512 n; the 100 frames end at 51200.
     const std::string gopBounds = "\"StartMainStreamGopMinPts\": 6144, \"EndMainStreamGopMaxPts\": 43008";
     const std::string gopBoundsPastTheEnd =
         "\"StartMainStreamGopMinPts\": 6144, \"EndMainStreamGopMaxPts\": 60000";
     const std::string frames = "\"trim_in_v\": 10, \"trim_out_v\": 90";
     // From the GOP of frame 12 on: to frame 24, before the cut; to frame 48, past it; past the MP4's 50
-    // frames.
+    // frames; to its end.
     const std::string framesBeforeTheCut = "\"trim_in_v\": 14, \"trim_out_v\": 20";
     const std::string framesPastTheCut = "\"trim_in_v\": 14, \"trim_out_v\": 45";
     const std::string framesPastTheEnd = "\"trim_in_v\": 14, \"trim_out_v\": 60";
+    const std::string framesToTheEnd = "\"trim_in_v\": 14";
     const std::string toTheEnd = "\"StartTime\": 1, \"EndTime\": 3";
     // 144001 samples at 48 kHz: one past the 3 s of the WAV.
     const std::string oneSamplePastTheEnd = "\"StartTime\": 1, \"EndTime\": 3.00002083";
@@ -304,6 +309,10 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
          framesPastTheCut, ended, 0, 0, "out.mp4"},
         {"MP4 cut inside a picture, frames before the cut", true, "in.mp4", mp4CutInsideAPicture, nullptr,
          framesBeforeTheCut, "", 13, 0, "out.mp4", media.file("clip.mp4"), 12},
+        {"MP4 cut inside its last picture, frames past its end", true, "in.mp4", picturesCutInsideTheLast,
+         nullptr, framesPastTheEnd, ended, 0, 0, "out.mp4"},
+        {"MP4 cut inside its last picture, frames to its end", true, "in.mp4", picturesCutInsideTheLast,
+         nullptr, framesToTheEnd, "", 49 - 12, 0, "out.mp4", media.file("pictures.mp4"), 12},
         {"MP4 with frames past its end", true, "in.mp4", mp4, nullptr, framesPastTheEnd, "", 50 - 12, 0,
          "out.mp4", media.file("clip.mp4"), 12},
     };
