@@ -51,6 +51,10 @@ public:
     // Trim start and end in the main stream's time base.
     int64_t startPts = -1;
     int64_t endPts = -1;
+    // The trim's end lies past the main stream's frames that the input gave (frame mode: the input ended
+    // before the GOP bound after the end frame), so it runs to the input's end, which must then be the end
+    // its container declares.
+    bool endPastMainStream = false;
     AVFormatContext* inputContext = nullptr;
     AVFormatContext* outputContext = nullptr;
     // One entry per input stream, null for dropped streams.
@@ -143,7 +147,23 @@ protected:
     bool inputFormatHas(const char* extension) const;
 
 private:
+    // What the render read.
+    struct RenderRead {
+        // The furthest end of the main stream's whole packets, in its time base.
+        int64_t mainStreamEnd = INT64_MIN;
+        // The file's end cut short a packet that the trim needed.
+        bool cutInsideTrim = false;
+    };
+
     void renderOnce();
+    // Hands the packet to its stream's processor, unless the file's end cut it short: a coded frame cut
+    // short is damaged. span: the trim's length in the main stream's time base, for the progress.
+    void renderPacket(AVPacket* packet, double span, RenderRead& read);
+    // The file ended inside the packet, so the reader gave less of it than its container declares, and the
+    // packet holds coded frames (not PCM).
+    bool cutShortByInputEnd(const AVPacket& packet) const;
+    // The trim has an end of its own: an end time, or frames past the main stream's.
+    bool endAsked() const { return endTime > 0 || endPastMainStream; }
     // Gives each re-encoded audio stream the packets that its decoder needs before the start and those
     // before where the trim's own seek (which finds the main stream's start) picks the stream up: a reader
     // that seeks by file position may have put them before the main stream's start.
@@ -163,10 +183,13 @@ private:
     void seekStreamToBeginning(const AVStream& stream);
     // The input's next packet of the stream; false at end of file.
     bool readPacketOf(int index, AVPacket* packet);
-    // The input must be as it was opened, and hold what its header declares where the main stream ended
-    // before the trim's end; a cut or changed input would give a short trim, while an intact one is trimmed
-    // to its end. mainStreamEnd: the furthest end of the main stream's packets read, in its time base.
-    void checkInputReadWhole(int64_t mainStreamEnd) const;
+    // The input must be as it was opened, have given whole every packet the trim needed, and hold what its
+    // header declares where the main stream ended before the trim's end; a cut or changed input would give a
+    // short trim, while an intact one is trimmed to its end.
+    void checkInputReadWhole(const RenderRead& read) const;
+    // The main stream ended before the trim's end: its processor still wanted packets when the input ended
+    // before the end time, or before the frames asked for.
+    bool mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const;
     // A trim whose range holds nothing of the main stream fails: its output would be empty.
     void checkMainStreamKept() const;
     // The input holds less than its header declares: a WAV's data chunk runs past the file's end, or the

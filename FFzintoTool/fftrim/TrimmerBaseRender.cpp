@@ -49,6 +49,13 @@ int64_t packetEnd(const AVPacket& packet) {
     return end;
 }
 
+// The processor would still take a packet at this time: it is not finished, and the time lies before the
+// trim's end and where the input declares the stream to end (or is unknown).
+bool wantsPacketAt(const StreamProcessor::Base& processor, int64_t pts) {
+    return processor.finished <= 0 &&
+           (pts == AV_NOPTS_VALUE || (pts < processor.endTs && pts < processor.parameters.declaredEnd));
+}
+
 // Both paths name the same file (also through another path or link).
 bool isSameFile(const char* first, const char* second) {
     struct stat a {};
@@ -154,29 +161,51 @@ void Base::renderOnce() {
         return false;
     };
     SeekedReading reading(inputContext, [this](AVPacket* read) { return readPacket(read, "Render"); });
-    int64_t mainStreamEnd = INT64_MIN;
+    RenderRead read;
     while (unfinished() && reading.next(packet.get())) {
-        const size_t index = static_cast<size_t>(packet->stream_index);
-        // A stream that appeared after the header has no processor.
-        StreamProcessor::Base* processor = index < processors.size() ? processors[index].get() : nullptr;
-        if (processor != nullptr) {
-            const int64_t pts = packet->pts;
-            const bool main = processor->inputStream->index == mainStreamIndex;
-            if (main) {
-                mainStreamEnd = std::max(mainStreamEnd, packetEnd(*packet));
-            }
-            if (processor->ProcessPacket(packet.get()) && main && span > 0) {
-                Trimmer::Progress(1, static_cast<float>((static_cast<double>(pts) - startPts) / span));
-            }
-        }
+        renderPacket(packet.get(), span, read);
         av_packet_unref(packet.get());
     }
-    checkInputReadWhole(mainStreamEnd);
+    checkInputReadWhole(read);
     flush();
     checkMainStreamKept();
     closeOutput(true);
     cleanup();
     Trimmer::Progress(1, 1.0f);
+}
+
+void Base::renderPacket(AVPacket* packet, double span, RenderRead& read) {
+    const size_t index = static_cast<size_t>(packet->stream_index);
+    // A stream that appeared after the header has no processor.
+    StreamProcessor::Base* processor = index < processors.size() ? processors[index].get() : nullptr;
+    if (processor == nullptr) {
+        return;
+    }
+    if (cutShortByInputEnd(*packet)) {
+        // A trim without an end ends with what the input holds whole.
+        read.cutInsideTrim = read.cutInsideTrim || (endAsked() && wantsPacketAt(*processor, packet->pts));
+        return;
+    }
+    const int64_t pts = packet->pts;
+    const bool main = processor->inputStream->index == mainStreamIndex;
+    if (main) {
+        read.mainStreamEnd = std::max(read.mainStreamEnd, packetEnd(*packet));
+    }
+    if (processor->ProcessPacket(packet) && main && span > 0) {
+        Trimmer::Progress(1, static_cast<float>((static_cast<double>(pts) - startPts) / span));
+    }
+}
+
+bool Base::cutShortByInputEnd(const AVPacket& packet) const {
+    // A reader that gets less than it asked for marks the packet corrupt; cut PCM still holds whole samples,
+    // which its decoder takes. Only at the file's end: a packet inside the file that a reader marks (MPEG-TS,
+    // at a gap in its counters) is still passed on.
+    const AVCodecID codec = inputContext->streams[packet.stream_index]->codecpar->codec_id;
+    if (!(packet.flags & AV_PKT_FLAG_CORRUPT) || packet.pos < 0 || av_get_exact_bits_per_sample(codec) > 0) {
+        return false;
+    }
+    const int64_t fileSize = avio_size(inputContext->pb);
+    return fileSize >= 0 && packet.pos + packet.size >= fileSize;
 }
 
 void Base::seekToStart() {
@@ -313,15 +342,23 @@ bool Base::readPacketOf(int index, AVPacket* packet) {
     return false;
 }
 
-void Base::checkInputReadWhole(int64_t mainStreamEnd) const {
+void Base::checkInputReadWhole(const RenderRead& read) const {
     if (FileState(inputFile) != inputState) {
         throw Exception("Input file %s changed while it was read.", inputFile);
     }
-    const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
-    if (endTime > 0 && main.finished <= 0 && mainStreamEnd < endPts &&
-        inputShorterThanDeclared(mainStreamEnd)) {
+    if (read.cutInsideTrim ||
+        (mainStreamEndedBeforeTrim(read.mainStreamEnd) && inputShorterThanDeclared(read.mainStreamEnd))) {
         throw Exception("Input file %s ended before the end of the trim.", inputFile);
     }
+}
+
+bool Base::mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const {
+    const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
+    if (main.finished > 0) {
+        return false;
+    }
+    // Without an end time the trim runs to the input's end, which is its own end unless it asked for more.
+    return endTime > 0 ? mainStreamEnd < endPts : endPastMainStream;
 }
 
 void Base::checkMainStreamKept() const {

@@ -196,6 +196,8 @@ void Frame::getFramingGops() {
         StartMainStreamGopMinFrameIndex = -1;
     }
     if (EndMainStreamGopMaxPts < 0) {
+        // The input ended before the GOP bound after the end frame: the trim runs to the input's end.
+        endPastMainStream = E >= 0;
         EndMainStreamGopMaxPts = 0;
         EndMainStreamGopMaxFrameIndex = -1;
     }

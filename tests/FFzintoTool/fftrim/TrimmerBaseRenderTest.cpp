@@ -3,6 +3,7 @@
 #include "fftrim/TrimmerCallbacks.h"
 #include "fftrim/fftrim.h"
 
+#include "support/DecodedMedia.h"
 #include "support/EngineRun.h"
 #include "support/FileContent.h"
 #include "support/MediaProbe.h"
@@ -20,6 +21,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -80,6 +82,23 @@ void touchFile(const std::string& path) {
 // Cut at a whole sample of the 16-bit WAV, so that what remains decodes cleanly.
 std::string halfOf(const std::string& content) {
     return content.substr(0, content.size() / 4 * 2);
+}
+
+// The hashes of the medium's pictures in display order, decoded by FFmpeg's libraries.
+Texts pictureHashes(const std::string& path) {
+    Texts hashes;
+    for (const dmtest::TimedPicture& picture : dmtest::timedPictures(path)) {
+        hashes.push_back(picture.hash);
+    }
+    return hashes;
+}
+
+// The hashes of count pictures of the medium from the first one on.
+Texts picturesFrom(const std::string& path, size_t first, int64_t count) {
+    const Texts all = pictureHashes(path);
+    const size_t begin = std::min(first, all.size());
+    const size_t end = std::min(all.size(), begin + static_cast<size_t>(count));
+    return Texts(all.begin() + static_cast<long>(begin), all.begin() + static_cast<long>(end));
 }
 
 // The layer of the first MPEG audio frame of the medium's audio, 0 when it opens with no frame header.
@@ -191,7 +210,9 @@ TEST(TrimmerBaseRender, Mp2InMp4IsTrimmedAgainAsMp2) {
 // The trim never reports success for less than it was asked: an input cut or changed while it is read,
 // or one that holds less than its header declares, fails the request and leaves no output. An intact input
 // whose end comes before the trim's end is trimmed to its end, as a caller that adds handles to a used
-// range expects.
+// range expects. A frame the file's end cut short is never written: a trim that needs it fails, a trim
+// without an end ends before it. A frame trim of a cut MP4 whose frames ran past the cut ended where the
+// input did, its last frame damaged, and reported success.
 TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
     const dmtest::TempDir media;
     const std::string wav = dmtest::readFile(dmtest::testMedia(Media::Wav));
@@ -205,11 +226,26 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
     // Ogg counts an Opus stream's length with the encoder's delay before its start.
     dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Wav), "-c:a", "libopus", media.file("tone.opus")});
     const std::string opus = dmtest::readFile(media.file("tone.opus"));
+    // H.264 with B-frames and AAC, 50 frames in GOPs of 12, and its pictures alone, the movie header first.
+    dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Mp4), "-map", "0", "-c", "copy", "-movflags",
+                       "+faststart", media.file("clip.mp4"), "-map", "0:v", "-c", "copy", "-movflags",
+                       "+faststart", media.file("pictures.mp4")});
+    const std::string mp4 = dmtest::readFile(media.file("clip.mp4"));
+    // Cut at 70%, inside a picture of the GOP from frame 36: the GOPs before it and their sound are whole.
+    const std::string mp4CutInsideAPicture = mp4.substr(0, mp4.size() * 7 / 10);
+    const std::string pictures = dmtest::readFile(media.file("pictures.mp4"));
+    const std::string picturesCutInsideTheLast = pictures.substr(0, pictures.size() - 10);
     // 25 fps in a time base of 1/12800: frame n has PTS 512 n; the 100 frames end at 51200.
     const std::string gopBounds = "\"StartMainStreamGopMinPts\": 6144, \"EndMainStreamGopMaxPts\": 43008";
     const std::string gopBoundsPastTheEnd =
         "\"StartMainStreamGopMinPts\": 6144, \"EndMainStreamGopMaxPts\": 60000";
     const std::string frames = "\"trim_in_v\": 10, \"trim_out_v\": 90";
+    // From the GOP of frame 12 on: to frame 24, before the cut; to frame 48, past it; past the MP4's 50
+    // frames; to its end.
+    const std::string framesBeforeTheCut = "\"trim_in_v\": 14, \"trim_out_v\": 20";
+    const std::string framesPastTheCut = "\"trim_in_v\": 14, \"trim_out_v\": 45";
+    const std::string framesPastTheEnd = "\"trim_in_v\": 14, \"trim_out_v\": 60";
+    const std::string framesToTheEnd = "\"trim_in_v\": 14";
     const std::string toTheEnd = "\"StartTime\": 1, \"EndTime\": 3";
     // 144001 samples at 48 kHz: one past the 3 s of the WAV.
     const std::string oneSamplePastTheEnd = "\"StartTime\": 1, \"EndTime\": 3.00002083";
@@ -233,6 +269,9 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
         int mainStream;
         // The output's name when not "out.mov" (frame mode) or "out.wav".
         const char* output = nullptr;
+        // A frame trim that succeeds holds pictures of this intact medium: "kept" of them from this one on.
+        std::string whole = {};
+        size_t firstPicture = 0;
     };
     const Case cases[] = {
         {"WAV cut while read", false, "in.wav", wav, [](const std::string& p) { cutFile(p, 142000); }, asked,
@@ -265,7 +304,17 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
         {"MOV shorter than its header, GOP bounds past its end", true, "in.mov", halfOf(mov), nullptr,
          gopBoundsPastTheEnd, ended, 0, 0},
         {"MOV with GOP bounds past its end", true, "in.mov", mov, nullptr, gopBoundsPastTheEnd, "", 100 - 12,
-         0},
+         0, nullptr, media.file("gop12.mov"), 12},
+        {"MP4 cut inside a picture, frames past the cut", true, "in.mp4", mp4CutInsideAPicture, nullptr,
+         framesPastTheCut, ended, 0, 0, "out.mp4"},
+        {"MP4 cut inside a picture, frames before the cut", true, "in.mp4", mp4CutInsideAPicture, nullptr,
+         framesBeforeTheCut, "", 13, 0, "out.mp4", media.file("clip.mp4"), 12},
+        {"MP4 cut inside its last picture, frames past its end", true, "in.mp4", picturesCutInsideTheLast,
+         nullptr, framesPastTheEnd, ended, 0, 0, "out.mp4"},
+        {"MP4 cut inside its last picture, frames to its end", true, "in.mp4", picturesCutInsideTheLast,
+         nullptr, framesToTheEnd, "", 49 - 12, 0, "out.mp4", media.file("pictures.mp4"), 12},
+        {"MP4 with frames past its end", true, "in.mp4", mp4, nullptr, framesPastTheEnd, "", 50 - 12, 0,
+         "out.mp4", media.file("clip.mp4"), 12},
     };
     for (const Case& c : cases) {
         const dmtest::TempDir dir;
@@ -287,6 +336,10 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
             EXPECT_EQ(errors, Texts{}) << c.label;
             const dmtest::StreamProbe kept = dmtest::probeMedia(output).streams.at(0);
             EXPECT_EQ(c.frameMode ? kept.packets : kept.samples, c.kept) << c.label;
+            if (c.frameMode) {
+                // A packet cut short decodes to no picture, or to another one.
+                EXPECT_EQ(pictureHashes(output), picturesFrom(c.whole, c.firstPicture, c.kept)) << c.label;
+            }
             continue;
         }
         EXPECT_EQ(errors, Texts{"Input file " + input + c.error}) << c.label;
