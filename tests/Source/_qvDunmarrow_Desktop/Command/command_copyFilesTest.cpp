@@ -792,14 +792,17 @@ TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
          names("PROJ/p.mov", "input source", "Proj/p.mov")},
     };
     const dmtest::TempDir home;
+    std::filesystem::create_directory(path("card"));
+    // The plan run on a new card, whose tree after the run is kept in the folder kept.
+    const auto runOnNewCard = [&](const std::vector<PlannedUnits>& elements, const std::string& kept) {
+        writeFile(path("plan.json"), planOfElements(elements));
+        return dmtest::ExfatCard::run(path("seed"), path("card"), kept, DM_DESKTOP_EXE,
+                                      {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
+    };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        std::filesystem::create_directory(path("card"));
-        writeFile(path("plan.json"), planOfElements(c.elements));
         const std::string kept = path("kept" + std::to_string(i));
-        const dmtest::ProcessOutput output =
-            dmtest::ExfatCard::run(path("seed"), path("card"), kept, DM_DESKTOP_EXE,
-                                   {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
+        const dmtest::ProcessOutput output = runOnNewCard(c.elements, kept);
 
         EXPECT_EQ(output.exitCode, 251) << c.name << "\n" << output.err;
         EXPECT_EQ(output.out, "") << c.name;
@@ -808,13 +811,11 @@ TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
         EXPECT_EQ(dmtest::folderTree(kept), seed) << c.name;
     }
 
-    writeFile(path("plan.json"),
-              planOfElements({{{on("clip.mov"), on("out/clip.mov")}, {on("b.xmp"), on("out/clip.xmp")}},
-                              {{on("Proj/p.mov"), on("out/P.MOV")}},
-                              {{on("a.mov"), on("Proj/A.mov")}}}));
     const dmtest::ProcessOutput output =
-        dmtest::ExfatCard::run(path("seed"), path("card"), path("copied"), DM_DESKTOP_EXE,
-                               {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
+        runOnNewCard({{{on("clip.mov"), on("out/clip.mov")}, {on("b.xmp"), on("out/clip.xmp")}},
+                      {{on("Proj/p.mov"), on("out/P.MOV")}},
+                      {{on("a.mov"), on("Proj/A.mov")}}},
+                     path("copied"));
 
     ASSERT_EQ(output.exitCode, 0) << output.err;
     EXPECT_EQ(itemOutcomes(readFile(path("result.json")), path("card")),
