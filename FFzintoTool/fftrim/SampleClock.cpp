@@ -1,5 +1,6 @@
 #include "fftrim/SampleClock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <numeric>
@@ -87,8 +88,11 @@ int64_t SampleClock::samplesToWriterFrame(int64_t sample) const {
 }
 
 bool SampleClock::followsGap(const AVFrame* frame) const {
+    // A packet in which no writer's frame begins (the stream's last) has no time of its own: the reader times
+    // it by the packet before, up to that packet's length after its own first sample.
+    const int64_t within = std::max<int64_t>(frame->nb_samples, m_timedLength);
     return m_expected != INT64_MIN && frame->pts != AV_NOPTS_VALUE &&
-           m_expected < samplesOf(frame->pts) - frame->nb_samples - m_tolerance;
+           m_expected < samplesOf(frame->pts) - within - m_tolerance;
 }
 
 AvFramePtr SampleClock::splitAtGap(AVFrame* frame) const {
@@ -138,6 +142,9 @@ int64_t SampleClock::place(const AVFrame* frame) {
         } else if (m_expected != INT64_MIN && std::llabs(m_expected - first) <= 3 * m_tolerance) {
             first = m_expected;
         }
+    }
+    if (frame->pts != AV_NOPTS_VALUE) {
+        m_timedLength = frame->nb_samples;
     }
     m_expected = first == INT64_MIN ? INT64_MIN : first + frame->nb_samples;
     return first;

@@ -19,9 +19,10 @@ struct AVStream;
 // one lies within half a tick of its time. A DVD LPCM packet is timed by the first of the writer's frames
 // that begins inside it, and the samples before that frame continue the packet before: each frame is placed
 // where the one before it ended, from the stream's first frame on, unless its time lies beyond what such a
-// packet can hold (the sound has a gap). The writer's frames have one length, learnt from the packets'
-// times where a tick is finer than a sample: the samples of a packet after a gap that come before the frame
-// its time marks end the writer's frame before the gap (see splitAtGap).
+// packet can hold (the sound has a gap); a packet in which no writer's frame begins (the stream's last) has
+// no time of its own, and the reader times it by the packet before. The writer's frames have one length,
+// learnt from the packets' times where a tick is finer than a sample: the samples of a packet after a gap
+// that come before the frame its time marks end the writer's frame before the gap (see splitAtGap).
 class SampleClock {
 public:
     explicit SampleClock(const AVStream& stream);
@@ -55,7 +56,8 @@ private:
     void learnWriterFrame(int64_t mark, bool anew);
     // The samples from the sample to the next beginning of a writer's frame; 0 when its length is unknown.
     int64_t samplesToWriterFrame(int64_t sample) const;
-    // The frame's time, in samples, lies past what it can hold after the end of the frame placed last.
+    // The frame's time, in samples, lies past what it or the frame placed last with a time can hold after the
+    // end of the frame placed last.
     bool followsGap(const AVFrame* frame) const;
 
     AVRational m_timeBase;
@@ -65,6 +67,8 @@ private:
     int64_t m_tolerance;
     // The end of the frame placed last; INT64_MIN before the first.
     int64_t m_expected = INT64_MIN;
+    // The samples of the frame placed last with a time.
+    int64_t m_timedLength = 0;
     // Frames learnt, the end of the first one (a boundary), and the greatest common divisor of the later
     // frames' lengths (0 until one is known).
     int m_learnt = 0;

@@ -52,6 +52,18 @@ Arguments lpcmVob(const Arguments& sound, const Arguments& audio) {
     return join({kVideo320, sound, {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}, audio});
 }
 
+// The video of LpcmVob with DVD LPCM of these arguments as long as it: a sine and a saw, whose every sample
+// differs from the one before.
+Arguments lpcmSawVob(int seconds, const Arguments& audio) {
+    const std::string length = std::to_string(seconds);
+    return join({kVideo320,
+                 {"-f", "lavfi", "-i",
+                  "aevalsrc=exprs=0.3*sin(n*0.01)+0.2*mod(n\\,977)/977:s=48000:d=" + length, "-t", length},
+                 kMpeg2Gop12,
+                 {"-c:a", "pcm_dvd"},
+                 audio});
+}
+
 // Impulses every kImpulseSpacing samples, halfway between those of impulses(), and one 100 samples before
 // kSoundGapAt, in frames of 480 samples whose times jump by kSoundGap from kSoundGapAt on.
 Arguments gapImpulses() {
@@ -219,6 +231,14 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"lpcm51impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "6"})};
     case Media::LpcmGapImpulseVob:
         return {"lpcmgapimpulse.vob", lpcmVob(gapImpulses(), {"-sample_fmt", "s16", "-ac", "2"})};
+    case Media::LpcmStereoOneSecondVob:
+        return {"lpcmstereo1s.vob", lpcmSawVob(1, {"-sample_fmt", "s16", "-ac", "2"})};
+    case Media::LpcmStereoThreeSecondsVob:
+        return {"lpcmstereo3s.vob", lpcmSawVob(3, {"-sample_fmt", "s16", "-ac", "2"})};
+    case Media::LpcmMonoTwoSecondsVob:
+        return {"lpcmmono2s.vob", lpcmSawVob(2, {"-sample_fmt", "s16"})};
+    case Media::Lpcm24StereoOneSecondVob:
+        return {"lpcm24stereo1s.vob", lpcmSawVob(1, {"-sample_fmt", "s32", "-ac", "2"})};
     case Media::ImpulseMp3:
         return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::AacMkv:

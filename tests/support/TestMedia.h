@@ -84,6 +84,13 @@ enum class Media {
     // kImpulseSpacing apart and one 100 samples before the gap, in the DVD LPCM packet whose time marks the
     // first of the writer's frames after the gap (the packet begins 183 samples before the gap).
     LpcmGapImpulseVob,
+    // The video of LpcmVob as long as DVD LPCM 48 kHz of a sine and a saw (each sample differs from the one
+    // before), in a VOB: 16-bit stereo of 1 s and 3 s, 16-bit mono of 2 s and 24-bit stereo of 1 s. No frame
+    // of the LPCM writer begins in the last LPCM packet of each.
+    LpcmStereoOneSecondVob,
+    LpcmStereoThreeSecondsVob,
+    LpcmMonoTwoSecondsVob,
+    Lpcm24StereoOneSecondVob,
     // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
     // and the encoder's delay (1105 samples) that the decoder drops.
     ImpulseMp3,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <span>
@@ -501,6 +502,85 @@ TEST(AudioCut, DvdLpcmKeepsAGapInTheSound) {
     const std::vector<float> samples = dmtest::decodedAudio(output);
     expectImpulsesAt(dmtest::impulsePositions(samples), expected, "across the gap");
     EXPECT_EQ(static_cast<long>(samples.size()), last - first + 1 + dmtest::kSoundGap);
+}
+
+namespace {
+
+struct LpcmEndMedium {
+    const char* label;
+    Media media;
+    int channels;
+};
+
+struct LpcmEndCase {
+    std::string label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    // The input's first kept sample, or fromPicture().
+    long first;
+    int channels;
+};
+
+// The case's first kept sample: a frame trim's is the one that plays with its first picture, timed as
+// FFmpeg's tools time the pictures of a program stream.
+long lpcmFirstKept(const LpcmEndCase& c) {
+    if (c.first >= 0) {
+        return c.first;
+    }
+    const std::string& input = dmtest::testMedia(c.media);
+    const size_t picture = static_cast<size_t>(-1 - c.first);
+    return dmtest::audioSampleAtTime(input, dmtest::timedPictures(input).at(picture).time);
+}
+
+// The samples of the medium's first audio stream as FFmpeg decodes them, every channel in 32 bits.
+std::string lpcmSampleBytes(const std::string& path) {
+    return dmtest::ffmpegOutput({"-i", path, "-map", "0:a:0", "-f", "s32le", "-"});
+}
+
+} // namespace
+
+// A trim of DVD LPCM to its end holds the input's samples from the cut to its last one, and nothing more: no
+// frame of the writer begins in the stream's last packet, which has no time of its own and is timed by the
+// reader after the packet before, up to that packet's length after its first sample. Taken for a gap, up to
+// 923 samples of silence came before its samples (in 16-bit mono at any length).
+TEST(AudioCut, DvdLpcmTrimmedToItsEndKeepsItsLastSamples) {
+    const LpcmEndMedium media[] = {{"16-bit stereo of 1 s", Media::LpcmStereoOneSecondVob, 2},
+                                   {"16-bit stereo of 3 s", Media::LpcmStereoThreeSecondsVob, 2},
+                                   {"16-bit mono of 2 s", Media::LpcmMonoTwoSecondsVob, 1},
+                                   {"24-bit stereo of 1 s", Media::Lpcm24StereoOneSecondVob, 2}};
+    const StartShape shapes[] = {
+        {"samples from 1000 on", "sample", "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 1000",
+         1000, 0},
+        {"frames from 13 (12) on", "frame", "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13",
+         kFromPicture12, 0},
+    };
+    std::vector<LpcmEndCase> cases;
+    for (const LpcmEndMedium& medium : media) {
+        for (const StartShape& shape : shapes) {
+            cases.push_back({std::string(medium.label) + ", " + shape.label, medium.media, shape.timeMode,
+                             shape.members, "vob", shape.first, medium.channels});
+        }
+    }
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmEndCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const LpcmEndCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(c.channels);
+        const std::string input = lpcmSampleBytes(dmtest::testMedia(c.media));
+        const std::string kept = input.substr(static_cast<size_t>(lpcmFirstKept(c)) * frameBytes);
+        const std::string output = lpcmSampleBytes(outputs[i]);
+        EXPECT_EQ(output.size() / frameBytes, kept.size() / frameBytes) << c.label;
+        const auto differs = std::mismatch(output.begin(), output.end(), kept.begin(), kept.end());
+        EXPECT_TRUE(differs.first == output.end() && differs.second == kept.end())
+            << c.label << ": the samples differ from sample "
+            << static_cast<size_t>(differs.first - output.begin()) / frameBytes;
+    }
 }
 
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the
