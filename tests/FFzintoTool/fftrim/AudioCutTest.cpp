@@ -506,6 +506,104 @@ TEST(AudioCut, DvdLpcmKeepsAGapInTheSound) {
 
 namespace {
 
+struct GapCutCase {
+    const char* label;
+    Media media;
+    const char* extension;
+    // The main stream, and the input's first and last kept samples.
+    int stream;
+    long first;
+    long last;
+    std::vector<dmtest::SoundGap> gaps;
+    // How far an impulse may lie from its place.
+    long slack = kSmearing;
+};
+
+std::string gapCutRequest(const GapCutCase& c, const std::string& output) {
+    return dmtest::requestJson("trim", "sample", dmtest::testMedia(c.media),
+                               "\"OutputFile\": " + dmtest::jsonText(output) +
+                                   ", \"MainStreamIndex\": " + std::to_string(c.stream) +
+                                   ", \"StartMainStreamSampleIndex\": " + std::to_string(c.first) +
+                                   ", \"EndMainStreamSampleIndex\": " + std::to_string(c.last));
+}
+
+// The samples that the gaps put before a decoded sample of the input.
+long gapSamplesBefore(long position, const std::vector<dmtest::SoundGap>& gaps) {
+    long length = 0;
+    for (const dmtest::SoundGap& gap : gaps) {
+        length += position >= gap.at ? gap.length : 0;
+    }
+    return length;
+}
+
+} // namespace
+
+// A gap in the sound of any codec (a jump in its times) stays a gap in a cut across it: silence of its length
+// is encoded, so that each impulse after it keeps its place, and sample indices count the samples decoded
+// (the gap is not counted). The sound after a gap came out early by the gap's length. The silence is encoded
+// a second at most at a time, as often as the gap needs: the sound after a gap of 1.5 s kept its place. A DVD
+// LPCM packet that holds the end of the writer's frame before a gap is split where the writer's frames begin
+// after the gap before it, which need not be a whole number of frames long. Matroska places a frame after a
+// gap off the codec's frame boundaries to within half a millisecond, as its time says.
+TEST(AudioCut, AGapInTheSoundStaysAGap) {
+    const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
+    const long halfMillisecond = 24;
+    const GapCutCase cases[] = {
+        {"AAC in MP4 across gaps of 0.2 s and 1 s, to MOV", Media::AacGapsMp4, "mov", 1, 20000, 100000, gaps},
+        {"AAC in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::AacGapsMkv, "mov", 1, 20000, 100000,
+         gaps, halfMillisecond + kSmearing},
+        {"AC-3 in MPEG-TS across gaps of 0.2 s and 1 s, to MOV", Media::Ac3GapsTs, "mov", 1, 20000, 100000,
+         gaps},
+        {"PCM in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::PcmGapsMkv, "mov", 1, 20000, 100000,
+         gaps, halfMillisecond + kSmearing},
+        {"AAC in M4A across a gap of 1.5 s, to M4A",
+         Media::AacLongGapM4a,
+         "m4a",
+         0,
+         40000,
+         100000,
+         {dmtest::kLongSoundGap}},
+        {"DVD LPCM across a gap of 0.2 s and one of 48 writer's frames, to VOB",
+         Media::LpcmTwoGapsVob,
+         "vob",
+         1,
+         30000,
+         120000,
+         {std::begin(dmtest::kLpcmSoundGaps), std::end(dmtest::kLpcmSoundGaps)}},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, gapCutRequest, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const GapCutCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        std::vector<long> expected;
+        for (const long p : dmtest::impulsePositions(dmtest::decodedAudio(dmtest::testMedia(c.media)))) {
+            if (p >= c.first && p <= c.last) {
+                expected.push_back(p - c.first + gapSamplesBefore(p, c.gaps) -
+                                   gapSamplesBefore(c.first, c.gaps));
+            }
+        }
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        const std::vector<long> found = dmtest::impulsePositions(samples);
+        ASSERT_EQ(found.size(), expected.size()) << c.label;
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_LE(std::labs(found[k] - expected[k]), c.slack)
+                << c.label << ": impulse " << k << " at " << found[k] << " instead of " << expected[k];
+        }
+        // MOV and M4A declare the track's length; a program stream declares none, and its LPCM decodes to it.
+        const long length =
+            std::string(c.extension) == "vob" ? static_cast<long>(samples.size()) : audioDuration(outputs[i]);
+        const long kept =
+            c.last - c.first + 1 + gapSamplesBefore(c.last, c.gaps) - gapSamplesBefore(c.first, c.gaps);
+        EXPECT_LE(std::labs(length - kept), c.slack) << c.label << ": " << length << " samples";
+    }
+}
+
+namespace {
+
 struct LpcmEndMedium {
     const char* label;
     Media media;
@@ -549,7 +647,7 @@ TEST(AudioCut, DvdLpcmTrimmedToItsEndKeepsItsLastSamples) {
     const LpcmEndMedium media[] = {{"16-bit stereo of 1 s", Media::LpcmStereoOneSecondVob, 2},
                                    {"16-bit stereo of 3 s", Media::LpcmStereoThreeSecondsVob, 2},
                                    {"16-bit mono of 2 s", Media::LpcmMonoTwoSecondsVob, 1},
-                                   {"24-bit stereo of 1 s", Media::Lpcm24StereoOneSecondVob, 2}};
+                                   {"24-bit stereo of 4 s", Media::Lpcm24StereoImpulseVob, 2}};
     const StartShape shapes[] = {
         {"samples from 1000 on", "sample", "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 1000",
          1000, 0},
@@ -567,13 +665,17 @@ TEST(AudioCut, DvdLpcmTrimmedToItsEndKeepsItsLastSamples) {
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmEndCase>, outputs);
     ASSERT_EQ(run.code, 0);
+    // Each medium's samples, decoded once for both its cases.
+    std::map<Media, std::string> inputs;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const LpcmEndCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
             << c.label;
+        if (inputs.count(c.media) == 0) {
+            inputs[c.media] = lpcmSampleBytes(dmtest::testMedia(c.media));
+        }
         const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(c.channels);
-        const std::string input = lpcmSampleBytes(dmtest::testMedia(c.media));
-        const std::string kept = input.substr(static_cast<size_t>(lpcmFirstKept(c)) * frameBytes);
+        const std::string kept = inputs[c.media].substr(static_cast<size_t>(lpcmFirstKept(c)) * frameBytes);
         const std::string output = lpcmSampleBytes(outputs[i]);
         EXPECT_EQ(output.size() / frameBytes, kept.size() / frameBytes) << c.label;
         const auto differs = std::mismatch(output.begin(), output.end(), kept.begin(), kept.end());
