@@ -1,6 +1,8 @@
 #include "support/DecodedMedia.h"
 #include "support/EngineRun.h"
+#include "support/FileContent.h"
 #include "support/MediaProbe.h"
+#include "support/ProgramStream.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 
@@ -478,6 +480,27 @@ TEST(AudioCut, TwentyBitDvdLpcmComesOutAs24BitHoldingItsSamples) {
     };
     const size_t bytesPerSample = 2 * sizeof(int32_t);
     EXPECT_TRUE(samplesOf(output) == samplesOf(input).substr(30000 * bytesPerSample, 48000 * bytesPerSample));
+}
+
+// A program stream's packs declare the rate of the multiplex from the bit rates of the streams it carries: a
+// 20-bit DVD LPCM trim's declare the bit rate of the 24-bit LPCM that the encoder writes, so that the rate
+// covers the bytes the packs carry each second (taken from the 20-bit input, it fell 15% short of them).
+TEST(AudioCut, TwentyBitDvdLpcmTrimDeclaresTheMultiplexRateOfItsSound) {
+    const dmtest::TempDir dir;
+    const std::string output = dir.file("out.vob");
+    const dmtest::EngineRun run =
+        cutDvdLpcmSamples(dmtest::testMedia(Media::Lpcm20ImpulseVob), output, 0, 47999);
+    ASSERT_EQ(run.code, 0);
+    ASSERT_EQ(dmtest::memberTexts(run.result(0), "Error"), std::vector<std::string>{});
+    const std::string bytes = dmtest::readFile(output);
+    const std::vector<int> rates = dmtest::packMuxRates(bytes);
+    ASSERT_FALSE(rates.empty());
+    EXPECT_EQ(std::count(rates.begin(), rates.end(), rates.front()), static_cast<long>(rates.size()));
+    // One second of sound; the rate counts 50 bytes a second, and the writer adds 5% and 10 kbit/s to the
+    // streams' bit rates for the headers.
+    const long carried = static_cast<long>(bytes.size());
+    EXPECT_GE(rates.front() * 50L, carried);
+    EXPECT_LE(rates.front() * 50L, carried * 11 / 10);
 }
 
 // The sample indices of DVD LPCM count its decoded samples; a cut across a gap in its sound keeps the gap,
