@@ -390,6 +390,14 @@ void runFfmpeg(const std::vector<std::string>& args) {
     ffmpegOutput(args);
 }
 
+long gapSamplesBefore(long sample, const std::vector<SoundGap>& gaps) {
+    long length = 0;
+    for (const SoundGap& gap : gaps) {
+        length += sample >= gap.at ? gap.length : 0;
+    }
+    return length;
+}
+
 const std::string& testMedia(Media kind) {
     static const TempDir folder;
     static std::map<Media, std::string> made;

@@ -153,6 +153,8 @@ struct SoundGap {
     long at = 0;
     long length = 0;
 };
+// The samples that the gaps put before a decoded sample of their medium.
+long gapSamplesBefore(long sample, const std::vector<SoundGap>& gaps);
 // The gaps of AacGapsMp4, AacGapsMkv, Ac3GapsTs and PcmGapsMkv: the packets of the sound that begin "at"
 // samples or more after the stream's start in the medium copied were moved later by "length". Counted in the
 // decoded samples of the copy, each gap lies less than 2100 samples after "at" (a codec frame, and the AAC

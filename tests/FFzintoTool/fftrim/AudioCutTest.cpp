@@ -550,15 +550,6 @@ std::string gapCutRequest(const GapCutCase& c, const std::string& output) {
                                    ", \"EndMainStreamSampleIndex\": " + std::to_string(c.last));
 }
 
-// The samples that the gaps put before a decoded sample of the input.
-long gapSamplesBefore(long position, const std::vector<dmtest::SoundGap>& gaps) {
-    long length = 0;
-    for (const dmtest::SoundGap& gap : gaps) {
-        length += position >= gap.at ? gap.length : 0;
-    }
-    return length;
-}
-
 } // namespace
 
 // A gap in the sound of any codec (a jump in its times) stays a gap in a cut across it: silence of its length
@@ -605,8 +596,8 @@ TEST(AudioCut, AGapInTheSoundStaysAGap) {
         std::vector<long> expected;
         for (const long p : dmtest::impulsePositions(dmtest::decodedAudio(dmtest::testMedia(c.media)))) {
             if (p >= c.first && p <= c.last) {
-                expected.push_back(p - c.first + gapSamplesBefore(p, c.gaps) -
-                                   gapSamplesBefore(c.first, c.gaps));
+                expected.push_back(p - c.first + dmtest::gapSamplesBefore(p, c.gaps) -
+                                   dmtest::gapSamplesBefore(c.first, c.gaps));
             }
         }
         const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
@@ -619,8 +610,8 @@ TEST(AudioCut, AGapInTheSoundStaysAGap) {
         // MOV and M4A declare the track's length; a program stream declares none, and its LPCM decodes to it.
         const long length =
             std::string(c.extension) == "vob" ? static_cast<long>(samples.size()) : audioDuration(outputs[i]);
-        const long kept =
-            c.last - c.first + 1 + gapSamplesBefore(c.last, c.gaps) - gapSamplesBefore(c.first, c.gaps);
+        const long kept = c.last - c.first + 1 + dmtest::gapSamplesBefore(c.last, c.gaps) -
+                          dmtest::gapSamplesBefore(c.first, c.gaps);
         EXPECT_LE(std::labs(length - kept), c.slack) << c.label << ": " << length << " samples";
     }
 }

@@ -718,23 +718,14 @@ struct ImpulsesAfterPicture {
     long end = 0;
 };
 
-// The samples that the gaps before a decoded sample put before it.
-long gapsBefore(long position, const std::vector<dmtest::SoundGap>& gaps) {
-    long length = 0;
-    for (const dmtest::SoundGap& gap : gaps) {
-        length += position >= gap.at ? gap.length : 0;
-    }
-    return length;
-}
-
 ImpulsesAfterPicture impulsesAfter(const std::string& path, double pictureTime,
                                    const std::vector<dmtest::SoundGap>& gaps = {}) {
     const std::vector<float> samples = dmtest::decodedAudio(path);
     ImpulsesAfterPicture found;
     found.begin = std::lround((dmtest::audioStartTime(path) - pictureTime) * 48000);
-    found.end = found.begin + static_cast<long>(samples.size()) + gapsBefore(LONG_MAX, gaps);
+    found.end = found.begin + static_cast<long>(samples.size()) + dmtest::gapSamplesBefore(LONG_MAX, gaps);
     for (const long position : dmtest::impulsePositions(samples)) {
-        found.impulses.push_back(found.begin + position + gapsBefore(position, gaps));
+        found.impulses.push_back(found.begin + position + dmtest::gapSamplesBefore(position, gaps));
     }
     return found;
 }
