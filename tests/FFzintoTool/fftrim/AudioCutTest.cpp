@@ -555,10 +555,10 @@ std::string gapCutRequest(const GapCutCase& c, const std::string& output) {
 // A gap in the sound of any codec (a jump in its times) stays a gap in a cut across it: silence of its length
 // is encoded, so that each impulse after it keeps its place, and sample indices count the samples decoded
 // (the gap is not counted). The sound after a gap came out early by the gap's length. The silence is encoded
-// a second at most at a time, as often as the gap needs: the sound after a gap of 1.5 s kept its place. A DVD
-// LPCM packet that holds the end of the writer's frame before a gap is split where the writer's frames begin
-// after the gap before it, which need not be a whole number of frames long. Matroska places a frame after a
-// gap off the codec's frame boundaries to within half a millisecond, as its time says.
+// a second at most at a time, as often as the gap needs: the sound after a gap of 1.5 s kept its place. At a
+// second gap in DVD LPCM, the packet that holds the end of the writer's frame before it is split where the
+// writer's frames begin as learnt after the first gap, which is no whole number of frames long. Matroska
+// places a frame after a gap off the codec's frame boundaries to within half a millisecond, as its time says.
 TEST(AudioCut, AGapInTheSoundStaysAGap) {
     const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
     const long halfMillisecond = 24;
