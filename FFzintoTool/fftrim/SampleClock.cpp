@@ -1,5 +1,6 @@
 #include "fftrim/SampleClock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <numeric>
@@ -87,8 +88,11 @@ int64_t SampleClock::samplesToWriterFrame(int64_t sample) const {
 }
 
 bool SampleClock::followsGap(const AVFrame* frame) const {
+    // A packet in which no writer's frame begins (the stream's last) has no time of its own: the reader times
+    // it by the packet before, up to that packet's length after its own first sample.
+    const int64_t within = std::max<int64_t>(frame->nb_samples, m_timedLength);
     return m_expected != INT64_MIN && frame->pts != AV_NOPTS_VALUE &&
-           m_expected < samplesOf(frame->pts) - frame->nb_samples - m_tolerance;
+           m_expected < samplesOf(frame->pts) - within - m_tolerance;
 }
 
 AvFramePtr SampleClock::splitAtGap(AVFrame* frame) const {
@@ -120,25 +124,60 @@ AvFramePtr SampleClock::splitAtGap(AVFrame* frame) const {
 }
 
 int64_t SampleClock::place(const AVFrame* frame) {
-    int64_t first = frame->pts != AV_NOPTS_VALUE ? samplesOf(frame->pts) : m_expected;
-    // The frame's time marks a sample less than one frame after its first, unless the sound has a gap.
-    if (m_countsFromFirstFrame && frame->pts != AV_NOPTS_VALUE) {
-        const bool follows =
-            m_expected != INT64_MIN && !followsGap(frame) && m_expected <= first + m_tolerance;
-        learnWriterFrame(first, !follows);
-        if (follows) {
-            first = m_expected;
-        }
-    }
-    if (coarse() && frame->pts != AV_NOPTS_VALUE) {
-        const int64_t boundary = nearestBoundary(first);
-        if (boundary != INT64_MIN && std::llabs(boundary - first) <= m_tolerance) {
-            first = boundary;
-            // FFmpeg's tools count on from the frame before while its time lies within one and a half ticks.
-        } else if (m_expected != INT64_MIN && std::llabs(m_expected - first) <= 3 * m_tolerance) {
-            first = m_expected;
-        }
+    int64_t first = m_expected;
+    m_afterGap = false;
+    if (frame->pts != AV_NOPTS_VALUE) {
+        first = placeTimed(frame);
+        m_timedLength = frame->nb_samples;
     }
     m_expected = first == INT64_MIN ? INT64_MIN : first + frame->nb_samples;
     return first;
+}
+
+bool SampleClock::placedAfterGap() const {
+    return m_afterGap;
+}
+
+int64_t SampleClock::placeTimed(const AVFrame* frame) {
+    if (m_countsFromFirstFrame) {
+        m_afterGap = followsGap(frame);
+        return snapped(writerPacketStart(frame, m_afterGap));
+    }
+    const int64_t first = snapped(samplesOf(frame->pts));
+    m_afterGap = m_expected != INT64_MIN && first - m_expected > countsOnWithin() && endsPastFollowing(frame);
+    return first;
+}
+
+int64_t SampleClock::writerPacketStart(const AVFrame* frame, bool afterGap) {
+    const int64_t time = samplesOf(frame->pts);
+    // The packet's time marks a sample less than one frame after its first, unless the sound has a gap.
+    const bool follows = m_expected != INT64_MIN && !afterGap && m_expected <= time + m_tolerance;
+    learnWriterFrame(time, !follows);
+    return follows ? m_expected : time;
+}
+
+bool SampleClock::endsPastFollowing(const AVFrame* frame) const {
+    if (frame->pkt_duration <= 0) {
+        return true;
+    }
+    return samplesOf(frame->pts + frame->pkt_duration) - (m_expected + frame->nb_samples) > countsOnWithin();
+}
+
+int64_t SampleClock::snapped(int64_t first) const {
+    if (!coarse()) {
+        return first;
+    }
+    const int64_t boundary = nearestBoundary(first);
+    if (boundary != INT64_MIN && std::llabs(boundary - first) <= m_tolerance) {
+        return boundary;
+    }
+    // FFmpeg's tools count on from the frame before while its time lies within one and a half ticks.
+    if (m_expected != INT64_MIN && std::llabs(m_expected - first) <= countsOnWithin()) {
+        return m_expected;
+    }
+    return first;
+}
+
+int64_t SampleClock::countsOnWithin() const {
+    return 3 * m_tolerance;
 }

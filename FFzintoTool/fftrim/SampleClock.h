@@ -16,12 +16,15 @@ struct AVStream;
 // it is coarser (Matroska, WebM and FLV count milliseconds, AVI whole packets), the time is rounded and
 // only places the frame within half a tick: a frame is then placed where the frame before it ended, or
 // on the frame boundaries of the stream's beginning (whole codec frames from its second frame on), where
-// one lies within half a tick of its time. A DVD LPCM packet is timed by the first of the writer's frames
-// that begins inside it, and the samples before that frame continue the packet before: each frame is placed
-// where the one before it ended, from the stream's first frame on, unless its time lies beyond what such a
-// packet can hold (the sound has a gap). The writer's frames have one length, learnt from the packets'
-// times where a tick is finer than a sample: the samples of a packet after a gap that come before the frame
-// its time marks end the writer's frame before the gap (see splitAtGap).
+// one lies within half a tick of its time. A frame whose time, and the end of its packet, lie more than one
+// and a half ticks past where it would follow the frame before lies after a gap in the sound, which no
+// samples fill (see placedAfterGap). A DVD LPCM packet is timed by the first of the writer's frames that
+// begins inside it, and the samples before that frame continue the packet before: each frame is placed where
+// the one before it ended, from the stream's first frame on, unless its time lies beyond what such a packet
+// can hold (the sound has a gap); a packet in which no writer's frame begins (the stream's last) has no time
+// of its own, and the reader times it by the packet before. The writer's frames have one length, learnt from
+// the packets' times where a tick is finer than a sample: the samples of a packet after a gap that come
+// before the frame its time marks end the writer's frame before the gap (see splitAtGap).
 class SampleClock {
 public:
     explicit SampleClock(const AVStream& stream);
@@ -44,8 +47,29 @@ public:
     void restart();
     // The frame's first sample; the frame after it is expected where it ends.
     int64_t place(const AVFrame* frame);
+    // The frame placed last lies after a gap in the sound: a DVD LPCM packet's time lies past what it can
+    // hold after the end of the frame before; another frame's time, and the end its packet's duration gives
+    // it, lie past where it would begin and end after the frame before by more than the stream's times stray
+    // without a gap (see countsOnWithin).
+    bool placedAfterGap() const;
 
 private:
+    // The first sample of a frame that has a time.
+    int64_t placeTimed(const AVFrame* frame);
+    // The first sample of a DVD LPCM packet, which follows the frame before unless it lies after a gap;
+    // learns the writer's frames from its time.
+    int64_t writerPacketStart(const AVFrame* frame, bool afterGap);
+    // Where the stream's times are coarser than a sample, the frame boundary or the end of the frame before
+    // that a frame's rounded first sample stands for; else that sample.
+    int64_t snapped(int64_t first) const;
+    // How far past the end of the frame before a frame's time may lie and still follow it: one and a half
+    // ticks and the sample the rounding adds; a frame further on lies after a gap.
+    int64_t countsOnWithin() const;
+    // The end that its packet's duration gives the frame lies further past where it ends after the frame
+    // placed last than countsOnWithin; true where the duration is unknown. A reader may time a frame by the
+    // end of its packet, moving its time and not its end: FFmpeg's Ogg reader times Vorbis so where the block
+    // size changes.
+    bool endsPastFollowing(const AVFrame* frame) const;
     // A time of the stream in samples, rounded to the nearest.
     int64_t samplesOf(int64_t time) const;
     // The boundary nearest the sample, or INT64_MIN when no boundary is known.
@@ -55,7 +79,8 @@ private:
     void learnWriterFrame(int64_t mark, bool anew);
     // The samples from the sample to the next beginning of a writer's frame; 0 when its length is unknown.
     int64_t samplesToWriterFrame(int64_t sample) const;
-    // The frame's time, in samples, lies past what it can hold after the end of the frame placed last.
+    // The frame's time, in samples, lies past what it or the frame placed last with a time can hold after the
+    // end of the frame placed last.
     bool followsGap(const AVFrame* frame) const;
 
     AVRational m_timeBase;
@@ -65,6 +90,10 @@ private:
     int64_t m_tolerance;
     // The end of the frame placed last; INT64_MIN before the first.
     int64_t m_expected = INT64_MIN;
+    // The frame placed last lies after a gap.
+    bool m_afterGap = false;
+    // The samples of the frame placed last with a time.
+    int64_t m_timedLength = 0;
     // Frames learnt, the end of the first one (a boundary), and the greatest common divisor of the later
     // frames' lengths (0 until one is known).
     int m_learnt = 0;

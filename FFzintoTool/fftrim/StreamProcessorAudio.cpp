@@ -161,7 +161,7 @@ bool Audio::encodeFrame(AVFrame* frame) {
 }
 
 bool Audio::keepGapBefore(const AVFrame* frame) {
-    if (!clock.countsFromFirstFrame()) {
+    if (!clock.placedAfterGap()) {
         return false;
     }
     bool written = false;

@@ -16,6 +16,8 @@ constexpr uint8_t kPrivateStream1 = 0xBD;
 constexpr uint8_t kPaddingStream = 0xBE;
 // An MPEG-2 pack header without its stuffing, and a PES packet's start code, stream id and length.
 constexpr size_t kPackHeaderSize = 14;
+// Where a pack header's 22 bits of multiplex rate begin, followed by two marker bits.
+constexpr size_t kMuxRateOffset = 10;
 constexpr size_t kPacketHeaderSize = 6;
 // Where an MPEG-2 PES header's fields begin, after its two flag bytes and the fields' length.
 constexpr size_t kPesFieldsOffset = 9;
@@ -159,6 +161,18 @@ std::string withTwentyBitLpcm(const std::string& programStream) {
     }
     result.append(programStream, copied, std::string::npos);
     return result;
+}
+
+std::vector<int> packMuxRates(const std::string& programStream) {
+    std::vector<int> rates;
+    for (size_t offset = 0; offset < programStream.size(); offset += unitSize(programStream, offset)) {
+        if (byteAt(programStream, offset + 3) == kPackStart) {
+            const size_t at = offset + kMuxRateOffset;
+            rates.push_back(byteAt(programStream, at) << 14 | byteAt(programStream, at + 1) << 6 |
+                            byteAt(programStream, at + 2) >> 2);
+        }
+    }
+    return rates;
 }
 
 } // namespace dmtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace dmtest {
 
@@ -10,5 +11,9 @@ namespace dmtest {
 // says 20 bits, and each PES packet keeps its PTS and holds the same samples as before, the pack padded to
 // its size. FFmpeg's DVD LPCM encoder writes 16 and 24 bits only.
 std::string withTwentyBitLpcm(const std::string& programStream);
+
+// The multiplex rate that each pack header of an MPEG-2 program stream declares, in units of 50 bytes per
+// second, in order.
+std::vector<int> packMuxRates(const std::string& programStream);
 
 } // namespace dmtest

@@ -1,12 +1,12 @@
 #include "support/SideDataMedia.h"
 
+#include "support/MediaCopy.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <stdexcept>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,28 +30,6 @@ SideData taken(AVPacketSideDataType type, void* data, size_t size) {
     av_free(data);
     return piece;
 }
-
-// Fails with FFmpeg's text of the error.
-void check(int ret, const std::string& what) {
-    if (ret < 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(ret, text, sizeof(text));
-        throw std::runtime_error(what + ": " + text);
-    }
-}
-
-struct InputClose {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct OutputFree {
-    void operator()(AVFormatContext* context) const {
-        avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 void addSideData(AVStream* stream, const std::vector<SideData>& added) {
     for (const SideData& piece : added) {
@@ -124,37 +102,15 @@ SideData topBottom() {
 
 void copyWithVideoSideData(const std::string& input, const std::string& output,
                            const std::vector<SideData>& added) {
-    AVFormatContext* opened = nullptr;
-    check(avformat_open_input(&opened, input.c_str(), nullptr, nullptr), "open " + input);
-    const std::unique_ptr<AVFormatContext, InputClose> in(opened);
-    check(avformat_find_stream_info(in.get(), nullptr), "read " + input);
-    AVFormatContext* created = nullptr;
-    check(avformat_alloc_output_context2(&created, nullptr, nullptr, output.c_str()), "create " + output);
-    const std::unique_ptr<AVFormatContext, OutputFree> out(created);
-    const int video = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    for (unsigned i = 0; i < in->nb_streams; ++i) {
-        const AVStream* from = in->streams[i];
-        AVStream* to = avformat_new_stream(out.get(), nullptr);
-        if (to == nullptr) {
-            throw std::bad_alloc();
+    bool videoSeen = false;
+    MediaCopyChanges changes;
+    changes.stream = [&](const AVStream& from, AVStream& to) {
+        if (from.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !videoSeen) {
+            addSideData(&to, added);
+            videoSeen = true;
         }
-        check(avcodec_parameters_copy(to->codecpar, from->codecpar), "copy stream");
-        to->codecpar->codec_tag = 0;
-        to->time_base = from->time_base;
-        if (static_cast<int>(i) == video) {
-            addSideData(to, added);
-        }
-    }
-    check(avio_open(&out->pb, output.c_str(), AVIO_FLAG_WRITE), "open " + output);
-    check(avformat_write_header(out.get(), nullptr), "write the header of " + output);
-    const std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    while (av_read_frame(in.get(), packet.get()) >= 0) {
-        const int index = packet->stream_index;
-        av_packet_rescale_ts(packet.get(), in->streams[index]->time_base, out->streams[index]->time_base);
-        packet->pos = -1;
-        check(av_interleaved_write_frame(out.get(), packet.get()), "write " + output);
-    }
-    check(av_write_trailer(out.get()), "end " + output);
+    };
+    copyMedium(input, output, changes);
 }
 
 std::vector<std::string> describeSideData(const AVStream& stream) {

@@ -1,6 +1,7 @@
 #include "support/TestMedia.h"
 
 #include "support/FileContent.h"
+#include "support/MediaCopy.h"
 #include "support/ProcessRunner.h"
 #include "support/ProgramStream.h"
 #include "support/TempDir.h"
@@ -8,9 +9,15 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
+}
 
 namespace dmtest {
 
@@ -52,19 +59,35 @@ Arguments lpcmVob(const Arguments& sound, const Arguments& audio) {
     return join({kVideo320, sound, {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}, audio});
 }
 
+// The video of LpcmVob with DVD LPCM of these arguments as long as it: a sine and a saw, whose every sample
+// differs from the one before.
+Arguments lpcmSawVob(int seconds, const Arguments& audio) {
+    const std::string length = std::to_string(seconds);
+    return join({kVideo320,
+                 {"-f", "lavfi", "-i",
+                  "aevalsrc=exprs=0.3*sin(n*0.01)+0.2*mod(n\\,977)/977:s=48000:d=" + length, "-t", length},
+                 kMpeg2Gop12,
+                 {"-c:a", "pcm_dvd"},
+                 audio});
+}
+
 // Impulses every kImpulseSpacing samples, halfway between those of impulses(), and one 100 samples before
-// kSoundGapAt, in frames of 480 samples whose times jump by kSoundGap from kSoundGapAt on.
-Arguments gapImpulses() {
+// each gap, in frames of 480 samples whose times jump by each gap's length from its sample on.
+Arguments gapImpulses(int seconds, std::initializer_list<SoundGap> gaps) {
     const std::string spacing = std::to_string(kImpulseSpacing);
+    std::string impulseAt =
+        "eq(mod(n\\," + spacing + ")\\," + std::to_string(kFirstImpulse + kImpulseSpacing / 2) + ")";
+    std::string times = "PTS";
+    for (const SoundGap& gap : gaps) {
+        impulseAt += "+eq(n\\," + std::to_string(gap.at - 100) + ")";
+        times += "+if(gte(PTS\\," + std::to_string(gap.at) + ")\\," + std::to_string(gap.length) + "\\,0)";
+    }
     return {"-f",
             "lavfi",
             "-i",
-            "aevalsrc=exprs=if(eq(mod(n\\," + spacing + ")\\," +
-                std::to_string(kFirstImpulse + kImpulseSpacing / 2) + ")+eq(n\\," +
-                std::to_string(kSoundGapAt - 100) + ")\\,0.8\\,0):s=48000:d=4:n=480",
+            "aevalsrc=exprs=if(" + impulseAt + "\\,0.8\\,0):s=48000:d=" + std::to_string(seconds) + ":n=480",
             "-af",
-            "asetpts='PTS+if(gte(PTS\\," + std::to_string(kSoundGapAt) + ")\\," + std::to_string(kSoundGap) +
-                "\\,0)'"};
+            "asetpts='" + times + "'"};
 }
 
 // The impulses of impulses() and those of kImpulsesAfterCut.
@@ -218,7 +241,17 @@ std::pair<std::string, Arguments> recipe(Media kind) {
     case Media::Lpcm51ImpulseVob:
         return {"lpcm51impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "6"})};
     case Media::LpcmGapImpulseVob:
-        return {"lpcmgapimpulse.vob", lpcmVob(gapImpulses(), {"-sample_fmt", "s16", "-ac", "2"})};
+        return {"lpcmgapimpulse.vob",
+                lpcmVob(gapImpulses(4, {{kSoundGapAt, kSoundGap}}), {"-sample_fmt", "s16", "-ac", "2"})};
+    case Media::LpcmTwoGapsVob:
+        return {"lpcmtwogaps.vob", lpcmVob(gapImpulses(3, {kLpcmSoundGaps[0], kLpcmSoundGaps[1]}),
+                                           {"-sample_fmt", "s16", "-ac", "2"})};
+    case Media::LpcmStereoOneSecondVob:
+        return {"lpcmstereo1s.vob", lpcmSawVob(1, {"-sample_fmt", "s16", "-ac", "2"})};
+    case Media::LpcmStereoThreeSecondsVob:
+        return {"lpcmstereo3s.vob", lpcmSawVob(3, {"-sample_fmt", "s16", "-ac", "2"})};
+    case Media::LpcmMonoTwoSecondsVob:
+        return {"lpcmmono2s.vob", lpcmSawVob(2, {"-sample_fmt", "s16"})};
     case Media::ImpulseMp3:
         return {"impulse.mp3", join({impulses(3), {"-c:a", "libmp3lame", "-b:a", "128k"}})};
     case Media::AacMkv:
@@ -257,6 +290,17 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"impulse.eac3", join({impulses(2), {"-c:a", "eac3"}})};
     case Media::ImpulseMp2:
         return {"impulse.mp2", join({impulses(2), {"-c:a", "mp2"}})};
+    case Media::Ac3ImpulseTs:
+        return {"ac3impulse.ts", join({kVideo320, impulses(3), {"-t", "3"}, kGop12, {"-c:a", "ac3"}})};
+    case Media::PcmImpulseMkv:
+        return {"pcmimpulse.mkv", join({kVideo320, impulses(3), {"-t", "3"}, kGop12, {"-c:a", "pcm_s16le"}})};
+    case Media::AacGapsMp4:
+    case Media::AacGapsMkv:
+    case Media::Ac3GapsTs:
+    case Media::PcmGapsMkv:
+    case Media::AacLongGapM4a:
+        throw std::logic_error(
+            "media with gaps in their sound are copied from others, not made by the ffmpeg tool");
     case Media::VariableRateMov:
         return {"vfr.mov", join({kVideo320,
                                  {"-t", "2", "-vf", "setpts='if(lt(N,25),N,2*N-25)/(25*TB)'", "-fps_mode",
@@ -264,6 +308,56 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                  kGop12})};
     }
     throw std::logic_error("unknown media kind");
+}
+
+// A medium with gaps in its sound: the medium it is copied from, its name and the gaps.
+struct GapsCopy {
+    Media source;
+    const char* name;
+    std::vector<SoundGap> gaps;
+};
+
+std::optional<GapsCopy> gapsCopy(Media kind) {
+    const std::vector<SoundGap> gaps(std::begin(kSoundGaps), std::end(kSoundGaps));
+    switch (kind) {
+    case Media::AacGapsMp4:
+        return GapsCopy{Media::ImpulseMov, "aacgaps.mp4", gaps};
+    case Media::AacGapsMkv:
+        return GapsCopy{Media::ImpulseMov, "aacgaps.mkv", gaps};
+    case Media::Ac3GapsTs:
+        return GapsCopy{Media::Ac3ImpulseTs, "ac3gaps.ts", gaps};
+    case Media::PcmGapsMkv:
+        return GapsCopy{Media::PcmImpulseMkv, "pcmgaps.mkv", gaps};
+    case Media::AacLongGapM4a:
+        return GapsCopy{Media::ImpulseM4a, "aaclonggap.m4a", {kLongSoundGap}};
+    default:
+        return std::nullopt;
+    }
+}
+
+// Copies every stream of the medium, the packets of its sound moved later by the length of each gap whose
+// sample (counted from the stream's start) they begin at or after.
+void copyWithSoundGaps(const std::string& input, const std::string& output,
+                       const std::vector<SoundGap>& gaps) {
+    MediaCopyChanges changes;
+    changes.packet = [&gaps](const AVStream& stream, AVPacket& packet) {
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO || packet.pts == AV_NOPTS_VALUE) {
+            return;
+        }
+        const AVRational sample{1, stream.codecpar->sample_rate};
+        const int64_t start = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
+        int64_t moved = 0;
+        for (const SoundGap& gap : gaps) {
+            if (packet.pts - start >= av_rescale_q(gap.at, sample, stream.time_base)) {
+                moved += av_rescale_q(gap.length, sample, stream.time_base);
+            }
+        }
+        packet.pts += moved;
+        if (packet.dts != AV_NOPTS_VALUE) {
+            packet.dts += moved;
+        }
+    };
+    copyMedium(input, output, changes);
 }
 
 std::string programPath(const std::string& name) {
@@ -296,6 +390,14 @@ void runFfmpeg(const std::vector<std::string>& args) {
     ffmpegOutput(args);
 }
 
+long gapSamplesBefore(long sample, const std::vector<SoundGap>& gaps) {
+    long length = 0;
+    for (const SoundGap& gap : gaps) {
+        length += sample >= gap.at ? gap.length : 0;
+    }
+    return length;
+}
+
 const std::string& testMedia(Media kind) {
     static const TempDir folder;
     static std::map<Media, std::string> made;
@@ -306,6 +408,11 @@ const std::string& testMedia(Media kind) {
     if (kind == Media::Lpcm20ImpulseVob) {
         const std::string path = folder.file("lpcm20impulse.vob");
         writeFile(path, withTwentyBitLpcm(readFile(testMedia(Media::Lpcm24StereoImpulseVob))));
+        return made.emplace(kind, path).first->second;
+    }
+    if (const std::optional<GapsCopy> copy = gapsCopy(kind)) {
+        const std::string path = folder.file(copy->name);
+        copyWithSoundGaps(testMedia(copy->source), path, copy->gaps);
         return made.emplace(kind, path).first->second;
     }
     auto [name, args] = recipe(kind);

@@ -84,6 +84,15 @@ enum class Media {
     // kImpulseSpacing apart and one 100 samples before the gap, in the DVD LPCM packet whose time marks the
     // first of the writer's frames after the gap (the packet begins 183 samples before the gap).
     LpcmGapImpulseVob,
+    // The same with two gaps in the sound (kLpcmSoundGaps): 0.2 s, not a whole number of the LPCM writer's
+    // frames of 502 samples, and 48 of those frames; one impulse lies 100 samples before each gap.
+    LpcmTwoGapsVob,
+    // The video of LpcmVob as long as DVD LPCM 48 kHz of a sine and a saw (each sample differs from the one
+    // before), in a VOB: 16-bit stereo of 1 s and 3 s, and 16-bit mono of 2 s. No frame of the LPCM writer
+    // begins in the last LPCM packet of each (nor in that of Lpcm24StereoImpulseVob).
+    LpcmStereoOneSecondVob,
+    LpcmStereoThreeSecondsVob,
+    LpcmMonoTwoSecondsVob,
     // The impulses of ImpulseMov, 3 s, in MP3 at 128 kbit/s, whose Info tag declares its frames, its bytes
     // and the encoder's delay (1105 samples) that the decoder drops.
     ImpulseMp3,
@@ -113,6 +122,19 @@ enum class Media {
     ImpulseAc3,
     ImpulseEac3,
     ImpulseMp2,
+    // The video of ImpulseMov with the impulses of ImpulseMov in AC-3 in MPEG-TS, and in 16-bit PCM in
+    // Matroska.
+    Ac3ImpulseTs,
+    PcmImpulseMkv,
+    // ImpulseMov copied into MP4 and into Matroska, Ac3ImpulseTs and PcmImpulseMkv copied, each with the gaps
+    // of kSoundGaps in its sound (0.2 s, then 1 s).
+    AacGapsMp4,
+    AacGapsMkv,
+    Ac3GapsTs,
+    PcmGapsMkv,
+    // ImpulseM4a copied with the gap of kLongSoundGap (1.5 s) in its sound, whose first packet after the gap
+    // holds an impulse.
+    AacLongGapM4a,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.
@@ -124,6 +146,25 @@ constexpr int kImpulsesAfterCut[] = {23045, 23340};
 // Where the sound of LpcmGapImpulseVob has its gap, and how long it is, in samples.
 constexpr int kSoundGapAt = 144000;
 constexpr int kSoundGap = 9600;
+
+// A gap in the sound of a medium: its samples from the one at "at" on (counted from its first decoded sample)
+// lie "length" samples later than the ones before them.
+struct SoundGap {
+    long at = 0;
+    long length = 0;
+};
+// The samples that the gaps put before a decoded sample of their medium.
+long gapSamplesBefore(long sample, const std::vector<SoundGap>& gaps);
+// The gaps of AacGapsMp4, AacGapsMkv, Ac3GapsTs and PcmGapsMkv: the packets of the sound that begin "at"
+// samples or more after the stream's start in the medium copied were moved later by "length". Counted in the
+// decoded samples of the copy, each gap lies less than 2100 samples after "at" (a codec frame, and the AAC
+// priming that Matroska does not hide), more than 1400 samples from the impulses around it.
+constexpr SoundGap kSoundGaps[] = {{26200, 9600}, {59800, 48000}};
+// The gap of AacLongGapM4a: 1.5 s before the AAC packet that begins at sample 57344 and holds the impulse at
+// sample 57700.
+constexpr SoundGap kLongSoundGap = {56832, 72000};
+// The gaps of LpcmTwoGapsVob.
+constexpr SoundGap kLpcmSoundGaps[] = {{48000, 9600}, {96000, 24096}};
 
 // The file of that kind, made on its first use in this test program.
 const std::string& testMedia(Media kind);

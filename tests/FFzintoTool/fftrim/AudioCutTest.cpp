@@ -1,11 +1,14 @@
 #include "support/DecodedMedia.h"
 #include "support/EngineRun.h"
+#include "support/FileContent.h"
 #include "support/MediaProbe.h"
+#include "support/ProgramStream.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <span>
@@ -479,6 +482,27 @@ TEST(AudioCut, TwentyBitDvdLpcmComesOutAs24BitHoldingItsSamples) {
     EXPECT_TRUE(samplesOf(output) == samplesOf(input).substr(30000 * bytesPerSample, 48000 * bytesPerSample));
 }
 
+// A program stream's packs declare the rate of the multiplex from the bit rates of the streams it carries: a
+// 20-bit DVD LPCM trim's declare the bit rate of the 24-bit LPCM that the encoder writes, so that the rate
+// covers the bytes the packs carry each second (taken from the 20-bit input, it fell 15% short of them).
+TEST(AudioCut, TwentyBitDvdLpcmTrimDeclaresTheMultiplexRateOfItsSound) {
+    const dmtest::TempDir dir;
+    const std::string output = dir.file("out.vob");
+    const dmtest::EngineRun run =
+        cutDvdLpcmSamples(dmtest::testMedia(Media::Lpcm20ImpulseVob), output, 0, 47999);
+    ASSERT_EQ(run.code, 0);
+    ASSERT_EQ(dmtest::memberTexts(run.result(0), "Error"), std::vector<std::string>{});
+    const std::string bytes = dmtest::readFile(output);
+    const std::vector<int> rates = dmtest::packMuxRates(bytes);
+    ASSERT_FALSE(rates.empty());
+    EXPECT_EQ(std::count(rates.begin(), rates.end(), rates.front()), static_cast<long>(rates.size()));
+    // One second of sound; the rate counts 50 bytes a second, and the writer adds 5% and 10 kbit/s to the
+    // streams' bit rates for the headers.
+    const long carried = static_cast<long>(bytes.size());
+    EXPECT_GE(rates.front() * 50L, carried);
+    EXPECT_LE(rates.front() * 50L, carried * 11 / 10);
+}
+
 // The sample indices of DVD LPCM count its decoded samples; a cut across a gap in its sound keeps the gap,
 // as silence between the samples before and after it, so that every impulse keeps its place (the sound
 // after the gap came out 9600 samples early), also the one in the packet that the first frame after the
@@ -501,6 +525,178 @@ TEST(AudioCut, DvdLpcmKeepsAGapInTheSound) {
     const std::vector<float> samples = dmtest::decodedAudio(output);
     expectImpulsesAt(dmtest::impulsePositions(samples), expected, "across the gap");
     EXPECT_EQ(static_cast<long>(samples.size()), last - first + 1 + dmtest::kSoundGap);
+}
+
+namespace {
+
+struct GapCutCase {
+    const char* label;
+    Media media;
+    const char* extension;
+    // The main stream, and the input's first and last kept samples.
+    int stream;
+    long first;
+    long last;
+    std::vector<dmtest::SoundGap> gaps;
+    // How far an impulse may lie from its place.
+    long slack = kSmearing;
+};
+
+std::string gapCutRequest(const GapCutCase& c, const std::string& output) {
+    return dmtest::requestJson("trim", "sample", dmtest::testMedia(c.media),
+                               "\"OutputFile\": " + dmtest::jsonText(output) +
+                                   ", \"MainStreamIndex\": " + std::to_string(c.stream) +
+                                   ", \"StartMainStreamSampleIndex\": " + std::to_string(c.first) +
+                                   ", \"EndMainStreamSampleIndex\": " + std::to_string(c.last));
+}
+
+} // namespace
+
+// A gap in the sound of any codec (a jump in its times) stays a gap in a cut across it: silence of its length
+// is encoded, so that each impulse after it keeps its place, and sample indices count the samples decoded
+// (the gap is not counted). The sound after a gap came out early by the gap's length. The silence is encoded
+// a second at most at a time, as often as the gap needs: the sound after a gap of 1.5 s kept its place. At a
+// second gap in DVD LPCM, the packet that holds the end of the writer's frame before it is split where the
+// writer's frames begin as learnt after the first gap, which is no whole number of frames long. Matroska
+// places a frame after a gap off the codec's frame boundaries to within half a millisecond, as its time says.
+TEST(AudioCut, AGapInTheSoundStaysAGap) {
+    const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
+    const long halfMillisecond = 24;
+    const GapCutCase cases[] = {
+        {"AAC in MP4 across gaps of 0.2 s and 1 s, to MOV", Media::AacGapsMp4, "mov", 1, 20000, 100000, gaps},
+        {"AAC in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::AacGapsMkv, "mov", 1, 20000, 100000,
+         gaps, halfMillisecond + kSmearing},
+        {"AC-3 in MPEG-TS across gaps of 0.2 s and 1 s, to MOV", Media::Ac3GapsTs, "mov", 1, 20000, 100000,
+         gaps},
+        {"PCM in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::PcmGapsMkv, "mov", 1, 20000, 100000,
+         gaps, halfMillisecond + kSmearing},
+        {"AAC in M4A across a gap of 1.5 s, to M4A",
+         Media::AacLongGapM4a,
+         "m4a",
+         0,
+         40000,
+         100000,
+         {dmtest::kLongSoundGap}},
+        {"DVD LPCM across a gap of 0.2 s and one of 48 writer's frames, to VOB",
+         Media::LpcmTwoGapsVob,
+         "vob",
+         1,
+         30000,
+         120000,
+         {std::begin(dmtest::kLpcmSoundGaps), std::end(dmtest::kLpcmSoundGaps)}},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, gapCutRequest, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const GapCutCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        std::vector<long> expected;
+        for (const long p : dmtest::impulsePositions(dmtest::decodedAudio(dmtest::testMedia(c.media)))) {
+            if (p >= c.first && p <= c.last) {
+                expected.push_back(p - c.first + dmtest::gapSamplesBefore(p, c.gaps) -
+                                   dmtest::gapSamplesBefore(c.first, c.gaps));
+            }
+        }
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        const std::vector<long> found = dmtest::impulsePositions(samples);
+        ASSERT_EQ(found.size(), expected.size()) << c.label;
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_LE(std::labs(found[k] - expected[k]), c.slack)
+                << c.label << ": impulse " << k << " at " << found[k] << " instead of " << expected[k];
+        }
+        // MOV and M4A declare the track's length; a program stream declares none, and its LPCM decodes to it.
+        const long length =
+            std::string(c.extension) == "vob" ? static_cast<long>(samples.size()) : audioDuration(outputs[i]);
+        const long kept = c.last - c.first + 1 + dmtest::gapSamplesBefore(c.last, c.gaps) -
+                          dmtest::gapSamplesBefore(c.first, c.gaps);
+        EXPECT_LE(std::labs(length - kept), c.slack) << c.label << ": " << length << " samples";
+    }
+}
+
+namespace {
+
+struct LpcmEndMedium {
+    const char* label;
+    Media media;
+    int channels;
+};
+
+struct LpcmEndCase {
+    std::string label;
+    Media media;
+    const char* timeMode;
+    const char* members;
+    const char* extension;
+    // The input's first kept sample, or fromPicture().
+    long first;
+    int channels;
+};
+
+// The case's first kept sample: a frame trim's is the one that plays with its first picture, timed as
+// FFmpeg's tools time the pictures of a program stream.
+long lpcmFirstKept(const LpcmEndCase& c) {
+    if (c.first >= 0) {
+        return c.first;
+    }
+    const std::string& input = dmtest::testMedia(c.media);
+    const size_t picture = static_cast<size_t>(-1 - c.first);
+    return dmtest::audioSampleAtTime(input, dmtest::timedPictures(input).at(picture).time);
+}
+
+// The samples of the medium's first audio stream as FFmpeg decodes them, every channel in 32 bits.
+std::string lpcmSampleBytes(const std::string& path) {
+    return dmtest::ffmpegOutput({"-i", path, "-map", "0:a:0", "-f", "s32le", "-"});
+}
+
+} // namespace
+
+// A trim of DVD LPCM to its end holds the input's samples from the cut to its last one, and nothing more: no
+// frame of the writer begins in the stream's last packet, which has no time of its own and is timed by the
+// reader after the packet before, up to that packet's length after its first sample. Taken for a gap, up to
+// 923 samples of silence came before its samples (in 16-bit mono at any length).
+TEST(AudioCut, DvdLpcmTrimmedToItsEndKeepsItsLastSamples) {
+    const LpcmEndMedium media[] = {{"16-bit stereo of 1 s", Media::LpcmStereoOneSecondVob, 2},
+                                   {"16-bit stereo of 3 s", Media::LpcmStereoThreeSecondsVob, 2},
+                                   {"16-bit mono of 2 s", Media::LpcmMonoTwoSecondsVob, 1},
+                                   {"24-bit stereo of 4 s", Media::Lpcm24StereoImpulseVob, 2}};
+    const StartShape shapes[] = {
+        {"samples from 1000 on", "sample", "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 1000",
+         1000, 0},
+        {"frames from 13 (12) on", "frame", "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13",
+         kFromPicture12, 0},
+    };
+    std::vector<LpcmEndCase> cases;
+    for (const LpcmEndMedium& medium : media) {
+        for (const StartShape& shape : shapes) {
+            cases.push_back({std::string(medium.label) + ", " + shape.label, medium.media, shape.timeMode,
+                             shape.members, "vob", shape.first, medium.channels});
+        }
+    }
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmEndCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    // Each medium's samples, decoded once for both its cases.
+    std::map<Media, std::string> inputs;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const LpcmEndCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        if (inputs.count(c.media) == 0) {
+            inputs[c.media] = lpcmSampleBytes(dmtest::testMedia(c.media));
+        }
+        const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(c.channels);
+        const std::string kept = inputs[c.media].substr(static_cast<size_t>(lpcmFirstKept(c)) * frameBytes);
+        const std::string output = lpcmSampleBytes(outputs[i]);
+        EXPECT_EQ(output.size() / frameBytes, kept.size() / frameBytes) << c.label;
+        const auto differs = std::mismatch(output.begin(), output.end(), kept.begin(), kept.end());
+        EXPECT_TRUE(differs.first == output.end() && differs.second == kept.end())
+            << c.label << ": the samples differ from sample "
+            << static_cast<size_t>(differs.first - output.begin()) / frameBytes;
+    }
 }
 
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the

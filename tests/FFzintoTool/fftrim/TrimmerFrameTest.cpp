@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -716,29 +718,24 @@ struct ImpulsesAfterPicture {
     long end = 0;
 };
 
-// A gap in a medium's sound: the samples from the one at "at" on (counted from its first sample) lie "length"
-// samples later than the ones before them.
-struct SoundGap {
-    long at = 0;
-    long length = 0;
-};
-
-ImpulsesAfterPicture impulsesAfter(const std::string& path, double pictureTime, SoundGap gap = {}) {
+ImpulsesAfterPicture impulsesAfter(const std::string& path, double pictureTime,
+                                   const std::vector<dmtest::SoundGap>& gaps = {}) {
     const std::vector<float> samples = dmtest::decodedAudio(path);
     ImpulsesAfterPicture found;
     found.begin = std::lround((dmtest::audioStartTime(path) - pictureTime) * 48000);
-    found.end = found.begin + static_cast<long>(samples.size()) + gap.length;
+    found.end = found.begin + static_cast<long>(samples.size()) + dmtest::gapSamplesBefore(LONG_MAX, gaps);
     for (const long position : dmtest::impulsePositions(samples)) {
-        found.impulses.push_back(found.begin + position + (position >= gap.at ? gap.length : 0));
+        found.impulses.push_back(found.begin + position + dmtest::gapSamplesBefore(position, gaps));
     }
     return found;
 }
 
 // The output's sound keeps its place beside its pictures: each impulse lies as far after the output's first
-// picture as it lies in the input after the same picture (found by its hash), no impulse is missing, and the
-// sound ends within a picture of the pictures' end.
-void expectSoundInStepWithPictures(const std::string& input, SoundGap inputGap, const std::string& output,
-                                   const std::string& label) {
+// picture as it lies in the input (whose sound has these gaps) after the same picture (found by its hash),
+// within the slack, no impulse is missing, and the sound ends within a picture of the pictures' end.
+void expectSoundInStepWithPictures(const std::string& input, const std::vector<dmtest::SoundGap>& inputGaps,
+                                   const std::string& output, const std::string& label,
+                                   long slack = kSmearing) {
     const std::vector<dmtest::TimedPicture> outputPictures = dmtest::timedPictures(output);
     ASSERT_GE(outputPictures.size(), 2u) << label;
     const std::vector<dmtest::TimedPicture> inputPictures = dmtest::timedPictures(input);
@@ -747,17 +744,17 @@ void expectSoundInStepWithPictures(const std::string& input, SoundGap inputGap, 
                      [&](const dmtest::TimedPicture& p) { return p.hash == outputPictures[0].hash; });
     ASSERT_NE(same, inputPictures.end()) << label << ": the output's first picture is none of the input's";
     const ImpulsesAfterPicture found = impulsesAfter(output, outputPictures[0].time);
-    const ImpulsesAfterPicture inInput = impulsesAfter(input, same->time, inputGap);
+    const ImpulsesAfterPicture inInput = impulsesAfter(input, same->time, inputGaps);
     std::vector<long> expected;
     for (const long p : inInput.impulses) {
-        if (p >= found.begin + kSmearing && p < found.end - kSmearing) {
+        if (p >= found.begin + slack && p < found.end - slack) {
             expected.push_back(p);
         }
     }
     ASSERT_EQ(found.impulses.size(), expected.size()) << label;
     ASSERT_FALSE(expected.empty()) << label;
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_LE(std::labs(found.impulses[i] - expected[i]), kSmearing)
+        EXPECT_LE(std::labs(found.impulses[i] - expected[i]), slack)
             << label << ": impulse " << i << " " << found.impulses[i]
             << " samples after the first picture, in the input " << expected[i];
     }
@@ -774,8 +771,24 @@ struct InStepCase {
     Media media;
     const char* extension;
     const char* members;
-    SoundGap gap = {};
+    std::vector<dmtest::SoundGap> gaps = {};
+    // How far an impulse may lie from its place.
+    long slack = kSmearing;
 };
+
+// Checks the cases' outputs with expectSoundInStepWithPictures.
+void expectCasesInStepWithPictures(const dmtest::EngineRun& run, std::span<const InStepCase> cases,
+                                   const std::vector<std::string>& outputs) {
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const InStepCase& c = cases[i];
+        const Texts errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
+        EXPECT_EQ(errors, Texts{}) << c.label;
+        if (errors.empty()) {
+            expectSoundInStepWithPictures(dmtest::testMedia(c.media), c.gaps, outputs[i], c.label, c.slack);
+        }
+    }
+}
 
 } // namespace
 
@@ -801,20 +814,40 @@ TEST(TrimmerFrameTrim, DvdLpcmStaysInStepWithThePictures) {
          Media::LpcmGapImpulseVob,
          "vob",
          "\"StartMainStreamFrameIndex\": 60, \"EndMainStreamFrameIndex\": 95",
-         {dmtest::kSoundGapAt, dmtest::kSoundGap}},
+         {{dmtest::kSoundGapAt, dmtest::kSoundGap}}},
+        {"16-bit stereo across a gap of 0.2 s and one of 48 writer's frames, frames 13 to 70, to VOB",
+         Media::LpcmTwoGapsVob,
+         "vob",
+         "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 70",
+         {std::begin(dmtest::kLpcmSoundGaps), std::end(dmtest::kLpcmSoundGaps)}},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<InStepCase>, outputs);
-    ASSERT_EQ(run.code, 0);
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const InStepCase& c = cases[i];
-        const Texts errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
-        EXPECT_EQ(errors, Texts{}) << c.label;
-        if (errors.empty()) {
-            expectSoundInStepWithPictures(dmtest::testMedia(c.media), c.gap, outputs[i], c.label);
-        }
-    }
+    expectCasesInStepWithPictures(run, cases, outputs);
+}
+
+// A gap in the sound of any codec (a jump in its times) stays a gap: silence of its length is encoded, so
+// that the sound after it keeps its place beside the pictures and ends with them. The sound after a gap came
+// out early by the gap's length (0.2 s, then 1.2 s) and ended short of the pictures by as much. Where
+// Matroska times a frame after the gap off the codec's frame boundaries, it is placed to within half a
+// millisecond.
+TEST(TrimmerFrameTrim, SoundAfterAGapStaysInStepWithThePictures) {
+    const char* const frames13To70 = "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 70";
+    const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
+    const long halfMillisecond = 24;
+    const InStepCase cases[] = {
+        {"AAC in MP4, to MP4", Media::AacGapsMp4, "mp4", frames13To70, gaps},
+        {"AAC in Matroska, to Matroska", Media::AacGapsMkv, "mkv", frames13To70, gaps,
+         halfMillisecond + kSmearing},
+        {"AC-3 in MPEG-TS, to MPEG-TS", Media::Ac3GapsTs, "ts", frames13To70, gaps},
+        {"PCM in Matroska, to Matroska", Media::PcmGapsMkv, "mkv", frames13To70, gaps,
+         halfMillisecond + kSmearing},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<InStepCase>, outputs);
+    expectCasesInStepWithPictures(run, cases, outputs);
 }
 
 namespace {
