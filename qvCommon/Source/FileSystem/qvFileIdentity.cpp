@@ -1,6 +1,7 @@
 #include "FileSystem/qvFileIdentity.h"
 
 #include "FileSystem/qvCaseRule.h"
+#include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvResolvedPath.h"
 
 #include <string>
@@ -30,12 +31,10 @@ std::string spelling(const std::string& path, qvFileIdentity::LastLink last) {
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/')
         trimmed.pop_back();
-    const size_t slash = trimmed.rfind('/');
-    const std::string name = trimmed.substr(slash + 1);
+    const std::string name = trimmed.substr(trimmed.rfind('/') + 1);
     if (last == qvFileIdentity::LastLink::Follow || name.empty() || name == "." || name == "..")
         return qvResolvedPath(path).text();
-    const std::string folder =
-        qvResolvedPath(slash == std::string::npos ? "." : trimmed.substr(0, slash + 1)).text();
+    const std::string folder = qvResolvedPath(qvLeftoverFiles::folderOf(trimmed)).text();
     return folder.empty() ? folder : folder + (folder.back() == '/' ? "" : "/") + name;
 }
 

@@ -1,5 +1,6 @@
 #include "FileSystem/qvResolvedFolders.h"
 
+#include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvResolvedPath.h"
 
 #include <filesystem>
@@ -37,15 +38,14 @@ const std::optional<std::string>& qvResolvedFolders::canonical(const std::string
     if (known != m_canonical.end())
         return known->second;
     std::optional<std::string> resolved;
-    const size_t slash = folder.rfind('/');
-    const std::string parent = slash == 0 ? "/" : folder.substr(0, slash);
+    const std::string parent = qvLeftoverFiles::folderOf(folder);
     bool isFolder = false;
     if (folder == "/") {
         resolved = folder;
     } else if (const std::optional<std::string>& above = canonical(parent);
                above && isEntryNoLink(folder, isFolder)) {
         if (isFolder)
-            resolved = joined(*above, folder.substr(slash + 1));
+            resolved = joined(*above, folder.substr(folder.rfind('/') + 1));
     } else {
         std::error_code error;
         const std::filesystem::path path = std::filesystem::canonical(folder, error);
@@ -58,10 +58,9 @@ const std::optional<std::string>& qvResolvedFolders::canonical(const std::string
 std::string qvResolvedFolders::text(const std::string& path) {
     bool isFolder = false;
     if (isPlain(path)) {
-        const size_t slash = path.rfind('/');
-        const std::optional<std::string>& folder = canonical(slash == 0 ? "/" : path.substr(0, slash));
+        const std::optional<std::string>& folder = canonical(qvLeftoverFiles::folderOf(path));
         if (folder && isEntryNoLink(path, isFolder))
-            return joined(*folder, path.substr(slash + 1));
+            return joined(*folder, path.substr(path.rfind('/') + 1));
     }
     return qvResolvedPath(path).text();
 }

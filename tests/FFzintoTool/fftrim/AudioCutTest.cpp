@@ -503,6 +503,24 @@ TEST(AudioCut, TwentyBitDvdLpcmTrimDeclaresTheMultiplexRateOfItsSound) {
     EXPECT_LE(rates.front() * 50L, carried * 11 / 10);
 }
 
+namespace {
+
+// Where a cut of the input's samples first to last puts the input's impulses among them, each gap in the
+// sound after the first kept sample kept as silence.
+std::vector<long> impulsesKeptAcrossGaps(const std::string& input, long first, long last,
+                                         const std::vector<dmtest::SoundGap>& gaps) {
+    std::vector<long> kept;
+    for (const long p : dmtest::impulsePositions(dmtest::decodedAudio(input))) {
+        if (p >= first && p <= last) {
+            kept.push_back(p - first + dmtest::gapSamplesBefore(p, gaps) -
+                           dmtest::gapSamplesBefore(first, gaps));
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
 // The sample indices of DVD LPCM count its decoded samples; a cut across a gap in its sound keeps the gap,
 // as silence between the samples before and after it, so that every impulse keeps its place (the sound
 // after the gap came out 9600 samples early), also the one in the packet that the first frame after the
@@ -516,12 +534,8 @@ TEST(AudioCut, DvdLpcmKeepsAGapInTheSound) {
     const dmtest::EngineRun run = cutDvdLpcmSamples(input, output, first, last);
     ASSERT_EQ(run.code, 0);
     ASSERT_EQ(dmtest::memberTexts(run.result(0), "Error"), std::vector<std::string>{});
-    std::vector<long> expected;
-    for (const long p : dmtest::impulsePositions(dmtest::decodedAudio(input))) {
-        if (p >= first && p <= last) {
-            expected.push_back(p - first + (p >= dmtest::kSoundGapAt ? dmtest::kSoundGap : 0));
-        }
-    }
+    const std::vector<long> expected =
+        impulsesKeptAcrossGaps(input, first, last, {{dmtest::kSoundGapAt, dmtest::kSoundGap}});
     const std::vector<float> samples = dmtest::decodedAudio(output);
     expectImpulsesAt(dmtest::impulsePositions(samples), expected, "across the gap");
     EXPECT_EQ(static_cast<long>(samples.size()), last - first + 1 + dmtest::kSoundGap);
@@ -593,13 +607,8 @@ TEST(AudioCut, AGapInTheSoundStaysAGap) {
         const GapCutCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
             << c.label;
-        std::vector<long> expected;
-        for (const long p : dmtest::impulsePositions(dmtest::decodedAudio(dmtest::testMedia(c.media)))) {
-            if (p >= c.first && p <= c.last) {
-                expected.push_back(p - c.first + dmtest::gapSamplesBefore(p, c.gaps) -
-                                   dmtest::gapSamplesBefore(c.first, c.gaps));
-            }
-        }
+        const std::vector<long> expected =
+            impulsesKeptAcrossGaps(dmtest::testMedia(c.media), c.first, c.last, c.gaps);
         const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
         const std::vector<long> found = dmtest::impulsePositions(samples);
         ASSERT_EQ(found.size(), expected.size()) << c.label;
