@@ -51,11 +51,25 @@ void Decoder::PutPacket(AVPacket* packet) {
     // Once draining, every call repeats the drain request, which FFmpeg answers with end of file.
     if (packet == nullptr || packet->data == nullptr) {
         flushing = true;
+    } else {
+        packet->size = wholeSampleBytes(*packet);
+        if (packet->size == 0) {
+            return;
+        }
     }
     const int ret = avcodec_send_packet(context, flushing ? nullptr : packet);
     if (ret != 0 && ret != AVERROR_EOF) {
         throw Exception2(__FILE__, __LINE__, "PutPacket", ret, "avcodec_send_packet()");
     }
+}
+
+int Decoder::wholeSampleBytes(const AVPacket& packet) const {
+    const int bits = av_get_exact_bits_per_sample(context->codec_id);
+    const int sampleBytes = bits * context->ch_layout.nb_channels / 8;
+    if (bits <= 0 || bits % 8 != 0 || sampleBytes <= 0) {
+        return packet.size;
+    }
+    return packet.size - packet.size % sampleBytes;
 }
 
 int Decoder::GetFrame() {

@@ -25,7 +25,8 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    // A packet with data is decoded (unless draining); one without data, or none, asks for draining.
+    // A packet with data is decoded (unless draining); one without data, or none, asks for draining. Of a PCM
+    // packet that ends inside a sample (the file's end cut it), the whole samples are decoded.
     void PutPacket(AVPacket* packet);
     // FrameReady (in frame), NeedsInput, or Ended once drained.
     int GetFrame();
@@ -35,4 +36,6 @@ public:
 
 private:
     void open();
+    // The bytes of the packet's whole samples: FFmpeg's PCM decoders refuse a packet that ends inside one.
+    int wholeSampleBytes(const AVPacket& packet) const;
 };

@@ -103,6 +103,10 @@ void Audio::Preroll(AVPacket* packet) {
 }
 
 bool Audio::ProcessPacket(AVPacket* packet) {
+    if (undecodable) {
+        // A packet followed: the one the decoder refused was not cut short by the file's end.
+        throw *undecodable;
+    }
     if (packet->pts != AV_NOPTS_VALUE && packet->duration > 0 &&
         packet->pts + packet->duration <= prerolledUntil) {
         return false;
@@ -123,15 +127,26 @@ bool Audio::preparePacket(AVPacket* packet) {
     if (!reachesStart(*packet)) {
         return false;
     }
-    decoder->PutPacket(packet);
+    const int64_t pts = packet->pts;
+    try {
+        decoder->PutPacket(packet);
+    } catch (const Exception& error) {
+        holdUndecodable(error, pts);
+        return false;
+    }
     av_packet_unref(packet);
-    return encodeDecodedFrames();
+    return encodeDecodedFrames(pts);
+}
+
+void Audio::holdUndecodable(const Exception& error, int64_t pts) {
+    undecodable = error;
+    undecodablePts = pts;
 }
 
 void Audio::Flush() {
-    if (!finished) {
+    if (!finished && !undecodable) {
         decoder->PutPacket(nullptr);
-        encodeDecodedFrames();
+        encodeDecodedFrames(lastPts);
     }
     chunker->pushSilence(encoder->SamplesKeptWhenDrained());
     encodeChunks(true);
@@ -139,9 +154,9 @@ void Audio::Flush() {
     writeEncodedPackets();
 }
 
-bool Audio::encodeDecodedFrames() {
+bool Audio::encodeDecodedFrames(int64_t pts) {
     bool written = false;
-    while (decoder->GetFrame() == Decoder::FrameReady) {
+    while (nextFrame(pts)) {
         const AvFramePtr afterGap = clock.splitAtGap(decoder->frame);
         written = encodeFrame(decoder->frame) || written;
         if (afterGap) {
@@ -149,6 +164,15 @@ bool Audio::encodeDecodedFrames() {
         }
     }
     return written;
+}
+
+bool Audio::nextFrame(int64_t pts) {
+    try {
+        return decoder->GetFrame() == Decoder::FrameReady;
+    } catch (const Exception& error) {
+        holdUndecodable(error, pts);
+        return false;
+    }
 }
 
 bool Audio::encodeFrame(AVFrame* frame) {

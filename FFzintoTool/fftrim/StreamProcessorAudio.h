@@ -2,11 +2,13 @@
 
 #include "fftrim/AudioChunker.h"
 #include "fftrim/AvPacket.h"
+#include "fftrim/Exception.h"
 #include "fftrim/SampleClock.h"
 #include "fftrim/StreamProcessorBase.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct AVFrame;
 
@@ -45,6 +47,11 @@ public:
     // Decodes a packet read from PrerollStart() on, before those the trim reads: it is passed over when the
     // trim reads it again.
     void Preroll(AVPacket* packet);
+    // The decoder refused the stream's last packet read, at this time of the stream: where the file's end cut
+    // it short (a reader that splits the sound into frames, as MPEG-TS's, does not tell), the sound ends before
+    // it; another packet after it fails the trim. Empty when every packet decoded.
+    const std::optional<Exception>& Undecodable() const { return undecodable; }
+    int64_t UndecodablePts() const { return undecodablePts; }
 
 protected:
     // Decodes the packet and encodes and writes what it completes; true when a packet was written.
@@ -57,8 +64,11 @@ private:
     bool reachesStart(const AVPacket& packet);
     // Removes count samples from the front of the frame's buffers.
     void dropLeadingSamples(AVFrame* frame, int count, int bytesPerSample);
-    // Encodes the kept part of every frame the decoder has ready.
-    bool encodeDecodedFrames();
+    // Encodes the kept part of every frame the decoder has ready from the packet at pts.
+    bool encodeDecodedFrames(int64_t pts);
+    // The decoder's next frame; false when it has none, or refused the packet at pts.
+    bool nextFrame(int64_t pts);
+    void holdUndecodable(const Exception& error, int64_t pts);
     // Encodes the kept part of the frame.
     bool encodeFrame(AVFrame* frame);
     // Encodes silence from the end of the samples kept up to the frame, where the clock finds a gap in the
@@ -71,6 +81,8 @@ private:
     // one, which would lengthen the track.
     void endAtLastSample(AVPacket* packet) const;
 
+    std::optional<Exception> undecodable;
+    int64_t undecodablePts = INT64_MIN;
     std::unique_ptr<AudioChunker> chunker;
     AvPacketPtr encoded = allocPacket();
     SampleClock clock;

@@ -274,6 +274,10 @@ void Base::openInputForTrim(int type, const char* wrongTypeFormat) {
 void Base::setPtsFromTimes() {
     const AVStream* main = inputContext->streams[mainStreamIndex];
     startPts = startTime <= 0 ? 0 : secondsToTs(startTime, main->time_base);
+    requestedEndPts = endTime > 0 ? secondsToTs(endTime, main->time_base) : INT64_MIN;
+    if (heldPicturesEnd != INT64_MAX && (endTime <= 0 || requestedEndPts > heldPicturesEnd)) {
+        endTime = static_cast<double>(heldPicturesEnd) * main->time_base.num / main->time_base.den;
+    }
     if (endTime > 0) {
         endPts = secondsToTs(endTime, main->time_base);
     } else {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "fftrim/Exception.h"
 #include "fftrim/FileState.h"
+#include "fftrim/HeldPictures.h"
 #include "fftrim/InputFileGate.h"
 #include "fftrim/StreamProcessorBase.h"
 #include "fftrim/StreamTrimParameters.h"
@@ -51,10 +53,16 @@ public:
     // Trim start and end in the main stream's time base.
     int64_t startPts = -1;
     int64_t endPts = -1;
+    // The end the request asks for in the main stream's time base (INT64_MIN: to the end), which endPts may
+    // bring forward to the pictures a cut input holds.
+    int64_t requestedEndPts = INT64_MIN;
     // The trim's end lies past the main stream's frames that the input gave (frame mode: the input ended
     // before the GOP bound after the end frame), so it runs to the input's end, which must then be the end
     // its container declares.
     bool endPastMainStream = false;
+    // Where the pictures the input holds whole end, in the main stream's time base, when it is cut before the
+    // trim's end; INT64_MAX otherwise. The render ends there.
+    int64_t heldPicturesEnd = INT64_MAX;
     AVFormatContext* inputContext = nullptr;
     AVFormatContext* outputContext = nullptr;
     // One entry per input stream, null for dropped streams.
@@ -131,6 +139,9 @@ protected:
     // What the processor of the stream knows of the trim. MPEG-TS counts from its clock's time: a trim from
     // the beginning starts at 0, as a trim from later on does.
     StreamTrimParameters streamTrimParameters(const AVStream* stream) const;
+    // Where the main stream's data must reach, in its time base: INT64_MIN when the trim asks no end, INT64_MAX
+    // when it asks frames past those the main stream holds.
+    virtual int64_t askedEnd() const;
     // Where the container declares the stream to end, in its time base (INT64_MAX beyond its range); none
     // where it gives the stream no length of its own.
     std::optional<int64_t> declaredEnd(const AVStream* stream) const;
@@ -143,27 +154,31 @@ protected:
     // An unsupported stream: fails in fail mode, else is dropped with a warning. format names the stream
     // with one "%i".
     std::unique_ptr<StreamProcessor::Base> dropUnsupportedStream(const char* format, int index);
+    // The file ended inside the packet, so the reader gave less of it than its container declares, and the
+    // packet holds coded frames (not PCM).
+    bool cutShortByInputEnd(const AVPacket& packet) const;
     // True when the input format's extension list holds the extension.
     bool inputFormatHas(const char* extension) const;
 
 private:
     // What the render read.
     struct RenderRead {
-        // The furthest end of the main stream's whole packets, in its time base.
+        // The furthest end of the main stream's whole packets, and of those written, in its time base.
         int64_t mainStreamEnd = INT64_MIN;
+        int64_t mainWrittenEnd = INT64_MIN;
         // The file's end cut short a packet that the trim needed.
         bool cutInsideTrim = false;
+        // The main video stream's last pictures.
+        HeldPictures pictures;
+        // The input ended before every stream had what the trim needed.
+        bool inputEnded = false;
     };
 
-    void renderOnce();
+    // False when the render is to start again, ending before the first picture the input misses.
+    bool renderOnce();
     // Hands the packet to its stream's processor, unless the file's end cut it short: a coded frame cut
     // short is damaged. span: the trim's length in the main stream's time base, for the progress.
     void renderPacket(AVPacket* packet, double span, RenderRead& read);
-    // The file ended inside the packet, so the reader gave less of it than its container declares, and the
-    // packet holds coded frames (not PCM).
-    bool cutShortByInputEnd(const AVPacket& packet) const;
-    // The trim has an end of its own: an end time, or frames past the main stream's.
-    bool endAsked() const { return endTime > 0 || endPastMainStream; }
     // Gives each re-encoded audio stream the packets that its decoder needs before the start and those
     // before where the trim's own seek (which finds the main stream's start) picks the stream up: a reader
     // that seeks by file position may have put them before the main stream's start.
@@ -184,9 +199,26 @@ private:
     // The input's next packet of the stream; false at end of file.
     bool readPacketOf(int index, AVPacket* packet);
     // The input must be as it was opened, have given whole every packet the trim needed, and hold what its
-    // header declares where the main stream ended before the trim's end; a cut or changed input would give a
-    // short trim, while an intact one is trimmed to its end.
+    // header declares where the main audio stream ended before the trim's end; a cut or changed input would
+    // give a short trim, while an intact one is trimmed to its end.
     void checkInputReadWhole(const RenderRead& read) const;
+    Exception endedBeforeTrim() const;
+    // A sound's last packet that its decoder refused is one the file's end cut short only when the input ended
+    // there; the trim fails when it needed it.
+    void checkUndecodableEnds(const RenderRead& read) const;
+    // Where the input ended before the main video stream's end, the pictures written must be those it holds
+    // whole and shows without a missing one before them (a cut file misses the pictures after the cut, with
+    // B-frames some shown before those it holds). Fails when the pictures asked for are not all held; false
+    // when pictures past the first missing one were written, heldPicturesEnd then telling where to end.
+    bool endsWithHeldPictures(RenderRead& read);
+    // The input's reader finds its packets by parsing the stream (MPEG-TS, MPEG-PS): it cannot tell that the
+    // file's end cut the last one short.
+    bool readByParser() const;
+    // The last picture read does not decode whole: decoded from the GOP before its own.
+    bool lastPictureDamaged(const HeldPictures& pictures);
+    // The packet, at pts in the stream's time base, lies before the end the trim asks for.
+    bool beforeAskedEnd(const AVStream& stream, int64_t pts) const;
+    bool mainIsVideo() const;
     // The main stream ended before the trim's end: its processor still wanted packets when the input ended
     // before the end time, or before the frames asked for.
     bool mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const;
@@ -195,6 +227,8 @@ private:
     // The input holds less than its header declares: a WAV's data chunk runs past the file's end, or the
     // main stream ended before the duration its container gives it.
     bool inputShorterThanDeclared(int64_t mainStreamEnd) const;
+    // The input's own index (an MP4's sample table, an MXF's index table) names data past the file's end.
+    bool indexRunsPastFileEnd() const;
     // The muxer of the output file's name, or null when FFmpeg knows none. A muxer that writes files of its
     // own or none (playlists with segments, image sequences) is refused: a trim writes one file.
     const AVOutputFormat* outputFormat() const;

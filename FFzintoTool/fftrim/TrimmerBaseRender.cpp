@@ -2,6 +2,7 @@
 
 #include "fftrim/AvPacket.h"
 #include "fftrim/BroadcastWave.h"
+#include "fftrim/Decoder.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/FrameRate.h"
 #include "fftrim/Mp3InfoTag.h"
@@ -116,8 +117,10 @@ void Base::Render(cJSON* resultObject) {
     result = resultObject;
     for (;;) {
         try {
-            renderOnce();
-            return;
+            if (renderOnce()) {
+                return;
+            }
+            cleanup();
         } catch (const RestartError& error) {
             cleanup();
             for (const RestartError& earlier : restartErrors) {
@@ -136,7 +139,7 @@ void Base::Render(cJSON* resultObject) {
     }
 }
 
-void Base::renderOnce() {
+bool Base::renderOnce() {
     initializeParameters();
     checkTimeBaseConsistencyBetweenStreams();
     intitializeOutputStreams();
@@ -166,12 +169,17 @@ void Base::renderOnce() {
         renderPacket(packet.get(), span, read);
         av_packet_unref(packet.get());
     }
+    read.inputEnded = unfinished();
     checkInputReadWhole(read);
+    if (!endsWithHeldPictures(read)) {
+        return false;
+    }
     flush();
     checkMainStreamKept();
     closeOutput(true);
     cleanup();
     Trimmer::Progress(1, 1.0f);
+    return true;
 }
 
 void Base::renderPacket(AVPacket* packet, double span, RenderRead& read) {
@@ -181,19 +189,46 @@ void Base::renderPacket(AVPacket* packet, double span, RenderRead& read) {
     if (processor == nullptr) {
         return;
     }
-    if (cutShortByInputEnd(*packet)) {
-        // A trim without an end ends with what the input holds whole.
-        read.cutInsideTrim = read.cutInsideTrim || (endAsked() && wantsPacketAt(*processor, packet->pts));
+    const bool main = processor->inputStream->index == mainStreamIndex;
+    const bool whole = !cutShortByInputEnd(*packet);
+    if (main && mainIsVideo()) {
+        read.pictures.add(*packet, whole);
+    }
+    if (!whole) {
+        // A trim without an end ends with what the input holds whole; the main video stream's pictures are
+        // judged once the input has ended.
+        read.cutInsideTrim = read.cutInsideTrim || (!(main && mainIsVideo()) &&
+                                                    wantsPacketAt(*processor, packet->pts) &&
+                                                    beforeAskedEnd(*processor->inputStream, packet->pts));
         return;
     }
     const int64_t pts = packet->pts;
-    const bool main = processor->inputStream->index == mainStreamIndex;
+    const int64_t end = packetEnd(*packet);
     if (main) {
-        read.mainStreamEnd = std::max(read.mainStreamEnd, packetEnd(*packet));
+        read.mainStreamEnd = std::max(read.mainStreamEnd, end);
     }
-    if (processor->ProcessPacket(packet) && main && span > 0) {
-        Trimmer::Progress(1, static_cast<float>((static_cast<double>(pts) - startPts) / span));
+    if (processor->ProcessPacket(packet) && main) {
+        read.mainWrittenEnd = std::max(read.mainWrittenEnd, end);
+        if (span > 0) {
+            Trimmer::Progress(1, static_cast<float>((static_cast<double>(pts) - startPts) / span));
+        }
     }
+}
+
+bool Base::beforeAskedEnd(const AVStream& stream, int64_t pts) const {
+    const int64_t asked = askedEnd();
+    if (asked == INT64_MIN || asked == INT64_MAX) {
+        return asked == INT64_MAX;
+    }
+    return pts < av_rescale_q(asked, inputContext->streams[mainStreamIndex]->time_base, stream.time_base);
+}
+
+int64_t Base::askedEnd() const {
+    return endPastMainStream ? INT64_MAX : requestedEndPts;
+}
+
+bool Base::mainIsVideo() const {
+    return inputContext->streams[mainStreamIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
 }
 
 bool Base::cutShortByInputEnd(const AVPacket& packet) const {
@@ -346,10 +381,100 @@ void Base::checkInputReadWhole(const RenderRead& read) const {
     if (FileState(inputFile) != inputState) {
         throw Exception("Input file %s changed while it was read.", inputFile);
     }
-    if (read.cutInsideTrim ||
-        (mainStreamEndedBeforeTrim(read.mainStreamEnd) && inputShorterThanDeclared(read.mainStreamEnd))) {
-        throw Exception("Input file %s ended before the end of the trim.", inputFile);
+    checkUndecodableEnds(read);
+    if (read.cutInsideTrim || (!mainIsVideo() && mainStreamEndedBeforeTrim(read.mainStreamEnd) &&
+                               inputShorterThanDeclared(read.mainStreamEnd))) {
+        throw endedBeforeTrim();
     }
+}
+
+void Base::checkUndecodableEnds(const RenderRead& read) const {
+    for (const auto& processor : processors) {
+        const auto* audio = dynamic_cast<const StreamProcessor::Audio*>(processor.get());
+        if (audio == nullptr || !audio->Undecodable()) {
+            continue;
+        }
+        if (!read.inputEnded) {
+            throw *audio->Undecodable();
+        }
+        if (beforeAskedEnd(*audio->inputStream, audio->UndecodablePts())) {
+            throw endedBeforeTrim();
+        }
+    }
+}
+
+Exception Base::endedBeforeTrim() const {
+    return Exception("Input file %s ended before the end of the trim.", inputFile);
+}
+
+bool Base::endsWithHeldPictures(RenderRead& read) {
+    const StreamProcessor::Base& main = *processors[static_cast<size_t>(mainStreamIndex)];
+    if (!read.inputEnded || main.finished > 0 || !mainIsVideo()) {
+        return true;
+    }
+    const bool parsed = readByParser();
+    if (parsed && lastPictureDamaged(read.pictures)) {
+        read.pictures.lastDamaged();
+    }
+    const int64_t held = read.pictures.end();
+    // A reader that cannot tell a cut (MPEG-TS) shows one by a picture that does not decode whole or one
+    // missing among those read; elsewhere a gap among them may be a change of frame rate.
+    const bool cut = inputShorterThanDeclared(read.mainStreamEnd) || read.pictures.anyMissing() ||
+                     (parsed && held < read.pictures.readEnd());
+    if (!cut) {
+        return true;
+    }
+    if (held < askedEnd()) {
+        throw endedBeforeTrim();
+    }
+    if (held >= read.mainWrittenEnd || heldPicturesEnd != INT64_MAX) {
+        return true;
+    }
+    // Pictures past the first missing one were written: the render starts again, ending before it.
+    heldPicturesEnd = held;
+    return false;
+}
+
+bool Base::readByParser() const {
+    return strcmp(inputContext->iformat->name, "mpegts") == 0 || isProgramStream();
+}
+
+bool Base::lastPictureDamaged(const HeldPictures& pictures) {
+    const AVStream* main = inputContext->streams[mainStreamIndex];
+    const int64_t last = pictures.lastPts();
+    if (pictures.decodeFrom() < 0 || last == AV_NOPTS_VALUE ||
+        avcodec_find_decoder(main->codecpar->codec_id) == nullptr) {
+        return false;
+    }
+    const SingleStreamReading reading(inputContext, mainStreamIndex);
+    if (av_seek_frame(inputContext, -1, pictures.decodeFrom(), AVSEEK_FLAG_BYTE) < 0) {
+        return false;
+    }
+    Decoder decoder(inputContext->streams[mainStreamIndex]);
+    AvPacketPtr packet = allocPacket();
+    bool shown = false;
+    bool damaged = false;
+    const auto judgeFrames = [&] {
+        while (avcodec_receive_frame(decoder.context, decoder.frame) == 0) {
+            if (decoder.frame->pts == last) {
+                shown = true;
+                damaged = damaged || decoder.frame->decode_error_flags != 0 ||
+                          (decoder.frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+            }
+            av_frame_unref(decoder.frame);
+        }
+    };
+    int64_t sent = AV_NOPTS_VALUE;
+    bool refused = false;
+    while (readPacket(packet.get(), "Render")) {
+        sent = packet->pts;
+        refused = avcodec_send_packet(decoder.context, packet.get()) < 0;
+        av_packet_unref(packet.get());
+        judgeFrames();
+    }
+    avcodec_send_packet(decoder.context, nullptr);
+    judgeFrames();
+    return (sent == last && refused) || damaged || !shown;
 }
 
 bool Base::mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const {
@@ -374,6 +499,9 @@ void Base::checkMainStreamKept() const {
 }
 
 bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
+    if (indexRunsPastFileEnd()) {
+        return true;
+    }
     // FFmpeg estimates the duration of a WAV cut inside its data chunk from the file's size instead.
     if (strcmp(inputContext->iformat->name, "wav") == 0) {
         const WaveChunks chunks(inputFile, "rb");
@@ -383,9 +511,32 @@ bool Base::inputShorterThanDeclared(int64_t mainStreamEnd) const {
     if (strcmp(inputContext->iformat->name, "mp3") == 0 && Mp3InfoTag::holdsLessThanDeclared(inputFile)) {
         return true;
     }
+    // MOV and MP4 place pictures by their edit lists (an empty edit before the first, the last one shortened
+    // to end with the sound), which the stream's length does not follow: their index tells a cut.
+    if (inputFormatHas("mov")) {
+        return false;
+    }
     // An end beyond the time base's range is more than any file holds.
     const std::optional<int64_t> end = declaredEnd(inputContext->streams[mainStreamIndex]);
     return end && mainStreamEnd < *end;
+}
+
+bool Base::indexRunsPastFileEnd() const {
+    const int64_t fileSize = avio_size(inputContext->pb);
+    if (fileSize < 0) {
+        return false;
+    }
+    for (unsigned i = 0; i < inputContext->nb_streams; ++i) {
+        AVStream* stream = inputContext->streams[i];
+        const int entries = avformat_index_get_entries_count(stream);
+        for (int k = 0; k < entries; ++k) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, k);
+            if (entry->pos + entry->size > fileSize) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 const AVOutputFormat* Base::outputFormat() const {

@@ -160,6 +160,7 @@ void Frame::getFramingGops() {
     StartMainStreamGopMinFrameIndex = -1;
     EndMainStreamGopMaxPts = kEndSearching;
     EndMainStreamGopMaxFrameIndex = -1;
+    endFramesExtent = -1;
 
     const SingleStreamReading reading(inputContext, mainStreamIndex);
     if (!atBeginning() && av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD) < 0) {
@@ -195,9 +196,13 @@ void Frame::getFramingGops() {
         StartMainStreamGopMinPts = 0;
         StartMainStreamGopMinFrameIndex = -1;
     }
+    if (!scan.endReached) {
+        endFramesExtent = -1;
+    }
     if (EndMainStreamGopMaxPts < 0) {
-        // The input ended before the GOP bound after the end frame: the trim runs to the input's end.
-        endPastMainStream = E >= 0;
+        // The input ended before the GOP bound after the end frame: the trim runs to the input's end, which
+        // holds the frames asked for unless it ended before the end frame.
+        endPastMainStream = E >= 0 && !scan.endReached;
         EndMainStreamGopMaxPts = 0;
         EndMainStreamGopMaxFrameIndex = -1;
     }
@@ -214,6 +219,12 @@ bool Frame::scanPacket(GopScan& scan, const AVPacket& packet, bool hevc, int64_t
     scan.previousDts = packet.dts;
 
     const bool key = packet.flags & AV_PKT_FLAG_KEY;
+    if (key && packet.pts == AV_NOPTS_VALUE) {
+        // An MXF file cut short has lost its index, which times the pictures: nothing tells where a GOP starts.
+        throw Exception("Input file %s gives a key frame of the main stream %i no time: its frames cannot be "
+                        "placed.",
+                        inputFile, mainStreamIndex);
+    }
     if ((packet.flags & AV_PKT_FLAG_DISCARD) || (hevc && scan.gopCount < 0 && !key)) {
         containsDiscardedFrames = true;
     } else {
@@ -251,8 +262,17 @@ bool Frame::scanPacket(GopScan& scan, const AVPacket& packet, bool hevc, int64_t
         scan.current.nextPtsAfterKey = packet.pts;
     }
     scan.startReached = scan.startReached || (S >= 0 && scan.frameIndex >= S);
-    scan.endReached = scan.endReached || (E >= 0 && scan.frameIndex >= E);
+    // The frames asked for must be held whole: a frame the file's end cut short is not there.
+    const bool whole = !cutShortByInputEnd(packet);
+    if (E >= 0 && !scan.endReached && whole && packet.pts != AV_NOPTS_VALUE) {
+        endFramesExtent = std::max(endFramesExtent, packet.pts + std::max<int64_t>(packet.duration, 1));
+    }
+    scan.endReached = scan.endReached || (E >= 0 && scan.frameIndex >= E && whole);
     return false;
+}
+
+int64_t Frame::askedEnd() const {
+    return endFramesExtent >= 0 ? endFramesExtent : Base::askedEnd();
 }
 
 bool Frame::settleStart(GopScan& scan) {

@@ -40,6 +40,8 @@ protected:
     // PTS: a seek to the start lands past the start's key packet. The seek goes back one frame further,
     // then twice as far each time, until that key packet is ahead; from the very beginning it always is.
     void seekToStart() override;
+    // Index requests: where the frames up to the end frame are shown to end.
+    int64_t askedEnd() const override;
 
     // Turns the requested frame indices into GOP bounds by reading the main stream once.
     void getFramingGops();
@@ -59,6 +61,10 @@ private:
     // Reading on from the input's position, the main stream's key packet at startPts comes before any
     // other packet of it shown at or after startPts.
     bool startKeyPacketAhead();
+
+    // Where the frames of the main stream read up to the end frame are shown to end, -1 when not asked or
+    // not found.
+    int64_t endFramesExtent = -1;
 };
 
 } // namespace Trimmer
