@@ -44,47 +44,63 @@ int64_t HeldPictures::lastPts() const {
     return m_gop.empty() ? AV_NOPTS_VALUE : m_gop.back().pts;
 }
 
-int64_t HeldPictures::spacing(const std::vector<const Picture*>& shown) const {
+int64_t HeldPictures::spacing() const {
+    // Pictures held may lie two apart where every other one is missing: their durations tell the step too.
+    std::vector<int64_t> shown;
     int64_t smallest = INT64_MAX;
-    int64_t previous = m_lastShownBefore;
-    for (const Picture* picture : shown) {
-        if (previous != INT64_MIN && picture->pts > previous) {
-            smallest = std::min(smallest, picture->pts - previous);
+    for (const Picture& picture : m_gop) {
+        shown.push_back(picture.pts);
+        if (picture.duration > 0) {
+            smallest = std::min(smallest, picture.duration);
         }
-        previous = picture->pts;
     }
-    if (smallest == INT64_MAX) {
-        return shown.empty() ? 1 : std::max<int64_t>(shown.back()->duration, 1);
+    std::sort(shown.begin(), shown.end());
+    for (size_t i = 1; i < shown.size(); ++i) {
+        if (shown[i] > shown[i - 1]) {
+            smallest = std::min(smallest, shown[i] - shown[i - 1]);
+        }
     }
-    return smallest;
+    return smallest == INT64_MAX ? 1 : smallest;
 }
 
-int64_t HeldPictures::end() const {
-    if (m_gop.empty()) {
-        return m_endBefore;
+bool HeldPictures::shownWhole(size_t count, int64_t step) const {
+    // Every picture decoded after them is shown after them: those read, and those never read, which are shown
+    // after the last one read is decoded.
+    std::vector<int64_t> shown;
+    for (size_t i = 0; i < count; ++i) {
+        shown.push_back(m_gop[i].pts);
     }
-    // A picture not held is missing, and so is each one decoded after the last read: shown after its DTS.
-    int64_t missing = INT64_MAX;
-    std::vector<const Picture*> shown;
-    for (const Picture& picture : m_gop) {
-        if (picture.whole) {
-            shown.push_back(&picture);
-        } else {
-            missing = std::min(missing, picture.pts);
+    std::sort(shown.begin(), shown.end());
+    for (size_t i = count; i < m_gop.size(); ++i) {
+        if (m_gop[i].pts < shown.back()) {
+            return false;
         }
     }
     const int64_t unreadFrom = m_gop.back().dts + 1;
-    std::sort(shown.begin(), shown.end(), [](const Picture* a, const Picture* b) { return a->pts < b->pts; });
-    const int64_t step = spacing(shown);
-    int64_t end = m_endBefore;
     int64_t previous = m_lastShownBefore;
-    for (const Picture* picture : shown) {
-        const bool gap = previous != INT64_MIN && picture->pts - previous > step + step / 2;
-        if (picture->pts > missing || (picture->pts >= unreadFrom && gap)) {
-            break;
+    for (const int64_t pts : shown) {
+        if (pts >= unreadFrom && previous != INT64_MIN && pts - previous > step + step / 2) {
+            return false;
         }
-        end = picture->pts + (picture->duration > 0 ? picture->duration : step);
-        previous = picture->pts;
+        previous = pts;
+    }
+    return true;
+}
+
+int64_t HeldPictures::end() const {
+    // A B-frame may build on any picture decoded before it: what is written is a run of whole pictures in
+    // decoding order.
+    size_t count = 0;
+    while (count < m_gop.size() && m_gop[count].whole) {
+        ++count;
+    }
+    const int64_t step = spacing();
+    while (count > 0 && !shownWhole(count, step)) {
+        --count;
+    }
+    int64_t end = m_endBefore;
+    for (size_t i = 0; i < count; ++i) {
+        end = std::max(end, m_gop[i].pts + (m_gop[i].duration > 0 ? m_gop[i].duration : step));
     }
     return end;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,17 +17,18 @@ public:
     void lastDamaged();
     // A picture read was not held whole.
     bool anyMissing() const;
-    // Where the pictures held end, in the stream's time base, when the pictures after the last one read are
-    // missing: at the first missing picture in showing order. A missing picture is decoded after the last
-    // one read, so it is shown after that one's DTS; past it, a gap between two pictures held wider than the
-    // stream's spacing shows one. INT64_MIN when no picture is held.
+    // Where the pictures a trim may write end, in the stream's time base, when the pictures after the last
+    // one read are missing: the longest run of whole pictures in decoding order (a B-frame may build on any
+    // picture decoded before it) that every picture decoded after them is shown after. Those never read are
+    // shown after the last one read is decoded; past that, a gap between two pictures wider than the stream's
+    // step shows one. INT64_MIN when no picture is held.
     int64_t end() const;
     // Where the pictures read end, INT64_MIN for none.
     int64_t readEnd() const { return m_readEnd; }
     // The file position of the key packet that begins the GOP before the last one, else of the last one; -1
     // when unknown. Decoding from there gives the last GOP's pictures their references.
     int64_t decodeFrom() const;
-    // Of the last packet added: its PTS, and whether it is a key packet.
+    // The PTS of the last packet added, AV_NOPTS_VALUE for none.
     int64_t lastPts() const;
 
 private:
@@ -36,8 +38,11 @@ private:
         int64_t duration;
         bool whole;
     };
-    // The smallest gap between two pictures shown one after the other.
-    int64_t spacing(const std::vector<const Picture*>& shown) const;
+    // The stream's step between two pictures: the smallest gap between two shown one after the other, or the
+    // shortest duration.
+    int64_t spacing() const;
+    // The first count pictures of the last GOP are shown before every picture decoded after them.
+    bool shownWhole(size_t count, int64_t step) const;
 
     // The pictures since the last key packet, in reading order.
     std::vector<Picture> m_gop;

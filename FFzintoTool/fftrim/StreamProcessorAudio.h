@@ -48,8 +48,8 @@ public:
     // trim reads it again.
     void Preroll(AVPacket* packet);
     // The decoder refused the stream's last packet read, at this time of the stream: where the file's end cut
-    // it short (a reader that splits the sound into frames, as MPEG-TS's, does not tell), the sound ends before
-    // it; another packet after it fails the trim. Empty when every packet decoded.
+    // it short (a reader that splits the sound into frames, as MPEG-TS's, does not tell), the sound ends
+    // before it; another packet after it fails the trim. Empty when every packet decoded.
     const std::optional<Exception>& Undecodable() const { return undecodable; }
     int64_t UndecodablePts() const { return undecodablePts; }
 

@@ -139,8 +139,8 @@ protected:
     // What the processor of the stream knows of the trim. MPEG-TS counts from its clock's time: a trim from
     // the beginning starts at 0, as a trim from later on does.
     StreamTrimParameters streamTrimParameters(const AVStream* stream) const;
-    // Where the main stream's data must reach, in its time base: INT64_MIN when the trim asks no end, INT64_MAX
-    // when it asks frames past those the main stream holds.
+    // Where the main stream's data must reach, in its time base: INT64_MIN when the trim asks no end,
+    // INT64_MAX when it asks frames past those the main stream holds.
     virtual int64_t askedEnd() const;
     // Where the container declares the stream to end, in its time base (INT64_MAX beyond its range); none
     // where it gives the stream no length of its own.
@@ -157,6 +157,12 @@ protected:
     // The file ended inside the packet, so the reader gave less of it than its container declares, and the
     // packet holds coded frames (not PCM).
     bool cutShortByInputEnd(const AVPacket& packet) const;
+    // The file ended inside the packet, whatever it holds.
+    bool endsAtCut(const AVPacket& packet) const;
+    // The input holds less than its header declares: its index names data past the file's end, a WAV's data
+    // chunk runs past it, or the main stream ended before the duration its container gives it.
+    bool inputShorterThanDeclared(int64_t mainStreamEnd) const;
+    Exception endedBeforeTrim() const;
     // True when the input format's extension list holds the extension.
     bool inputFormatHas(const char* extension) const;
 
@@ -202,9 +208,8 @@ private:
     // header declares where the main audio stream ended before the trim's end; a cut or changed input would
     // give a short trim, while an intact one is trimmed to its end.
     void checkInputReadWhole(const RenderRead& read) const;
-    Exception endedBeforeTrim() const;
-    // A sound's last packet that its decoder refused is one the file's end cut short only when the input ended
-    // there; the trim fails when it needed it.
+    // A sound's last packet that its decoder refused is one the file's end cut short only when the input
+    // ended there; the trim fails when it needed it.
     void checkUndecodableEnds(const RenderRead& read) const;
     // Where the input ended before the main video stream's end, the pictures written must be those it holds
     // whole and shows without a missing one before them (a cut file misses the pictures after the cut, with
@@ -224,9 +229,6 @@ private:
     bool mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const;
     // A trim whose range holds nothing of the main stream fails: its output would be empty.
     void checkMainStreamKept() const;
-    // The input holds less than its header declares: a WAV's data chunk runs past the file's end, or the
-    // main stream ended before the duration its container gives it.
-    bool inputShorterThanDeclared(int64_t mainStreamEnd) const;
     // The input's own index (an MP4's sample table, an MXF's index table) names data past the file's end.
     bool indexRunsPastFileEnd() const;
     // The muxer of the output file's name, or null when FFmpeg knows none. A muxer that writes files of its

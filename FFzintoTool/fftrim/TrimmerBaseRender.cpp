@@ -197,9 +197,9 @@ void Base::renderPacket(AVPacket* packet, double span, RenderRead& read) {
     if (!whole) {
         // A trim without an end ends with what the input holds whole; the main video stream's pictures are
         // judged once the input has ended.
-        read.cutInsideTrim = read.cutInsideTrim || (!(main && mainIsVideo()) &&
-                                                    wantsPacketAt(*processor, packet->pts) &&
-                                                    beforeAskedEnd(*processor->inputStream, packet->pts));
+        read.cutInsideTrim =
+            read.cutInsideTrim || (!(main && mainIsVideo()) && wantsPacketAt(*processor, packet->pts) &&
+                                   beforeAskedEnd(*processor->inputStream, packet->pts));
         return;
     }
     const int64_t pts = packet->pts;
@@ -232,11 +232,15 @@ bool Base::mainIsVideo() const {
 }
 
 bool Base::cutShortByInputEnd(const AVPacket& packet) const {
-    // A reader that gets less than it asked for marks the packet corrupt; cut PCM still holds whole samples,
-    // which its decoder takes. Only at the file's end: a packet inside the file that a reader marks (MPEG-TS,
-    // at a gap in its counters) is still passed on.
+    // Cut PCM still holds whole samples, which its decoder takes.
     const AVCodecID codec = inputContext->streams[packet.stream_index]->codecpar->codec_id;
-    if (!(packet.flags & AV_PKT_FLAG_CORRUPT) || packet.pos < 0 || av_get_exact_bits_per_sample(codec) > 0) {
+    return endsAtCut(packet) && av_get_exact_bits_per_sample(codec) <= 0;
+}
+
+bool Base::endsAtCut(const AVPacket& packet) const {
+    // A reader that gets less than it asked for marks the packet corrupt. Only at the file's end: a packet
+    // inside the file that a reader marks (MPEG-TS, at a gap in its counters) is still passed on.
+    if (!(packet.flags & AV_PKT_FLAG_CORRUPT) || packet.pos < 0) {
         return false;
     }
     const int64_t fileSize = avio_size(inputContext->pb);

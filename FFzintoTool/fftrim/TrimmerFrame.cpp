@@ -220,7 +220,8 @@ bool Frame::scanPacket(GopScan& scan, const AVPacket& packet, bool hevc, int64_t
 
     const bool key = packet.flags & AV_PKT_FLAG_KEY;
     if (key && packet.pts == AV_NOPTS_VALUE) {
-        // An MXF file cut short has lost its index, which times the pictures: nothing tells where a GOP starts.
+        // An MXF file cut short has lost its index, which times the pictures: nothing tells where a GOP
+        // starts.
         throw Exception("Input file %s gives a key frame of the main stream %i no time: its frames cannot be "
                         "placed.",
                         inputFile, mainStreamIndex);

@@ -83,12 +83,18 @@ void Sample::timesFromIndices() {
             LogLevel::Warning,
             "EndMainStreamSampleIndex is not set. The end of the container will not be trimmed.");
     }
-    getFramingFrames();
-    if (StartMainStreamSampleIndex >= 0 && StartTime < 0) {
+    const int64_t mainStreamEnd = getFramingFrames();
+    const bool startFound = StartMainStreamSampleIndex < 0 || StartTime >= 0;
+    const bool endFound = EndMainStreamSampleIndex < 0 || EndTime >= 0;
+    // A sample past a cut is missing, not past the stream's end.
+    if ((!startFound || !endFound) && inputShorterThanDeclared(mainStreamEnd)) {
+        throw endedBeforeTrim();
+    }
+    if (!startFound) {
         throw Exception("StartTime was not found for StartMainStreamSampleIndex=%lld",
                         static_cast<long long>(StartMainStreamSampleIndex));
     }
-    if (EndMainStreamSampleIndex >= 0 && EndTime < 0) {
+    if (!endFound) {
         throw Exception("EndTime was not found for EndMainStreamSampleIndex=%lld",
                         static_cast<long long>(EndMainStreamSampleIndex));
     }
@@ -150,7 +156,7 @@ void Sample::getInfo() {
     checkTimeBaseConsistencyBetweenStreams();
 }
 
-void Sample::getFramingFrames() {
+int64_t Sample::getFramingFrames() {
     const int64_t s = StartMainStreamSampleIndex;
     const int64_t e = EndMainStreamSampleIndex;
     if (mainStreamIndex < 0) {
@@ -177,6 +183,7 @@ void Sample::getFramingFrames() {
     // Samples before the current frame.
     int64_t k = 0;
     int64_t previousDts = INT64_MIN;
+    int64_t end = INT64_MIN;
     bool found = false;
     while (!found && readPacket(packet.get(), "getFramingFrames")) {
         if (packet->stream_index != mainStreamIndex) {
@@ -184,10 +191,17 @@ void Sample::getFramingFrames() {
             continue;
         }
         if (packet->dts == AV_NOPTS_VALUE || packet->dts <= previousDts) {
+            // The file's end cut the last packet short, and its reader could not time it.
+            if (endsAtCut(*packet)) {
+                break;
+            }
             throw Exception("Unsupported container format: DTS does not increase monotonously in stream %i",
                             mainStreamIndex);
         }
         previousDts = packet->dts;
+        if (!cutShortByInputEnd(*packet) && packet->pts != AV_NOPTS_VALUE) {
+            end = std::max(end, packet->pts + std::max<int64_t>(packet->duration, 0));
+        }
         decoder.PutPacket(packet.get());
         while (!found && decoder.GetFrame() == Decoder::FrameReady) {
             const AvFramePtr afterGap = clock.splitAtGap(decoder.frame);
@@ -196,6 +210,7 @@ void Sample::getFramingFrames() {
         }
         av_packet_unref(packet.get());
     }
+    return end;
 }
 
 bool Sample::timesInFrame(SampleClock& clock, const AVFrame* frame, int64_t& k) {

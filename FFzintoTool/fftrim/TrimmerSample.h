@@ -29,8 +29,9 @@ protected:
     void checkTimeBaseConsistencyBetweenStreams() override;
     void getInfo() override;
 
-    // Turns the sample indices into times by decoding the main stream from its beginning.
-    void getFramingFrames();
+    // Turns the sample indices into times by decoding the main stream from its beginning; returns where the
+    // main stream's whole packets read end, in its time base.
+    int64_t getFramingFrames();
 
 private:
     // Sample indices into times, with their warnings.

@@ -164,6 +164,26 @@ long sampleAt(const MediaTimes& times, double seconds) {
 
 } // namespace
 
+std::vector<PacketProbe> packetsOf(const std::string& path, int stream) {
+    std::vector<PacketProbe> packets;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) {
+        ADD_FAILURE() << "FFmpeg cannot read " << path;
+        return packets;
+    }
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == stream) {
+            packets.push_back({packet->pts, packet->dts, packet->pos, packet->size,
+                               (packet->flags & AV_PKT_FLAG_KEY) != 0});
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return packets;
+}
+
 double audioStartTime(const std::string& path) {
     const MediaTimes times = mediaTimes(path);
     if (times.audioStart < 0) {

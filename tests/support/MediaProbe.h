@@ -45,6 +45,18 @@ struct MediaProbe {
 // Reads the medium with FFmpeg's libraries (and decodes its audio); fails the test when it cannot.
 MediaProbe probeMedia(const std::string& path);
 
+// One packet of a stream as FFmpeg's reader gives it.
+struct PacketProbe {
+    int64_t pts = 0;
+    int64_t dts = 0;
+    // Where its bytes lie in the file.
+    int64_t position = 0;
+    int size = 0;
+    bool key = false;
+};
+// The packets of the medium's stream of that index, in reading order.
+std::vector<PacketProbe> packetsOf(const std::string& path, int stream);
+
 // The time of the first decoded sample of the medium's first audio stream, in seconds on the medium's clock.
 double audioStartTime(const std::string& path);
 // The sample of the medium's first audio stream at a time of the medium (0 before its first sample),

@@ -249,6 +249,16 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
     const std::string toTheEnd = "\"StartTime\": 1, \"EndTime\": 3";
     // 144001 samples at 48 kHz: one past the 3 s of the WAV.
     const std::string oneSamplePastTheEnd = "\"StartTime\": 1, \"EndTime\": 3.00002083";
+    // The 3 s of 16-bit mono follow the header; cut inside a sample, and inside the last packet between two.
+    const size_t waveData = wav.size() - 2 * 144000;
+    const std::string wavCutInsideASample = wav.substr(0, waveData + 2 * 100000 + 1);
+    const std::string wavCutInsideItsLastPacket = wav.substr(0, wav.size() - 2 * 300);
+    // PCM in MOV, the movie header first, cut inside the last sound packet's last sample but one.
+    dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::ProResMov), "-map", "0", "-c", "copy", "-movflags",
+                       "+faststart", media.file("prores.mov")});
+    const dmtest::PacketProbe lastSound = dmtest::packetsOf(media.file("prores.mov"), 1).back();
+    const std::string proResCutInsideASample =
+        dmtest::readFile(media.file("prores.mov")).substr(0, lastSound.position + lastSound.size - 3);
     const std::string aSecondPastTheEnd = "\"StartTime\": 1, \"EndTime\": 4";
     const std::string asked = "\"StartTime\": 0.5, \"EndTime\": 2.9";
     const char* const changed = " changed while it was read.";
@@ -283,6 +293,15 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
         {"WAV shorter than its header, trimmed past its end", false, "in.wav", halfOf(wav), nullptr,
          aSecondPastTheEnd, ended, 0, 0},
         {"WAV trimmed to its very end", false, "in.wav", wav, nullptr, toTheEnd, "", 2 * 48000, 0},
+        // FFmpeg's PCM decoder refuses a packet that ends inside a sample: the whole ones are kept.
+        {"WAV cut inside a sample, samples to its end", false, "in.wav", wavCutInsideASample, nullptr,
+         "\"trim_in_a\": 48000", "", 100000 - 48000, 0},
+        {"WAV cut inside a sample, trimmed past the cut", false, "in.wav", wavCutInsideASample, nullptr,
+         asked, ended, 0, 0},
+        {"WAV cut inside its last packet, from 1 s without an end", false, "in.wav",
+         wavCutInsideItsLastPacket, nullptr, "\"StartTime\": 1", "", 2 * 48000 - 300, 0},
+        {"PCM in MOV cut inside a sample, samples to its end", false, "in.mov", proResCutInsideASample,
+         nullptr, "\"trim_in_a\": 12000", "", 48000 - 2 - 12000, 1},
         {"WAV trimmed one sample past its end", false, "in.wav", wav, nullptr, oneSamplePastTheEnd, "",
          2 * 48000, 0},
         {"WAV trimmed a second past its end", false, "in.wav", wav, nullptr, aSecondPastTheEnd, "", 2 * 48000,
@@ -334,6 +353,9 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
         EXPECT_EQ(inputAfter, c.content.substr(0, inputAfter.size())) << c.label;
         if (*c.error == '\0') {
             EXPECT_EQ(errors, Texts{}) << c.label;
+            if (!errors.empty()) {
+                continue;
+            }
             const dmtest::StreamProbe kept = dmtest::probeMedia(output).streams.at(0);
             EXPECT_EQ(c.frameMode ? kept.packets : kept.samples, c.kept) << c.label;
             if (c.frameMode) {
@@ -345,4 +367,181 @@ TEST(TrimmerBaseRender, AShortInputFailsUnlessItIsIntact) {
         EXPECT_EQ(errors, Texts{"Input file " + input + c.error}) << c.label;
         EXPECT_EQ(dmtest::folderEntries(dir.path()), Texts{c.input}) << c.label;
     }
+}
+
+namespace {
+
+// How many pictures of the cut medium, from the first one on, it holds whole and shows without a missing one
+// before them: decoded, in the intact medium's order, before the first packet it does not hold whole (a
+// B-frame decoded later may build on any picture before), and shown before every picture decoded after them.
+size_t heldFrom(const std::string& cut, const std::string& whole, size_t first) {
+    const std::vector<dmtest::PacketProbe> intact = dmtest::packetsOf(whole, 0);
+    const std::vector<dmtest::PacketProbe> read = dmtest::packetsOf(cut, 0);
+    size_t held = 0;
+    while (held < read.size() && held < intact.size() && read[held].pts == intact[held].pts &&
+           read[held].size == intact[held].size) {
+        ++held;
+    }
+    const auto shownBy = [&intact](size_t count) {
+        int64_t last = INT64_MIN;
+        for (size_t i = 0; i < count; ++i) {
+            last = std::max(last, intact[i].pts);
+        }
+        return last;
+    };
+    const auto shownAfter = [&intact](size_t count) {
+        int64_t next = INT64_MAX;
+        for (size_t i = count; i < intact.size(); ++i) {
+            next = std::min(next, intact[i].pts);
+        }
+        return next;
+    };
+    while (held > 0 && shownBy(held) > shownAfter(held)) {
+        --held;
+    }
+    std::vector<int64_t> shown;
+    for (const dmtest::PacketProbe& packet : intact) {
+        shown.push_back(packet.pts);
+    }
+    std::sort(shown.begin(), shown.end());
+    const auto last = std::find(shown.begin(), shown.end(), shownBy(held));
+    const auto count = static_cast<size_t>(last - shown.begin()) + 1;
+    return held == 0 || count <= first ? 0 : count - first;
+}
+
+// The end of the key packet whose picture has that PTS: a cut there holds that picture and all decoded
+// before.
+off_t afterKeyPacket(const std::string& path, int64_t pts) {
+    for (const dmtest::PacketProbe& packet : dmtest::packetsOf(path, 0)) {
+        if (packet.key && packet.pts == pts) {
+            return static_cast<off_t>(packet.position + packet.size);
+        }
+    }
+    ADD_FAILURE() << "no key packet at " << pts << " in " << path;
+    return 0;
+}
+
+} // namespace
+
+// A frame trim writes only pictures the input holds whole, shown without a missing one before them. A phone's
+// clip whose pictures start after its sound (an empty edit before them, the last one shortened to end with
+// the sound) is intact and trims to its last frame. A cut medium that holds the frames asked for trims, up to
+// its last whole picture where its GOP runs past the cut; one that does not, fails. Trimmed to its end, a cut
+// MP4 with B-frames missed pictures shown before the last one written, and a cut MPEG-TS, whose reader does
+// not tell a packet cut short, wrote its damaged last picture. A cut MXF has lost the index that times its
+// pictures: the frame trim fails instead of starting at frame 0.
+TEST(TrimmerBaseRender, ACutInputIsTrimmedToThePicturesItHoldsWhole) {
+    const dmtest::TempDir media;
+    const std::string gop12 = dmtest::testMedia(Media::Gop12Mov);
+    const auto soundFirst = [&](const char* offset, const char* name) {
+        dmtest::runFfmpeg({"-itsoffset", offset, "-i", gop12, "-i", gop12, "-map", "0:v", "-map", "1:a", "-c",
+                           "copy", media.file(name)});
+        return media.file(name);
+    };
+    const std::string phoneMp4 = soundFirst("0.0174", "phone.mp4");
+    const std::string phoneMov = soundFirst("0.01", "phone.mov");
+    const std::string phoneLate = soundFirst("0.033", "late.mp4");
+    // H.264 with B-frames and AAC, 50 frames in GOPs of 12, the movie header first; frame n has PTS 512 n.
+    dmtest::runFfmpeg({"-i", dmtest::testMedia(Media::Mp4), "-map", "0", "-c", "copy", "-movflags",
+                       "+faststart", media.file("clip.mp4")});
+    const std::string mp4 = dmtest::readFile(media.file("clip.mp4"));
+    const std::string mp4ToKey36 = mp4.substr(0, afterKeyPacket(media.file("clip.mp4"), 36 * 512));
+    // Cut inside its last sound packet, which follows its last picture.
+    const dmtest::PacketProbe lastSound = dmtest::packetsOf(media.file("clip.mp4"), 1).back();
+    ASSERT_GT(lastSound.position, dmtest::packetsOf(media.file("clip.mp4"), 0).back().position);
+    const std::string mp4CutInsideItsLastSound = mp4.substr(0, lastSound.position + lastSound.size - 10);
+    const std::string m2ts = dmtest::readFile(dmtest::testMedia(Media::BFramesM2ts));
+    const std::string ac3Ts = dmtest::readFile(dmtest::testMedia(Media::Ac3ImpulseTs));
+    dmtest::runFfmpeg(
+        {"-i", dmtest::testMedia(Media::LongGopMpeg2Mxf), "-map", "0", "-c", "copy", media.file("long.mxf")});
+    const std::string mxf = dmtest::readFile(media.file("long.mxf"));
+    const auto cut = [](const std::string& content, double share) {
+        return content.substr(0, static_cast<size_t>(static_cast<double>(content.size()) * share));
+    };
+    struct Case {
+        const char* label;
+        const char* input;
+        // The medium as the trim finds it, and the intact one.
+        std::string content;
+        std::string whole;
+        std::string range;
+        // The end of the error after the input's name; empty for a trim that succeeds.
+        const char* error;
+        // A trim that succeeds: its pictures are the intact medium's from this one on, as many as given, or
+        // (0) as many as the cut medium holds whole from there.
+        size_t firstPicture = 0;
+        size_t pictures = 0;
+    };
+    const std::string ended = " ended before the end of the trim.";
+    const std::string mxfUntimed =
+        " gives a key frame of the main stream 0 no time: its frames cannot be placed.";
+    const Case cases[] = {
+        {"phone MP4, frames to its last", "in.mp4", dmtest::readFile(phoneMp4), phoneMp4,
+         "\"trim_in_v\": 90, \"trim_out_v\": 99", "", 84, 16},
+        {"phone MOV, frames into its last GOP", "in.mov", dmtest::readFile(phoneMov), phoneMov,
+         "\"trim_in_v\": 40, \"trim_out_v\": 97", "", 36, 64},
+        {"pictures a frame after the sound, frames to the last", "in.mp4", dmtest::readFile(phoneLate),
+         phoneLate, "\"trim_in_v\": 50, \"trim_out_v\": 99", "", 48, 52},
+        {"MP4 cut after the key picture of GOP 36, frames 24 to 28", "in.mp4", mp4ToKey36,
+         media.file("clip.mp4"), "\"trim_in_v\": 24, \"trim_out_v\": 28", "", 24, 13},
+        {"MP4 cut after the key picture of GOP 36, frames 12 to 45", "in.mp4", mp4ToKey36,
+         media.file("clip.mp4"), "\"trim_in_v\": 12, \"trim_out_v\": 45", ended.c_str()},
+        {"MP4 cut at 62%, to its end", "in.mp4", cut(mp4, 0.62), media.file("clip.mp4"), "\"trim_in_v\": 12",
+         "", 12},
+        {"MP4 cut at 66%, to its end", "in.mp4", cut(mp4, 0.66), media.file("clip.mp4"), "\"trim_in_v\": 12",
+         "", 12},
+        {"MP4 cut inside its last sound packet, frames to its last picture", "in.mp4",
+         mp4CutInsideItsLastSound, media.file("clip.mp4"), "\"trim_in_v\": 14, \"trim_out_v\": 49",
+         ended.c_str()},
+        {"M2TS cut at 43%, to its end", "in.m2ts", cut(m2ts, 0.43), dmtest::testMedia(Media::BFramesM2ts),
+         "\"trim_in_v\": 12", "", 12},
+        {"M2TS cut at 71%, to its end", "in.m2ts", cut(m2ts, 0.71), dmtest::testMedia(Media::BFramesM2ts),
+         "\"trim_in_v\": 12", "", 12},
+        {"MPEG-TS with AC-3 cut at 62%, to its end", "in.ts", cut(ac3Ts, 0.62),
+         dmtest::testMedia(Media::Ac3ImpulseTs), "\"trim_in_v\": 12", "", 12},
+        {"MXF cut at half", "in.mxf", cut(mxf, 0.5), media.file("long.mxf"),
+         "\"trim_in_v\": 12, \"trim_out_v\": 20", mxfUntimed.c_str()},
+    };
+    for (const Case& c : cases) {
+        const dmtest::TempDir dir;
+        const std::string input = dir.file(c.input);
+        const std::string output = dir.file(std::string("out") + strrchr(c.input, '.'));
+        dmtest::writeFile(input, c.content);
+        const Texts errors = requestErrors(renderRequest(true, input, output, c.range));
+        if (*c.error != '\0') {
+            EXPECT_EQ(errors, Texts{"Input file " + input + c.error}) << c.label;
+            EXPECT_EQ(dmtest::folderEntries(dir.path()), Texts{c.input}) << c.label;
+            continue;
+        }
+        EXPECT_EQ(errors, Texts{}) << c.label;
+        if (!errors.empty()) {
+            continue;
+        }
+        const size_t count = c.pictures != 0 ? c.pictures : heldFrom(input, c.whole, c.firstPicture);
+        EXPECT_GT(count, 0u) << c.label;
+        EXPECT_EQ(pictureHashes(output), picturesFrom(c.whole, c.firstPicture, static_cast<int64_t>(count)))
+            << c.label;
+    }
+}
+
+// A broadcast capture that lost a 188-byte packet of a picture inside the trim is no cut file: it trims, the
+// damaged picture copied as it is, as the intact capture does.
+TEST(TrimmerBaseRender, AnMpegTsThatLostAPacketInsideTheTrimTrims) {
+    const dmtest::TempDir dir;
+    const std::string intact = dmtest::testMedia(Media::Gop12Ts);
+    std::vector<int64_t> keys;
+    for (const dmtest::PacketProbe& packet : dmtest::packetsOf(intact, 0)) {
+        if (packet.key) {
+            keys.push_back(packet.position);
+        }
+    }
+    ASSERT_GT(keys.size(), 3u);
+    // The fourth packet of the GOP from frame 36's key picture.
+    std::string damaged = dmtest::readFile(intact);
+    damaged.erase(static_cast<size_t>(keys[3]) + 3 * 188, 188);
+    dmtest::writeFile(dir.file("lost.ts"), damaged);
+    const std::string range = "\"trim_in_v\": 12, \"trim_out_v\": 60";
+    EXPECT_EQ(requestErrors(renderRequest(true, intact, dir.file("intact.ts"), range)), Texts{});
+    EXPECT_EQ(requestErrors(renderRequest(true, dir.file("lost.ts"), dir.file("out.ts"), range)), Texts{});
+    EXPECT_EQ(pictureHashes(dir.file("out.ts")).size(), pictureHashes(dir.file("intact.ts")).size());
 }

@@ -209,6 +209,10 @@ TEST(TrimmerSampleTrim, CutsAtTheSample) {
 TEST(TrimmerSampleTrim, FailedRequestsLeaveNoOutput) {
     const dmtest::TempDir dir;
     std::filesystem::copy_file(dmtest::testMedia(Media::Wav), dir.file("own.wav"));
+    // Its 3 s of 16-bit mono cut inside the sample after 100000: a sample past the cut is missing, not past
+    // the stream's end.
+    const std::string wav = dmtest::readFile(dmtest::testMedia(Media::Wav));
+    dmtest::writeFile(dir.file("cut.wav"), wav.substr(0, wav.size() - 2 * 44000 + 1));
     const std::vector<std::pair<std::string, std::string>> cases = {
         {sampleTrim(Media::Wav, dir.file("a.wav"),
                     "\"MainStreamIndex\": 0, \"StartTime\": 5, \"EndTime\": 3"),
@@ -223,6 +227,11 @@ TEST(TrimmerSampleTrim, FailedRequestsLeaveNoOutput) {
          "set."},
         {sampleTrim(Media::Wav, dir.file("d.wav"), "\"MainStreamIndex\": 0, \"trim_in_a\": 900000"),
          "StartTime was not found for StartMainStreamSampleIndex=900000"},
+        {sampleTrim(dir.file("cut.wav"), dir.file("l.wav"), "\"MainStreamIndex\": 0, \"trim_in_a\": 110000"),
+         "Input file " + dir.file("cut.wav") + " ended before the end of the trim."},
+        {sampleTrim(dir.file("cut.wav"), dir.file("m.wav"),
+                    "\"MainStreamIndex\": 0, \"trim_in_a\": 48000, \"trim_out_a\": 120000"),
+         "Input file " + dir.file("cut.wav") + " ended before the end of the trim."},
         {sampleTrim(Media::Wav, dir.file("e.wav"), "\"MainStreamIndex\": 0"),
          "Neither StartTime and EndTime nor StartMainStreamSampleIndex and EndMainStreamSampleIndex are "
          "set."},
@@ -256,8 +265,8 @@ TEST(TrimmerSampleTrim, FailedRequestsLeaveNoOutput) {
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), Texts{cases[i].second}) << i;
     }
-    for (const char* name :
-         {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.mov", "g.mov", "h.m4a", "i.m4a", "j.ts", "k.wav"}) {
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.mov", "g.mov", "h.m4a", "i.m4a",
+                             "j.ts", "k.wav", "l.wav", "m.wav"}) {
         EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
     }
     dmtest::expectNoTemporaryFiles(dir.path());
