@@ -154,18 +154,14 @@ protected:
 
 using TrimLayout = std::map<std::string, std::string>;
 
-// True once a file below folder holds a whole trimmed clip, under whatever name.
-bool holdsTrimmedClip(const std::string& folder) {
-    try {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (entry.is_regular_file() &&
-                dmtest::readFile(entry.path().string()).find("\"frameCount\": 10,") != std::string::npos)
-                return true;
-        }
-    } catch (const std::exception&) {
-        // A file renamed while it was looked at: the next look sees it.
-    }
-    return false;
+// The strace options that kill a run (SIGKILL) as it enters the first rename or link that would put a file
+// under one of paths: that call is never made.
+std::vector<std::string> killedAsAFileTakesOneOf(const std::vector<std::string>& paths) {
+    const std::string calls = "rename,renameat,renameat2,link,linkat";
+    std::vector<std::string> options = {"-e", "trace=" + calls, "-e", "inject=" + calls + ":signal=SIGKILL"};
+    for (const std::string& path : paths)
+        options.insert(options.end(), {"-P", path});
+    return options;
 }
 
 // True once a name in folder starts with prefix.
@@ -746,8 +742,9 @@ TEST_F(TrimCommand, AFifoGivenAsAClipIsRefusedAtOnce) {
     EXPECT_EQ(dmtest::folderEntries(path("out")), std::vector<std::string>{});
 }
 
-// Killed once the trimmed clip is written, a run leaves nothing under an output name, or the whole set
-// of clip and sidecar; the same command then trims, and the inputs never change.
+// Killed as the first file of its set would take an output name, a run has written the whole set of trimmed
+// clip and sidecar, and left none of it under an output name; the same command then trims, and the inputs
+// never change.
 TEST_F(TrimCommand, AKilledTrimLeavesNoClipWithoutItsSidecarAndTheSameCommandTrims) {
     const struct {
         std::string label;
@@ -757,12 +754,12 @@ TEST_F(TrimCommand, AKilledTrimLeavesNoClipWithoutItsSidecarAndTheSameCommandTri
         TrimLayout out;
     } cases[] = {
         {"BRAW",
-         {{"clip.braw", kSlowBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}},
+         {{"clip.braw", kBrawClipFile}, {"clip.sidecar", "TC 01:00:00:00\n"}},
          "clip.braw",
          "t.braw",
          {{"t.braw", kTrimmedClip}, {"t.sidecar", "TC 01:00:00:10\n"}}},
         {"R3D",
-         {{kR3DClip, kSlowR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}},
+         {{kR3DClip, kR3DClipFile}, {"A001_C001_0101XY.RMD", "<rmd/>"}},
          kR3DClip,
          "x.R3D",
          {{kR3DClip, kTrimmedClip}, {"A001_C001_0101XY.RMD", "<rmd/>"}}},
@@ -772,10 +769,21 @@ TEST_F(TrimCommand, AKilledTrimLeavesNoClipWithoutItsSidecarAndTheSameCommandTri
         writeLayout(path("out"), {});
         const TrimLayout inputs = layoutOf(path("in"));
         writeActions({action(path("in/" + c.input), path("out/" + c.output), 10, 20)});
-        ASSERT_TRUE(killTrimWhen([this] { return holdsTrimmedClip(path("out")); })) << c.label;
-        TrimLayout published = layoutOf(path("out"));
-        std::erase_if(published, [](const auto& file) { return file.first.front() == '.'; });
-        EXPECT_TRUE(published.empty() || published == c.out) << c.label;
+        std::vector<std::string> outputs;
+        for (const auto& file : c.out)
+            outputs.push_back(path("out/" + file.first));
+        const dmtest::ProcessOutput killed =
+            dmtest::runTraced(killedAsAFileTakesOneOf(outputs), DM_DESKTOP_EXE,
+                              {"-tessivane_trim", path("actions.json"), path("result.json")}, home.path());
+        ASSERT_EQ(killed.signal, SIGKILL) << c.label << ": the run never put a file under an output name";
+        const TrimLayout left = layoutOf(path("out"));
+        for (const auto& file : left)
+            EXPECT_EQ(file.first.front(), '.') << c.label << ": " << file.first << " under an output name";
+        for (const auto& [name, content] : c.out) {
+            const auto written = [&content = content](const auto& file) { return file.second == content; };
+            EXPECT_EQ(std::count_if(left.begin(), left.end(), written), 1)
+                << c.label << ": " << name << " was not written before the first output took its name";
+        }
 
         const dmtest::ProcessOutput again = run({path("actions.json"), path("result.json")});
         EXPECT_EQ(again.exitCode, 0) << c.label;
