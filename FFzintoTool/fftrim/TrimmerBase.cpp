@@ -226,7 +226,12 @@ void Base::seekToBeginning(const char* function) {
     if (atBeginning()) {
         return;
     }
-    const int ret = av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD);
+    int ret = av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0) {
+        // A reader that seeks by the key frames it has indexed (FLV) refuses a time before the first of
+        // them: any time from the earliest on finds that one.
+        ret = avformat_seek_file(inputContext, -1, INT64_MIN, INT64_MIN, INT64_MAX, 0);
+    }
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, function, ret,
                          "Failed to get the stream's begining by av_seek_frame().");

@@ -111,8 +111,9 @@ protected:
     // The input is an MPEG program stream (MPEG-PS, DVD VOB, camcorder MOD): FFmpeg's reader gives many
     // of its video packets no PTS, and after a seek resumes inside a frame.
     bool isProgramStream() const;
-    // Positions the input at its very beginning; a failure names function. An input not read yet is there
-    // already and is not sought: a seek can make FFmpeg's MXF reader repeat a DTS.
+    // Positions the input at its very beginning (a reader that refuses the earliest time, at its first key
+    // frame); a failure names function. An input not read yet is there already and is not sought: a seek can
+    // make FFmpeg's MXF reader repeat a DTS.
     void seekToBeginning(const char* function);
     // Seeks the main stream back to the time ts of its time base (to its beginning when ts is 0 and no
     // packet lies before it).
