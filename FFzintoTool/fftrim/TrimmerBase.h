@@ -144,6 +144,8 @@ protected:
     // An unsupported stream: fails in fail mode, else is dropped with a warning. format names the stream
     // with one "%i".
     std::unique_ptr<StreamProcessor::Base> dropUnsupportedStream(const char* format, int index);
+    // How much earlier than its generated PTS the stream's pictures are timed (see showPicturesInPlace).
+    int64_t pictureDelay(int index) const { return pictureDelays.at(static_cast<size_t>(index)); }
     // True when the input format's extension list holds the extension.
     bool inputFormatHas(const char* extension) const;
 
@@ -234,6 +236,16 @@ private:
     FileState inputState;
     // Every file the input's demuxers open passes it.
     InputFileGate inputGate;
+
+    // The time by which generated PTS show each stream's pictures late: the first packet's PTS less its DTS
+    // where FFmpeg's AVI reader generates them, else 0.
+    std::vector<int64_t> pictureDelays;
+    // Reads AVI with generated PTS and learns by how much they show each video stream's first picture after
+    // its start (a frame where the reader generates them); the input is left as opened.
+    void learnPictureDelays();
+    // Moves the packet's PTS and DTS back by its stream's delay: the first picture is shown at the stream's
+    // start, beside its sound, and each picture at its place in display order.
+    void showPicturesInPlace(AVPacket* packet) const;
 
     // Fails the request once a demuxer of the input asked for another file.
     void checkNoOtherFileAsked() const;

@@ -448,6 +448,12 @@ std::unique_ptr<StreamProcessor::Base> Frame::newVideoProcessor(AVStream* stream
         if (isProgramStreamWriter(outputContext->oformat)) {
             video->KeepInputDts();
         }
+        if (par->video_delay > 0 && strcmp(outputContext->oformat->name, "avi") != 0) {
+            // FFmpeg shows a picture that waits for B-frames as late as its generated PTS says: where the
+            // output stores PTS, it shows the output's as late beside the sound. AVI's reader makes them
+            // again.
+            video->ShowPicturesLate(pictureDelay(stream->index));
+        }
         return video;
     }
     Trimmer::Message(LogLevel::Warning,
