@@ -23,6 +23,10 @@ void Video::KeepInputDts() {
     keepInputDts = true;
 }
 
+void Video::ShowPicturesLate(int64_t delay) {
+    originTs -= delay;
+}
+
 void Video::SetDtsManualWithOffset(int64_t offset) {
     dtsOffset = offset;
     dtsManual = true;

@@ -32,6 +32,8 @@ public:
     // from its DTS and a reference frame's from the next one's DTS: the DTS stay the input's, and the
     // leading frames dropped after the key packet leave a gap instead of moving the following DTS earlier.
     void KeepInputDts();
+    // Shows the pictures later by delay (in the input's time base) than their PTS place them after the start.
+    void ShowPicturesLate(int64_t delay);
 
 protected:
     bool preparePacket(AVPacket* packet) override;

@@ -187,7 +187,33 @@ void Base::openInput(const char* failureFormat) {
     if (ret < 0) {
         throw Exception(ret, "avformat_find_stream_info()");
     }
+    pictureDelays.assign(inputContext->nb_streams, 0);
+    if (inputFormatHas("avi")) {
+        learnPictureDelays();
+    }
     nameLayerTwoAudio();
+}
+
+void Base::learnPictureDelays() {
+    // AVI stores no PTS: FFmpeg's reader gives none to pictures that may be shown out of order (H.264,
+    // HEVC, MPEG-4 Part 2 with B-frames), and its generated ones give a reference picture the DTS of the
+    // next reference picture.
+    inputContext->flags |= AVFMT_FLAG_GENPTS;
+    for (unsigned i = 0; i < inputContext->nb_streams; ++i) {
+        if (inputContext->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+            continue;
+        }
+        const SingleStreamReading reading(inputContext, static_cast<int>(i));
+        seekToBeginning("openInput");
+        AvPacketPtr packet = allocPacket();
+        if (readPacket(packet.get(), "openInput") && packet->pts != AV_NOPTS_VALUE &&
+            packet->dts != AV_NOPTS_VALUE) {
+            pictureDelays[i] = std::max<int64_t>(packet->pts - packet->dts, 0);
+        }
+    }
+    // Sought back, the input is as opened.
+    seekToBeginning("openInput");
+    packetsRead = false;
 }
 
 void Base::nameLayerTwoAudio() {
@@ -226,7 +252,12 @@ void Base::seekToBeginning(const char* function) {
     if (atBeginning()) {
         return;
     }
-    const int ret = av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD);
+    int ret = av_seek_frame(inputContext, -1, INT64_MIN, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0) {
+        // A reader that seeks by the key frames it has indexed (FLV) refuses a time before the first of
+        // them: any time from the earliest on finds that one.
+        ret = avformat_seek_file(inputContext, -1, INT64_MIN, INT64_MIN, INT64_MAX, 0);
+    }
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, function, ret,
                          "Failed to get the stream's begining by av_seek_frame().");
@@ -244,7 +275,22 @@ bool Base::readPacket(AVPacket* packet, const char* function) {
     if (ret < 0) {
         throw Exception2(__FILE__, __LINE__, function, ret, "av_read_frame()");
     }
+    showPicturesInPlace(packet);
     return true;
+}
+
+void Base::showPicturesInPlace(AVPacket* packet) const {
+    const size_t index = static_cast<size_t>(packet->stream_index);
+    const int64_t delay = index < pictureDelays.size() ? pictureDelays[index] : 0;
+    if (delay == 0) {
+        return;
+    }
+    if (packet->pts != AV_NOPTS_VALUE) {
+        packet->pts -= delay;
+    }
+    if (packet->dts != AV_NOPTS_VALUE) {
+        packet->dts -= delay;
+    }
 }
 
 void Base::openInputForTrim(int type, const char* wrongTypeFormat) {

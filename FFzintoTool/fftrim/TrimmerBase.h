@@ -119,8 +119,9 @@ protected:
     // The input is an MPEG program stream (MPEG-PS, DVD VOB, camcorder MOD): FFmpeg's reader gives many
     // of its video packets no PTS, and after a seek resumes inside a frame.
     bool isProgramStream() const;
-    // Positions the input at its very beginning; a failure names function. An input not read yet is there
-    // already and is not sought: a seek can make FFmpeg's MXF reader repeat a DTS.
+    // Positions the input at its very beginning (a reader that refuses the earliest time, at its first key
+    // frame); a failure names function. An input not read yet is there already and is not sought: a seek can
+    // make FFmpeg's MXF reader repeat a DTS.
     void seekToBeginning(const char* function);
     // Seeks the main stream back to the time ts of its time base (to its beginning when ts is 0 and no
     // packet lies before it).
@@ -163,6 +164,8 @@ protected:
     // chunk runs past it, or the main stream ended before the duration its container gives it.
     bool inputShorterThanDeclared(int64_t mainStreamEnd) const;
     Exception endedBeforeTrim() const;
+    // How much earlier than its generated PTS the stream's pictures are timed (see showPicturesInPlace).
+    int64_t pictureDelay(int index) const { return pictureDelays.at(static_cast<size_t>(index)); }
     // True when the input format's extension list holds the extension.
     bool inputFormatHas(const char* extension) const;
 
@@ -269,6 +272,16 @@ private:
     FileState inputState;
     // Every file the input's demuxers open passes it.
     InputFileGate inputGate;
+
+    // The time by which generated PTS show each stream's pictures late: the first packet's PTS less its DTS
+    // where FFmpeg's AVI reader generates them, else 0.
+    std::vector<int64_t> pictureDelays;
+    // Reads AVI with generated PTS and learns by how much they show each video stream's first picture after
+    // its start (a frame where the reader generates them); the input is left as opened.
+    void learnPictureDelays();
+    // Moves the packet's PTS and DTS back by its stream's delay: the first picture is shown at the stream's
+    // start, beside its sound, and each picture at its place in display order.
+    void showPicturesInPlace(AVPacket* packet) const;
 
     // Fails the request once a demuxer of the input asked for another file.
     void checkNoOtherFileAsked() const;

@@ -3,6 +3,7 @@
 #include "fftrim/AvPacket.h"
 #include "fftrim/Exception2.h"
 #include "fftrim/FrameRate.h"
+#include "fftrim/LeadingPictures.h"
 #include "fftrim/Options.h"
 #include "fftrim/RequestKeys.h"
 #include "fftrim/SingleStreamReading.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -180,10 +182,21 @@ void Frame::getFramingGops() {
     Trimmer::Progress(0, 0.0f);
 
     GopScan scan;
+    std::optional<LeadingPictures> leading;
+    if (timedInFileOrder(*main)) {
+        leading.emplace(*main->codecpar);
+    }
     AvPacketPtr packet = allocPacket();
     bool ended = false;
     while (!ended && readPacket(packet.get(), "getFramingGops")) {
         if (packet->stream_index == mainStreamIndex) {
+            if (leading && leading->leadsKey(*packet)) {
+                // Cut in the file's order, only a closed GOP keeps its pictures as shown.
+                throw Exception(
+                    "Stream %i (%s) read from AVI has open GOPs: AVI gives its pictures no times, "
+                    "and only closed GOPs are cut without them.",
+                    mainStreamIndex, avcodec_get_name(main->codecpar->codec_id));
+            }
             ended = scanPacket(scan, *packet, hevc, total);
         }
         av_packet_unref(packet.get());
@@ -383,6 +396,11 @@ void Frame::seekToStart() {
     seekToBeginning("Render");
 }
 
+bool Frame::timedInFileOrder(const AVStream& stream) const {
+    const AVCodecID codec = stream.codecpar->codec_id;
+    return inputFormatHas("avi") && (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC);
+}
+
 bool Frame::startKeyPacketAhead() {
     const SingleStreamReading reading(inputContext, mainStreamIndex);
     AvPacketPtr packet = allocPacket();
@@ -438,6 +456,14 @@ std::unique_ptr<StreamProcessor::Base> Frame::newVideoProcessor(AVStream* stream
         Trimmer::Message(LogLevel::Warning, "Disposition Pic Stream removed because dimensions not set");
         return nullptr;
     }
+    // Only AVI, which stores no PTS, shows pictures timed in the file's order as they are to be shown.
+    if (!attachedPicture && timedInFileOrder(*stream) && par->video_delay > 0 &&
+        strcmp(outputContext->oformat->name, "avi") != 0) {
+        throw Exception("Output file %s: stream %i (%s) read from AVI has no times to show its pictures in "
+                        "order, which the %s format needs: trim it into AVI.",
+                        outputFile, stream->index, avcodec_get_name(par->codec_id),
+                        outputContext->oformat->name);
+    }
     AVStream* output = newOutStream(stream);
     if (output->codecpar->profile == FF_PROFILE_UNKNOWN) {
         output->codecpar->profile = profileOfTag(output->codecpar->codec_tag);
@@ -468,6 +494,12 @@ std::unique_ptr<StreamProcessor::Base> Frame::newVideoProcessor(AVStream* stream
         }
         if (isProgramStreamWriter(outputContext->oformat)) {
             video->KeepInputDts();
+        }
+        if (par->video_delay > 0 && strcmp(outputContext->oformat->name, "avi") != 0) {
+            // FFmpeg shows a picture that waits for B-frames as late as its generated PTS says: where the
+            // output stores PTS, it shows the output's as late beside the sound. AVI's reader makes them
+            // again.
+            video->ShowPicturesLate(pictureDelay(stream->index));
         }
         return video;
     }

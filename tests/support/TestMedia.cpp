@@ -270,6 +270,19 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"mp3.ts", {"-i", testMedia(Media::Mp3Mov), "-map", "0", "-c", "copy"}};
     case Media::Mp3Avi:
         return {"mp3.avi", {"-i", testMedia(Media::Mp3Mov), "-map", "0", "-c", "copy"}};
+    case Media::PcmAvi:
+        return {"pcm.avi", join({kVideo320, cutImpulses(3), {"-t", "3"}, kGop12, {"-c:a", "pcm_s16le"}})};
+    case Media::BFramesAvi:
+        return {"bframes.avi",
+                join({kVideo320, cutImpulses(3), {"-t", "3"}, kGop12, {"-bf", "2", "-c:a", "pcm_s16le"}})};
+    case Media::OpenGopAvi:
+        return {"opengop.avi",
+                {"-i", testMedia(Media::OpenGopMov), "-c", "copy", "-bsf:v", "h264_mp4toannexb"}};
+    case Media::Mpeg4Avi:
+        return {"mpeg4.avi",
+                join({kVideo320,
+                      cutImpulses(3),
+                      {"-t", "3", "-c:v", "mpeg4", "-g", "12", "-bf", "2", "-c:a", "pcm_s16le"}})};
     case Media::Mp3Mkv:
         return {"mp3.mkv", {"-i", testMedia(Media::Mp3Mov), "-map", "0", "-c", "copy"}};
     case Media::VorbisWebm:

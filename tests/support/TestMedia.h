@@ -112,6 +112,15 @@ enum class Media {
     Mp3Ts,
     Mp3Avi,
     Mp3Mkv,
+    // H.264 25 fps, a key frame every 12 frames, 3 s, with 16-bit PCM of the cut impulses, in AVI, which
+    // stores no PTS; without B-frames and with 2 of them.
+    PcmAvi,
+    BFramesAvi,
+    // The video of OpenGopMov copied into AVI.
+    OpenGopAvi,
+    // MPEG-4 Part 2 25 fps, open GOPs of 12 frames with 2 B-frames, 3 s, with 16-bit PCM of the cut
+    // impulses, in AVI.
+    Mpeg4Avi,
     // VP9 25 fps, a key frame every 12 frames, 3 s, with Vorbis of the cut impulses, in WebM.
     VorbisWebm,
     // The video of VorbisWebm with Opus of the cut impulses, in WebM.

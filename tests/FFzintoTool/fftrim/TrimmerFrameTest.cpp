@@ -45,6 +45,16 @@ std::string frameTrimOf(const Case& c, const std::string& output) {
     return frameTrim(c.media, output, c.members);
 }
 
+// One run of an info request by the members of each case: the GOP bounds where its trim would fall.
+template <typename Cases>
+dmtest::EngineRun frameInfoPerCase(const Cases& cases) {
+    std::vector<std::string> requests;
+    for (const auto& c : cases) {
+        requests.push_back(frameInfo(c.media, c.members));
+    }
+    return dmtest::runEngine(requests);
+}
+
 const dmtest::StreamProbe* streamOfType(const dmtest::MediaProbe& probe, const std::string& type) {
     for (const dmtest::StreamProbe& stream : probe.streams) {
         if (stream.type == type) {
@@ -427,6 +437,17 @@ TEST(TrimmerFrameTrim, FailedRequestsLeaveNoOutputAndTheOthersStillRun) {
         {frameTrim(Media::Gop12Mov, dir.file("existing.ogg"), range),
          "",
          {"avformat_write_header() AvError: Invalid argument"}},
+        // FFmpeg's AVI reader gives H.264 pictures no PTS to show them out of the file's order by, nor to
+        // cut the leading pictures of an open GOP.
+        {frameTrim(Media::BFramesAvi, dir.file("l.mov"), range),
+         dir.file("l.mov"),
+         {"Output file " + dir.file("l.mov") +
+          ": stream 0 (h264) read from AVI has no times to show its pictures in order, which the mov format "
+          "needs: trim it into AVI."}},
+        {frameTrim(Media::OpenGopAvi, dir.file("m.avi"), range),
+         dir.file("m.avi"),
+         {"Stream 0 (h264) read from AVI has open GOPs: AVI gives its pictures no times, and only closed "
+          "GOPs are cut without them."}},
         {frameTrim(Media::ProResMov, dir.file("good.mov"),
                    "\"StartMainStreamFrameIndex\": 10, \"EndMainStreamFrameIndex\": 20"),
          "",
@@ -467,6 +488,25 @@ struct EditListCase {
 std::vector<std::string> shownFrames(const std::vector<std::string>& hashes, size_t first, size_t last) {
     return std::vector<std::string>(hashes.begin() + static_cast<long>(first),
                                     hashes.begin() + static_cast<long>(std::min(last + 1, hashes.size())));
+}
+
+// The output's 48 kHz sound runs beside the input's frames first to last at 25 fps (1920 samples each): each
+// impulse of the input in that span lies first × 1920 samples earlier in the output.
+void expectSoundOfFrames(const std::vector<long>& inputImpulses, const std::string& output, size_t first,
+                         size_t last, const std::string& label) {
+    const long firstSample = static_cast<long>(first) * 1920;
+    const long lastSample = static_cast<long>(last + 1) * 1920;
+    std::vector<long> expected;
+    for (long p : inputImpulses) {
+        if (p >= firstSample && p < lastSample) {
+            expected.push_back(p - firstSample);
+        }
+    }
+    const std::vector<long> found = dmtest::impulsePositions(dmtest::decodedAudio(output));
+    ASSERT_EQ(found.size(), expected.size()) << label;
+    for (size_t k = 0; k < found.size(); ++k) {
+        EXPECT_NEAR(found[k], expected[k], 2) << label << ": impulse " << k;
+    }
 }
 
 } // namespace
@@ -513,19 +553,7 @@ TEST(TrimmerFrameTrim, EditListStartingInsideTheMedia) {
         ASSERT_TRUE(std::filesystem::exists(output)) << c.label;
         EXPECT_EQ(dmtest::videoFrameHashes(output), shownFrames(inputFrames, c.first, c.last)) << c.label;
         // The audio keeps its place beside the pictures.
-        const long firstSample = static_cast<long>(c.first) * 1920;
-        const long lastSample = static_cast<long>(c.last + 1) * 1920;
-        std::vector<long> expected;
-        for (long p : inputImpulses) {
-            if (p >= firstSample && p < lastSample) {
-                expected.push_back(p - firstSample);
-            }
-        }
-        const std::vector<long> found = dmtest::impulsePositions(dmtest::decodedAudio(output));
-        ASSERT_EQ(found.size(), expected.size()) << c.label;
-        for (size_t k = 0; k < found.size(); ++k) {
-            EXPECT_NEAR(found[k], expected[k], 2) << c.label << ": impulse " << k;
-        }
+        expectSoundOfFrames(inputImpulses, output, c.first, c.last, c.label);
     }
 }
 
@@ -671,11 +699,7 @@ TEST(TrimmerFrameTrim, MpegTransportAndProgramStreams) {
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<MpegStreamCase>, outputs);
-    std::vector<std::string> infoRequests;
-    for (const MpegStreamCase& c : cases) {
-        infoRequests.push_back(frameInfo(c.media, c.members));
-    }
-    const dmtest::EngineRun info = dmtest::runEngine(infoRequests);
+    const dmtest::EngineRun info = frameInfoPerCase(cases);
     std::map<Media, std::vector<std::string>> inputFrames;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const MpegStreamCase& c = cases[i];
@@ -709,6 +733,8 @@ namespace {
 
 // How far an impulse may move through decoding and re-encoding.
 constexpr long kSmearing = 2;
+// Half a millisecond of 48 kHz sound: how far a container timing to the millisecond places a frame off.
+constexpr long kHalfMillisecond = 24;
 
 // Where each impulse of the medium's audio lies after the picture at pictureTime, in samples of the 48 kHz
 // audio, and where the audio begins and ends counted the same way.
@@ -835,19 +861,91 @@ TEST(TrimmerFrameTrim, DvdLpcmStaysInStepWithThePictures) {
 TEST(TrimmerFrameTrim, SoundAfterAGapStaysInStepWithThePictures) {
     const char* const frames13To70 = "\"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 70";
     const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
-    const long halfMillisecond = 24;
     const InStepCase cases[] = {
         {"AAC in MP4, to MP4", Media::AacGapsMp4, "mp4", frames13To70, gaps},
         {"AAC in Matroska, to Matroska", Media::AacGapsMkv, "mkv", frames13To70, gaps,
-         halfMillisecond + kSmearing},
+         kHalfMillisecond + kSmearing},
         {"AC-3 in MPEG-TS, to MPEG-TS", Media::Ac3GapsTs, "ts", frames13To70, gaps},
         {"PCM in Matroska, to Matroska", Media::PcmGapsMkv, "mkv", frames13To70, gaps,
-         halfMillisecond + kSmearing},
+         kHalfMillisecond + kSmearing},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<InStepCase>, outputs);
     expectCasesInStepWithPictures(run, cases, outputs);
+}
+
+namespace {
+
+struct ReaderCase {
+    const char* label;
+    Media media;
+    const char* extension;
+    const char* members;
+    // The input's first and last frames (as shown) the output holds, the GOP bounds an info request reports
+    // (the last one where an end is asked for).
+    size_t first;
+    size_t last;
+    // How far an impulse may lie from its place beside the pictures.
+    long slack = kSmearing;
+};
+
+} // namespace
+
+// AVI stores no PTS: FFmpeg's reader gives H.264 pictures none, nor MPEG-4 Part 2's reference pictures
+// where B-frames follow, and its generated ones show the first picture a frame late. H.264 in AVI was
+// refused ("Neither startTime nor endTime indicates to trim anything."), MPEG-4 with B-frames started a GOP
+// early and ended with a picture out of order. FLV's reader refuses a seek before its first key frame: a
+// trim starting in the first GOP failed. Each output holds the input's pictures by hash and its sound stays
+// beside them: in AVI, which has no times, it begins with the first picture's frame.
+TEST(TrimmerFrameTrim, AviAndFlvInputs) {
+    const char* const frames3To20 = "\"StartMainStreamFrameIndex\": 3, \"EndMainStreamFrameIndex\": 20";
+    const char* const frames40On = "\"StartMainStreamFrameIndex\": 40";
+    const ReaderCase cases[] = {
+        {"H.264 without B-frames in AVI, frames 30 to 50", Media::PcmAvi, "avi", kFrames30To50, 24, 60},
+        {"H.264 with B-frames in AVI, frames 30 to 50", Media::BFramesAvi, "avi", kFrames30To50, 24, 60},
+        {"H.264 with B-frames in AVI, the start in the first GOP", Media::BFramesAvi, "avi", frames3To20, 0,
+         24},
+        {"H.264 with B-frames in AVI, frames 40 to the end", Media::BFramesAvi, "avi", frames40On, 36, 74},
+        {"MPEG-4 Part 2 with B-frames in AVI, frames 30 to 50", Media::Mpeg4Avi, "avi", kFrames30To50, 24,
+         60},
+        {"MPEG-4 Part 2 with B-frames in AVI, the start in the first GOP", Media::Mpeg4Avi, "avi",
+         frames3To20, 0, 24},
+        {"MPEG-4 Part 2 with B-frames in AVI, frames 40 to the end", Media::Mpeg4Avi, "avi", frames40On, 36,
+         74},
+        {"MPEG-4 Part 2 with B-frames in AVI, frames 30 to 50, to MOV", Media::Mpeg4Avi, "mov", kFrames30To50,
+         24, 60},
+        // FLV times the AAC encoder's priming to the millisecond.
+        {"FLV, the start in the first GOP", Media::AacFlv, "flv",
+         "\"StartMainStreamFrameIndex\": 3, \"EndMainStreamFrameIndex\": 30", 0, 36,
+         kHalfMillisecond + kSmearing},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, frameTrimOf<ReaderCase>, outputs);
+    const dmtest::EngineRun info = frameInfoPerCase(cases);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const ReaderCase& c = cases[i];
+        const Bounds bounds = boundsOf(info.result(static_cast<int>(i)));
+        EXPECT_EQ(std::max(bounds.startFrame, 0.0), static_cast<double>(c.first)) << c.label;
+        const bool endAsked = std::string(c.members).find("EndMain") != std::string::npos;
+        EXPECT_EQ(bounds.endFrame, endAsked ? static_cast<double>(c.last) : -1.0) << c.label;
+        const Texts errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
+        EXPECT_EQ(errors, Texts{}) << c.label;
+        if (!errors.empty()) {
+            continue;
+        }
+        const std::string input = dmtest::testMedia(c.media);
+        EXPECT_EQ(dmtest::videoFrameHashes(outputs[i]),
+                  shownFrames(dmtest::videoFrameHashes(input), c.first, c.last))
+            << c.label;
+        if (std::string(c.extension) == "avi") {
+            expectSoundOfFrames(dmtest::impulsePositions(dmtest::decodedAudio(input)), outputs[i], c.first,
+                                c.last, c.label);
+        } else {
+            expectSoundInStepWithPictures(input, {}, outputs[i], c.label, c.slack);
+        }
+    }
 }
 
 namespace {
