@@ -85,12 +85,11 @@ bool Audio::NeedsSampleClockLearnt() const {
 void Audio::LearnSampleClock(const std::function<bool(AVPacket*)>& read) {
     Decoder learner(inputStream);
     AvPacketPtr packet = allocPacket();
-    bool learning = true;
-    while (learning && read(packet.get())) {
+    while (!clock.learnt() && read(packet.get())) {
         learner.PutPacket(packet.get());
         av_packet_unref(packet.get());
-        while (learning && learner.GetFrame() == Decoder::FrameReady) {
-            learning = clock.learn(learner.frame);
+        while (!clock.learnt() && learner.GetFrame() == Decoder::FrameReady) {
+            clock.learn(learner.frame);
         }
     }
     clock.restart();

@@ -299,6 +299,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
     case Media::Ac3GapsTs:
     case Media::PcmGapsMkv:
     case Media::AacLongGapM4a:
+    case Media::OpusGapsWebm:
+    case Media::VorbisGapsWebm:
         throw std::logic_error(
             "media with gaps in their sound are copied from others, not made by the ffmpeg tool");
     case Media::VariableRateMov:
@@ -330,6 +332,10 @@ std::optional<GapsCopy> gapsCopy(Media kind) {
         return GapsCopy{Media::PcmImpulseMkv, "pcmgaps.mkv", gaps};
     case Media::AacLongGapM4a:
         return GapsCopy{Media::ImpulseM4a, "aaclonggap.m4a", {kLongSoundGap}};
+    case Media::OpusGapsWebm:
+        return GapsCopy{Media::OpusWebm, "opusgaps.webm", gaps};
+    case Media::VorbisGapsWebm:
+        return GapsCopy{Media::VorbisWebm, "vorbisgaps.webm", gaps};
     default:
         return std::nullopt;
     }

@@ -135,6 +135,9 @@ enum class Media {
     // ImpulseM4a copied with the gap of kLongSoundGap (1.5 s) in its sound, whose first packet after the gap
     // holds an impulse.
     AacLongGapM4a,
+    // OpusWebm and VorbisWebm copied with the gaps of kSoundGaps in their sound.
+    OpusGapsWebm,
+    VorbisGapsWebm,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.
@@ -155,10 +158,11 @@ struct SoundGap {
 };
 // The samples that the gaps put before a decoded sample of their medium.
 long gapSamplesBefore(long sample, const std::vector<SoundGap>& gaps);
-// The gaps of AacGapsMp4, AacGapsMkv, Ac3GapsTs and PcmGapsMkv: the packets of the sound that begin "at"
-// samples or more after the stream's start in the medium copied were moved later by "length". Counted in the
-// decoded samples of the copy, each gap lies less than 2100 samples after "at" (a codec frame, and the AAC
-// priming that Matroska does not hide), more than 1400 samples from the impulses around it.
+// The gaps of AacGapsMp4, AacGapsMkv, Ac3GapsTs, PcmGapsMkv, OpusGapsWebm and VorbisGapsWebm: the packets of
+// the sound that begin "at" samples or more after the stream's start in the medium copied were moved later by
+// "length". Counted in the decoded samples of the copy, each gap lies less than 2100 samples after "at" (a
+// codec frame, and the AAC priming that Matroska does not hide), more than 1400 samples from the impulses
+// around it.
 constexpr SoundGap kSoundGaps[] = {{26200, 9600}, {59800, 48000}};
 // The gap of AacLongGapM4a: 1.5 s before the AAC packet that begins at sample 57344 and holds the impulse at
 // sample 57700.

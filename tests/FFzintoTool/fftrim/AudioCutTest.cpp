@@ -564,6 +564,35 @@ std::string gapCutRequest(const GapCutCase& c, const std::string& output) {
                                    ", \"EndMainStreamSampleIndex\": " + std::to_string(c.last));
 }
 
+// Each case's output holds the input's impulses from its first to its last kept sample where the gaps in the
+// sound after the first put them, and is as long as those samples and gaps.
+void expectGapCuts(const dmtest::EngineRun& run, std::span<const GapCutCase> cases,
+                   const std::vector<std::string>& outputs) {
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const GapCutCase& c = cases[i];
+        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
+            << c.label;
+        const std::vector<long> expected =
+            impulsesKeptAcrossGaps(dmtest::testMedia(c.media), c.first, c.last, c.gaps);
+        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
+        const std::vector<long> found = dmtest::impulsePositions(samples);
+        ASSERT_EQ(found.size(), expected.size()) << c.label;
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_LE(std::labs(found[k] - expected[k]), c.slack)
+                << c.label << ": impulse " << k << " at " << found[k] << " instead of " << expected[k];
+        }
+        // MOV, M4A and Ogg declare the track's length (Vorbis decodes past it); the other outputs decode to
+        // it.
+        const std::string extension = c.extension;
+        const bool declared = extension == "mov" || extension == "m4a" || extension == "ogg";
+        const long length = declared ? audioDuration(outputs[i]) : static_cast<long>(samples.size());
+        const long kept = c.last - c.first + 1 + dmtest::gapSamplesBefore(c.last, c.gaps) -
+                          dmtest::gapSamplesBefore(c.first, c.gaps);
+        EXPECT_LE(std::labs(length - kept), c.slack) << c.label << ": " << length << " samples";
+    }
+}
+
 } // namespace
 
 // A gap in the sound of any codec (a jump in its times) stays a gap in a cut across it: silence of its length
@@ -602,27 +631,27 @@ TEST(AudioCut, AGapInTheSoundStaysAGap) {
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, gapCutRequest, outputs);
-    ASSERT_EQ(run.code, 0);
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const GapCutCase& c = cases[i];
-        EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
-            << c.label;
-        const std::vector<long> expected =
-            impulsesKeptAcrossGaps(dmtest::testMedia(c.media), c.first, c.last, c.gaps);
-        const std::vector<float> samples = dmtest::decodedAudio(outputs[i]);
-        const std::vector<long> found = dmtest::impulsePositions(samples);
-        ASSERT_EQ(found.size(), expected.size()) << c.label;
-        for (size_t k = 0; k < found.size(); ++k) {
-            EXPECT_LE(std::labs(found[k] - expected[k]), c.slack)
-                << c.label << ": impulse " << k << " at " << found[k] << " instead of " << expected[k];
-        }
-        // MOV and M4A declare the track's length; a program stream declares none, and its LPCM decodes to it.
-        const long length =
-            std::string(c.extension) == "vob" ? static_cast<long>(samples.size()) : audioDuration(outputs[i]);
-        const long kept = c.last - c.first + 1 + dmtest::gapSamplesBefore(c.last, c.gaps) -
-                          dmtest::gapSamplesBefore(c.first, c.gaps);
-        EXPECT_LE(std::labs(length - kept), c.slack) << c.label << ": " << length << " samples";
-    }
+    expectGapCuts(run, cases, outputs);
+}
+
+// A cut by sample indices that starts after a gap starts with the sample at the index, and ends with the one
+// at its end index, where Matroska times the packets in milliseconds: the indices are placed on the codec's
+// frame boundaries learnt from the stream's beginning, as the render places the frames. Placed by the rounded
+// time of the frame after the gap, the cut started and ended up to half a millisecond off its samples (Opus
+// 24 samples after them, Vorbis 16), every impulse early by as much.
+TEST(AudioCut, ACutStartingAfterAGapStartsOnItsSample) {
+    const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
+    // The first gap lies at sample 26568 of the Opus and 26816 of the Vorbis.
+    const GapCutCase cases[] = {
+        {"Opus in WebM from 260 samples after a gap of 0.2 s, to WebM", Media::OpusGapsWebm, "webm", 1, 26828,
+         57999, gaps},
+        {"Vorbis in WebM from 260 samples after a gap of 0.2 s, to Ogg", Media::VorbisGapsWebm, "ogg", 1,
+         27076, 57999, gaps},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, gapCutRequest, outputs);
+    expectGapCuts(run, cases, outputs);
 }
 
 namespace {
