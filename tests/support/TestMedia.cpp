@@ -282,6 +282,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                 join({{"-i", testMedia(Media::VorbisWebm)},
                       cutImpulses(3),
                       {"-t", "3", "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "libopus"}})};
+    case Media::VorbisOgg:
+        return {"vorbis.ogg", join({impulses(3), {"-c:a", "libvorbis"}})};
     case Media::ImpulseAdts:
         return {"impulse.aac", join({impulses(2), {"-c:a", "aac"}})};
     case Media::ImpulseAc3:
@@ -301,6 +303,7 @@ std::pair<std::string, Arguments> recipe(Media kind) {
     case Media::AacLongGapM4a:
     case Media::OpusGapsWebm:
     case Media::VorbisGapsWebm:
+    case Media::PcmShortGapMkv:
         throw std::logic_error(
             "media with gaps in their sound are copied from others, not made by the ffmpeg tool");
     case Media::VariableRateMov:
@@ -336,6 +339,8 @@ std::optional<GapsCopy> gapsCopy(Media kind) {
         return GapsCopy{Media::OpusWebm, "opusgaps.webm", gaps};
     case Media::VorbisGapsWebm:
         return GapsCopy{Media::VorbisWebm, "vorbisgaps.webm", gaps};
+    case Media::PcmShortGapMkv:
+        return GapsCopy{Media::PcmImpulseMkv, "pcmshortgap.mkv", {kShortSoundGap}};
     default:
         return std::nullopt;
     }

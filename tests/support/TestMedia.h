@@ -138,6 +138,11 @@ enum class Media {
     // OpusWebm and VorbisWebm copied with the gaps of kSoundGaps in their sound.
     OpusGapsWebm,
     VorbisGapsWebm,
+    // PcmImpulseMkv copied with the gap of kShortSoundGap (5 ms) in its sound.
+    PcmShortGapMkv,
+    // The impulses of ImpulseMov alone, 3 s, in Vorbis in Ogg, whose reader times a frame by the end of its
+    // packet where the block size changes.
+    VorbisOgg,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.
@@ -167,6 +172,8 @@ constexpr SoundGap kSoundGaps[] = {{26200, 9600}, {59800, 48000}};
 // The gap of AacLongGapM4a: 1.5 s before the AAC packet that begins at sample 57344 and holds the impulse at
 // sample 57700.
 constexpr SoundGap kLongSoundGap = {56832, 72000};
+// The gap of PcmShortGapMkv: 5 ms, a jump of a few of Matroska's milliseconds.
+constexpr SoundGap kShortSoundGap = {26200, 240};
 // The gaps of LpcmTwoGapsVob.
 constexpr SoundGap kLpcmSoundGaps[] = {{48000, 9600}, {96000, 24096}};
 

@@ -601,7 +601,9 @@ void expectGapCuts(const dmtest::EngineRun& run, std::span<const GapCutCase> cas
 // a second at most at a time, as often as the gap needs: the sound after a gap of 1.5 s kept its place. At a
 // second gap in DVD LPCM, the packet that holds the end of the writer's frame before it is split where the
 // writer's frames begin as learnt after the first gap, which is no whole number of frames long. Matroska
-// places a frame after a gap off the codec's frame boundaries to within half a millisecond, as its time says.
+// places a frame after a gap off the codec's frame boundaries to within half a millisecond, as its time says,
+// and a jump of a few milliseconds in its times is a gap too. A frame that Ogg's reader times by the end of
+// its packet, where Vorbis changes its block size, follows the frame before: no gap.
 TEST(AudioCut, AGapInTheSoundStaysAGap) {
     const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
     const long halfMillisecond = 24;
@@ -613,6 +615,14 @@ TEST(AudioCut, AGapInTheSoundStaysAGap) {
          gaps},
         {"PCM in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::PcmGapsMkv, "mov", 1, 20000, 100000,
          gaps, halfMillisecond + kSmearing},
+        {"PCM in Matroska across a gap of 5 ms, to MOV",
+         Media::PcmShortGapMkv,
+         "mov",
+         1,
+         20000,
+         100000,
+         {dmtest::kShortSoundGap},
+         halfMillisecond + kSmearing},
         {"AAC in M4A across a gap of 1.5 s, to M4A",
          Media::AacLongGapM4a,
          "m4a",
@@ -627,6 +637,13 @@ TEST(AudioCut, AGapInTheSoundStaysAGap) {
          30000,
          120000,
          {std::begin(dmtest::kLpcmSoundGaps), std::end(dmtest::kLpcmSoundGaps)}},
+        {"Vorbis in Ogg, no gap where its block size changes, to Ogg",
+         Media::VorbisOgg,
+         "ogg",
+         0,
+         20000,
+         100000,
+         {}},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
