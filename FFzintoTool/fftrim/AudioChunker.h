@@ -28,6 +28,8 @@ public:
     int fillGapTowards(int64_t pts);
     // The time just after the last sample pushed, silence left out, in the encoder's time base.
     int64_t end() const;
+    // The samples queued for the frames not yet given out.
+    int queued() const;
     // The next frame for the encoder (owned by the chunker, valid until the next call): a whole one, or
     // with last also what remains; null when there is none.
     AVFrame* pop(bool last);

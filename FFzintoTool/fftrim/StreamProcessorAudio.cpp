@@ -133,6 +133,7 @@ void Audio::Flush() {
         encodeDecodedFrames();
     }
     chunker->pushSilence(encoder->SamplesKeptWhenDrained());
+    checkLastFrameWhole();
     encodeChunks(true);
     encoder->PutFrame(nullptr);
     writeEncodedPackets();
@@ -177,6 +178,17 @@ bool Audio::encodeChunks(bool last) {
         written = writeEncodedPackets() || written;
     }
     return written;
+}
+
+void Audio::checkLastFrameWhole() const {
+    const int group = encoder->SampleGroup();
+    const int over = chunker->queued() % group;
+    if (over != 0) {
+        throw Exception("Audio stream %i cannot end on the trim's last sample: its encoder (%s) takes whole "
+                        "groups of %i samples, and the trim leaves %i over (a trim %i samples shorter or %i "
+                        "longer ends on a whole group).",
+                        inputStream->index, encoder->context->codec->name, group, over, over, group - over);
+    }
 }
 
 bool Audio::writeEncodedPackets() {

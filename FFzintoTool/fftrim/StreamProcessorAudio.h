@@ -66,6 +66,9 @@ private:
     bool keepGapBefore(const AVFrame* frame);
     // Encodes the whole frames the chunker holds, with last also the rest.
     bool encodeChunks(bool last);
+    // Fails where the encoder cannot take the samples left for its last frame: the output could not end on
+    // the last sample.
+    void checkLastFrameWhole() const;
     bool writeEncodedPackets();
     // Ends the packet with the last kept sample: the encoder pads its last frame (with silence) to a whole
     // one, which would lengthen the track.

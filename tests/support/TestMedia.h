@@ -79,6 +79,10 @@ enum class Media {
     Lpcm20ImpulseVob,
     // The same in 16-bit 5.1, which FFmpeg's decoder calls "5.1" and its encoder takes only as "5.1(side)".
     Lpcm51ImpulseVob,
+    // The same, 2 s, in 24-bit 5.1, which FFmpeg's encoder codes in groups of 4 samples of each channel, and
+    // rewritten as 20-bit 5.1.
+    Lpcm24FiveOneImpulseVob,
+    Lpcm20FiveOneImpulseVob,
     // The same in 16-bit stereo with a gap in the sound: its times jump by kSoundGap samples (0.2 s) from the
     // sample kSoundGapAt (3 s) on, between two of the source's frames of 480 samples. Its impulses lie
     // kImpulseSpacing apart and one 100 samples before the gap, in the DVD LPCM packet whose time marks the

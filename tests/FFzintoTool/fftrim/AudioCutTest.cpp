@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <span>
 #include <string>
@@ -706,6 +707,19 @@ std::string lpcmSampleBytes(const std::string& path) {
     return dmtest::ffmpegOutput({"-i", path, "-map", "0:a:0", "-f", "s32le", "-"});
 }
 
+// The output decodes to the input's samples (as lpcmSampleBytes gives them) from sample first to the end.
+void expectLpcmSamplesFrom(const std::string& input, long first, int channels, const std::string& output,
+                           const std::string& label) {
+    const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(channels);
+    const std::string kept = input.substr(static_cast<size_t>(first) * frameBytes);
+    const std::string decoded = lpcmSampleBytes(output);
+    EXPECT_EQ(decoded.size() / frameBytes, kept.size() / frameBytes) << label;
+    const auto differs = std::mismatch(decoded.begin(), decoded.end(), kept.begin(), kept.end());
+    EXPECT_TRUE(differs.first == decoded.end() && differs.second == kept.end())
+        << label << ": the samples differ from sample "
+        << static_cast<size_t>(differs.first - decoded.begin()) / frameBytes;
+}
+
 } // namespace
 
 // A trim of DVD LPCM to its end holds the input's samples from the cut to its last one, and nothing more: no
@@ -743,15 +757,72 @@ TEST(AudioCut, DvdLpcmTrimmedToItsEndKeepsItsLastSamples) {
         if (inputs.count(c.media) == 0) {
             inputs[c.media] = lpcmSampleBytes(dmtest::testMedia(c.media));
         }
-        const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(c.channels);
-        const std::string kept = inputs[c.media].substr(static_cast<size_t>(lpcmFirstKept(c)) * frameBytes);
-        const std::string output = lpcmSampleBytes(outputs[i]);
-        EXPECT_EQ(output.size() / frameBytes, kept.size() / frameBytes) << c.label;
-        const auto differs = std::mismatch(output.begin(), output.end(), kept.begin(), kept.end());
-        EXPECT_TRUE(differs.first == output.end() && differs.second == kept.end())
-            << c.label << ": the samples differ from sample "
-            << static_cast<size_t>(differs.first - output.begin()) / frameBytes;
+        expectLpcmSamplesFrom(inputs[c.media], lpcmFirstKept(c), c.channels, outputs[i], c.label);
     }
+}
+
+namespace {
+
+struct LpcmGroupCase {
+    std::string label;
+    Media media;
+    const char* timeMode;
+    std::string members;
+    const char* extension;
+    long first;
+    int channels;
+};
+
+} // namespace
+
+// FFmpeg's DVD LPCM encoder codes 20- and 24-bit 5.1 in groups of 4 samples of each channel, which no output
+// format can end before their last sample. A trim to the end whose samples fill whole groups holds the
+// input's samples from the cut; one that leaves samples over fails, saying by how many samples it misses a
+// whole group, and leaves no output, while the requests after it run. Given a last frame of fewer samples
+// than a group, the encoder wrote past its packet and the engine crashed, leaving its staging folder and no
+// response (from sample 32017 or 32018 of 2 s); given one of more, it dropped the samples over and the trim
+// reported success (from sample 32013).
+TEST(AudioCut, DvdLpcmInGroupsEndsOnAWholeGroupOrFails) {
+    const LpcmEndMedium media[] = {{"24-bit 5.1", Media::Lpcm24FiveOneImpulseVob, 6},
+                                   {"20-bit 5.1", Media::Lpcm20FiveOneImpulseVob, 6}};
+    const long group = 4;
+    std::vector<LpcmGroupCase> cases;
+    for (const LpcmEndMedium& medium : media) {
+        for (const long first : {32017L, 32018L, 32013L, 32016L}) {
+            cases.push_back(
+                {std::string(medium.label) + ", samples from " + std::to_string(first) + " on", medium.media,
+                 "sample", "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": " + std::to_string(first),
+                 "vob", first, medium.channels});
+        }
+    }
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmGroupCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    std::map<Media, std::string> inputs;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const LpcmGroupCase& c = cases[i];
+        if (inputs.count(c.media) == 0) {
+            inputs[c.media] = lpcmSampleBytes(dmtest::testMedia(c.media));
+        }
+        const long samples = static_cast<long>(inputs[c.media].size() / (sizeof(int32_t) * c.channels));
+        const long over = (samples - c.first) % group;
+        const std::vector<std::string> errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
+        if (over == 0) {
+            EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
+            expectLpcmSamplesFrom(inputs[c.media], c.first, c.channels, outputs[i], c.label);
+            continue;
+        }
+        const std::string expected = "Audio stream 1 cannot end on the trim's last sample: its encoder "
+                                     "(pcm_dvd) takes whole groups of " +
+                                     std::to_string(group) + " samples, and the trim leaves " +
+                                     std::to_string(over) + " over (a trim " + std::to_string(over) +
+                                     " samples shorter or " + std::to_string(group - over) +
+                                     " longer ends on a whole group).";
+        EXPECT_EQ(errors, std::vector<std::string>{expected}) << c.label;
+        EXPECT_FALSE(std::filesystem::exists(outputs[i])) << c.label;
+    }
+    dmtest::expectNoTemporaryFiles(dir.path());
 }
 
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the
