@@ -707,6 +707,16 @@ std::string lpcmSampleBytes(const std::string& path) {
     return dmtest::ffmpegOutput({"-i", path, "-map", "0:a:0", "-f", "s32le", "-"});
 }
 
+// The samples of the medium (see lpcmSampleBytes), decoded once in this test program.
+const std::string& lpcmSamplesOf(Media media) {
+    static std::map<Media, std::string> decoded;
+    auto found = decoded.find(media);
+    if (found == decoded.end()) {
+        found = decoded.emplace(media, lpcmSampleBytes(dmtest::testMedia(media))).first;
+    }
+    return found->second;
+}
+
 // The output decodes to the input's samples (as lpcmSampleBytes gives them) from sample first to the end.
 void expectLpcmSamplesFrom(const std::string& input, long first, int channels, const std::string& output,
                            const std::string& label) {
@@ -748,16 +758,11 @@ TEST(AudioCut, DvdLpcmTrimmedToItsEndKeepsItsLastSamples) {
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmEndCase>, outputs);
     ASSERT_EQ(run.code, 0);
-    // Each medium's samples, decoded once for both its cases.
-    std::map<Media, std::string> inputs;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const LpcmEndCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
             << c.label;
-        if (inputs.count(c.media) == 0) {
-            inputs[c.media] = lpcmSampleBytes(dmtest::testMedia(c.media));
-        }
-        expectLpcmSamplesFrom(inputs[c.media], lpcmFirstKept(c), c.channels, outputs[i], c.label);
+        expectLpcmSamplesFrom(lpcmSamplesOf(c.media), lpcmFirstKept(c), c.channels, outputs[i], c.label);
     }
 }
 
@@ -799,18 +804,15 @@ TEST(AudioCut, DvdLpcmInGroupsEndsOnAWholeGroupOrFails) {
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmGroupCase>, outputs);
     ASSERT_EQ(run.code, 0);
-    std::map<Media, std::string> inputs;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const LpcmGroupCase& c = cases[i];
-        if (inputs.count(c.media) == 0) {
-            inputs[c.media] = lpcmSampleBytes(dmtest::testMedia(c.media));
-        }
-        const long samples = static_cast<long>(inputs[c.media].size() / (sizeof(int32_t) * c.channels));
+        const std::string& input = lpcmSamplesOf(c.media);
+        const long samples = static_cast<long>(input.size() / (sizeof(int32_t) * c.channels));
         const long over = (samples - c.first) % group;
         const std::vector<std::string> errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
         if (over == 0) {
             EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
-            expectLpcmSamplesFrom(inputs[c.media], c.first, c.channels, outputs[i], c.label);
+            expectLpcmSamplesFrom(input, c.first, c.channels, outputs[i], c.label);
             continue;
         }
         const std::string expected = "Audio stream 1 cannot end on the trim's last sample: its encoder "
