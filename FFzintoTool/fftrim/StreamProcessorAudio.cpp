@@ -36,7 +36,7 @@ Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext*
     : Base(trim, input, output, outStream, resultObject), clock(*input) {
     decoder = std::make_unique<Decoder>(input);
     encoder = std::make_unique<Encoder>(outStream);
-    chunker = std::make_unique<AudioChunker>(encoder->context);
+    chunker = std::make_unique<AudioChunker>(encoder->context, encoder->SampleGroup());
     const int decoderFrameSize = decoder->GetCodecFrameSize();
     if (decoderFrameSize != 0 && decoderFrameSize != encoder->GetCodecFrameSize()) {
         Trimmer::Message(LogLevel::Error,
@@ -133,7 +133,7 @@ void Audio::Flush() {
         encodeDecodedFrames();
     }
     chunker->pushSilence(encoder->SamplesKeptWhenDrained());
-    checkLastFrameWhole();
+    checkEndsOnRequestedSample();
     encodeChunks(true);
     encoder->PutFrame(nullptr);
     writeEncodedPackets();
@@ -180,13 +180,12 @@ bool Audio::encodeChunks(bool last) {
     return written;
 }
 
-void Audio::checkLastFrameWhole() const {
+void Audio::checkEndsOnRequestedSample() const {
     const int group = encoder->SampleGroup();
-    const int over = chunker->queued() % group;
-    if (over != 0) {
+    const int over = chunker->over();
+    if (over != 0 && isMainStream()) {
         throw Exception("Audio stream %i cannot end on the trim's last sample: its encoder (%s) takes whole "
-                        "groups of %i samples, and the trim leaves %i over (a trim %i samples shorter or %i "
-                        "longer ends on a whole group).",
+                        "groups of %i samples, and the trim leaves %i over (end it %i earlier or %i later).",
                         inputStream->index, encoder->context->codec->name, group, over, over, group - over);
     }
 }

@@ -26,6 +26,7 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 const Arguments kVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"};
+const Arguments kNtscVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30000/1001"};
 // H.264 with a key frame every 12 frames and no B-frames.
 const Arguments kGop12 = {"-c:v",          "libx264", "-g",  "12", "-keyint_min", "12",
                           "-sc_threshold", "0",       "-bf", "0",  "-pix_fmt",    "yuv420p"};
@@ -244,6 +245,12 @@ std::pair<std::string, Arguments> recipe(Media kind) {
         return {"lpcm51impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "6"})};
     case Media::Lpcm24FiveOneImpulseVob:
         return {"lpcm24fiveoneimpulse.vob", lpcmVob(impulses(2), {"-sample_fmt", "s32", "-ac", "6"}, 2)};
+    case Media::Lpcm24FiveOneNtscVob:
+        return {"lpcm24fiveonentsc.vob", join({kNtscVideo320,
+                                               impulses(2),
+                                               {"-t", "2"},
+                                               kMpeg2Gop12,
+                                               {"-c:a", "pcm_dvd", "-sample_fmt", "s32", "-ac", "6"}})};
     case Media::LpcmGapImpulseVob:
         return {"lpcmgapimpulse.vob",
                 lpcmVob(gapImpulses(4, {{kSoundGapAt, kSoundGap}}), {"-sample_fmt", "s16", "-ac", "2"})};

@@ -83,6 +83,8 @@ enum class Media {
     // rewritten as 20-bit 5.1.
     Lpcm24FiveOneImpulseVob,
     Lpcm20FiveOneImpulseVob,
+    // The same with MPEG-2 320x240 at 30000/1001 fps (NTSC), GOPs of 12 frames with 2 B-frames.
+    Lpcm24FiveOneNtscVob,
     // The same in 16-bit stereo with a gap in the sound: its times jump by kSoundGap samples (0.2 s) from the
     // sample kSoundGapAt (3 s) on, between two of the source's frames of 480 samples. Its impulses lie
     // kImpulseSpacing apart and one 100 samples before the gap, in the DVD LPCM packet whose time marks the

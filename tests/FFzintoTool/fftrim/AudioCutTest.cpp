@@ -684,7 +684,7 @@ struct LpcmEndCase {
     std::string label;
     Media media;
     const char* timeMode;
-    const char* members;
+    std::string members;
     const char* extension;
     // The input's first kept sample, or fromPicture().
     long first;
@@ -766,32 +766,19 @@ TEST(AudioCut, DvdLpcmTrimmedToItsEndKeepsItsLastSamples) {
     }
 }
 
-namespace {
-
-struct LpcmGroupCase {
-    std::string label;
-    Media media;
-    const char* timeMode;
-    std::string members;
-    const char* extension;
-    long first;
-    int channels;
-};
-
-} // namespace
-
 // FFmpeg's DVD LPCM encoder codes 20- and 24-bit 5.1 in groups of 4 samples of each channel, which no output
-// format can end before their last sample. A trim to the end whose samples fill whole groups holds the
-// input's samples from the cut; one that leaves samples over fails, saying by how many samples it misses a
-// whole group, and leaves no output, while the requests after it run. Given a last frame of fewer samples
+// format can end before their last sample. A trim by samples to the end whose samples fill whole groups holds
+// the input's samples from the cut; one that leaves samples over fails, saying by how many samples it misses
+// a whole group, and leaves no output, while the requests after it run. Given a last frame of fewer samples
 // than a group, the encoder wrote past its packet and the engine crashed, leaving its staging folder and no
 // response (from sample 32017 or 32018 of 2 s); given one of more, it dropped the samples over and the trim
-// reported success (from sample 32013).
+// reported success (from sample 32013). A frame trim asks for no sample of the sound: it ends with the last
+// whole group (at 29.97 fps, 1 sample before the pictures' end from frame 13 on).
 TEST(AudioCut, DvdLpcmInGroupsEndsOnAWholeGroupOrFails) {
     const LpcmEndMedium media[] = {{"24-bit 5.1", Media::Lpcm24FiveOneImpulseVob, 6},
                                    {"20-bit 5.1", Media::Lpcm20FiveOneImpulseVob, 6}};
     const long group = 4;
-    std::vector<LpcmGroupCase> cases;
+    std::vector<LpcmEndCase> cases;
     for (const LpcmEndMedium& medium : media) {
         for (const long first : {32017L, 32018L, 32013L, 32016L}) {
             cases.push_back(
@@ -800,29 +787,33 @@ TEST(AudioCut, DvdLpcmInGroupsEndsOnAWholeGroupOrFails) {
                  "vob", first, medium.channels});
         }
     }
+    cases.push_back({"24-bit 5.1 at 29.97 fps, frames from 13 (12) on", Media::Lpcm24FiveOneNtscVob, "frame",
+                     "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13", "vob", kFromPicture12, 6});
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmGroupCase>, outputs);
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmEndCase>, outputs);
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
-        const LpcmGroupCase& c = cases[i];
+        const LpcmEndCase& c = cases[i];
         const std::string& input = lpcmSamplesOf(c.media);
-        const long samples = static_cast<long>(input.size() / (sizeof(int32_t) * c.channels));
-        const long over = (samples - c.first) % group;
+        const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(c.channels);
+        const long samples = static_cast<long>(input.size() / frameBytes);
+        const long first = lpcmFirstKept(c);
+        const long over = (samples - first) % group;
         const std::vector<std::string> errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
-        if (over == 0) {
-            EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
-            expectLpcmSamplesFrom(input, c.first, c.channels, outputs[i], c.label);
+        if (over != 0 && std::string(c.timeMode) == "sample") {
+            const std::string expected = "Audio stream 1 cannot end on the trim's last sample: its encoder "
+                                         "(pcm_dvd) takes whole groups of " +
+                                         std::to_string(group) + " samples, and the trim leaves " +
+                                         std::to_string(over) + " over (end it " + std::to_string(over) +
+                                         " earlier or " + std::to_string(group - over) + " later).";
+            EXPECT_EQ(errors, std::vector<std::string>{expected}) << c.label;
+            EXPECT_FALSE(std::filesystem::exists(outputs[i])) << c.label;
             continue;
         }
-        const std::string expected = "Audio stream 1 cannot end on the trim's last sample: its encoder "
-                                     "(pcm_dvd) takes whole groups of " +
-                                     std::to_string(group) + " samples, and the trim leaves " +
-                                     std::to_string(over) + " over (a trim " + std::to_string(over) +
-                                     " samples shorter or " + std::to_string(group - over) +
-                                     " longer ends on a whole group).";
-        EXPECT_EQ(errors, std::vector<std::string>{expected}) << c.label;
-        EXPECT_FALSE(std::filesystem::exists(outputs[i])) << c.label;
+        EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
+        expectLpcmSamplesFrom(input.substr(0, static_cast<size_t>(samples - over) * frameBytes), first,
+                              c.channels, outputs[i], c.label);
     }
     dmtest::expectNoTemporaryFiles(dir.path());
 }
