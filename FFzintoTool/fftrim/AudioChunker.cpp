@@ -26,11 +26,11 @@ void describeAs(AVFrame* frame, const AVCodecContext* encoder, int samples) {
 
 } // namespace
 
-AudioChunker::AudioChunker(const AVCodecContext* encoder)
+AudioChunker::AudioChunker(const AVCodecContext* encoder, int group)
     : m_encoder(encoder),
       m_frameSize((encoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0
                                                                                     : encoder->frame_size),
-      m_startPts(AV_NOPTS_VALUE) {
+      m_group(group), m_startPts(AV_NOPTS_VALUE) {
     m_fifo =
         av_audio_fifo_alloc(encoder->sample_fmt, encoder->ch_layout.nb_channels, std::max(m_frameSize, 1));
     m_converted = av_frame_alloc();
@@ -105,6 +105,14 @@ int64_t AudioChunker::end() const {
            av_rescale_q(m_samplesIn, AVRational{1, m_encoder->sample_rate}, m_encoder->time_base);
 }
 
+int AudioChunker::queued() const {
+    return av_audio_fifo_size(m_fifo);
+}
+
+int AudioChunker::over() const {
+    return queued() % m_group;
+}
+
 const AVFrame* AudioChunker::converted(const AVFrame* frame) {
     if (frame->format == m_encoder->sample_fmt &&
         frame->ch_layout.nb_channels == m_encoder->ch_layout.nb_channels) {
@@ -132,12 +140,12 @@ const AVFrame* AudioChunker::converted(const AVFrame* frame) {
 }
 
 AVFrame* AudioChunker::pop(bool last) {
-    const int queued = av_audio_fifo_size(m_fifo);
-    const int whole = m_frameSize > 0 ? m_frameSize : queued;
-    if (queued == 0 || (queued < whole && !last)) {
+    const int left = queued() - (last ? over() : 0);
+    const int whole = m_frameSize > 0 ? m_frameSize : left;
+    if (left == 0 || (left < whole && !last)) {
         return nullptr;
     }
-    const int samples = std::min(whole, queued);
+    const int samples = std::min(whole, left);
     describeAs(m_chunk, m_encoder, samples);
     const int ret = av_frame_get_buffer(m_chunk, 0);
     if (ret < 0) {

@@ -204,3 +204,17 @@ int Encoder::GetCodecFrameSize() const {
 int Encoder::SamplesKeptWhenDrained() const {
     return (context->codec->capabilities & AV_CODEC_CAP_DELAY) != 0 ? 0 : context->initial_padding;
 }
+
+int Encoder::SampleGroup() const {
+    // FFmpeg's DVD LPCM encoder codes 20- and 24-bit samples in the groups its decoder reads (one sample of
+    // 8 channels, 4 samples of 1, 2 or 4 channels together, else 4 samples of each channel). It drops the
+    // samples of an incomplete group, and writes past its packet where a frame holds less than a group.
+    if (context->codec_id != AV_CODEC_ID_PCM_DVD || context->sample_fmt != AV_SAMPLE_FMT_S32) {
+        return 1;
+    }
+    const int channels = context->ch_layout.nb_channels;
+    if (channels == 1 || channels == 2 || channels == 4) {
+        return 4 / channels;
+    }
+    return channels == 8 ? 1 : 4;
+}

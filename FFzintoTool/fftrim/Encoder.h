@@ -32,6 +32,8 @@ public:
     // The last samples the encoder keeps when drained: the delay it states (its initial padding), unless
     // it gives its delayed samples back when drained.
     int SamplesKeptWhenDrained() const;
+    // The samples the encoder codes together: every frame it is given must hold a whole number of them.
+    int SampleGroup() const;
 
 private:
     void open();

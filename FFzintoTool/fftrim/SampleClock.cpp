@@ -46,14 +46,19 @@ int64_t SampleClock::samplesOf(int64_t time) const {
     return av_rescale_q_rnd(time, m_timeBase, AVRational{1, m_sampleRate}, AV_ROUND_NEAR_INF);
 }
 
-bool SampleClock::learn(const AVFrame* frame) {
+int64_t SampleClock::learn(const AVFrame* frame) {
     const int64_t first = place(frame);
     if (m_learnt == 0) {
         m_boundary = first + frame->nb_samples;
     } else {
         m_spacing = std::gcd(m_spacing, static_cast<int64_t>(frame->nb_samples));
     }
-    return ++m_learnt < kLearntFrames;
+    ++m_learnt;
+    return first;
+}
+
+bool SampleClock::learnt() const {
+    return m_learnt >= kLearntFrames;
 }
 
 void SampleClock::restart() {

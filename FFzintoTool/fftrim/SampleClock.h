@@ -40,9 +40,11 @@ public:
     // (it follows the frame before). Null where the frame lies whole on one side of a gap, or the writer's
     // frames are not known.
     AvFramePtr splitAtGap(AVFrame* frame) const;
-    // Learns the frame boundaries from the frames decoded from the stream's beginning, in order; false once
-    // it has seen enough.
-    bool learn(const AVFrame* frame);
+    // Places the frame (see place) and learns the frame boundaries from it: the frames decoded from the
+    // stream's beginning, in order, until learnt.
+    int64_t learn(const AVFrame* frame);
+    // Enough of the stream's beginning has been seen to know its frame boundaries.
+    bool learnt() const;
     // The frames decoded next follow no frame placed before (decoding starts again after a seek).
     void restart();
     // The frame's first sample; the frame after it is expected where it ends.

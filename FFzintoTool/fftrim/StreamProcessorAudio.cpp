@@ -36,7 +36,7 @@ Audio::Audio(const StreamTrimParameters* trim, AVStream* input, AVFormatContext*
     : Base(trim, input, output, outStream, resultObject), clock(*input) {
     decoder = std::make_unique<Decoder>(input);
     encoder = std::make_unique<Encoder>(outStream);
-    chunker = std::make_unique<AudioChunker>(encoder->context);
+    chunker = std::make_unique<AudioChunker>(encoder->context, encoder->SampleGroup());
     const int decoderFrameSize = decoder->GetCodecFrameSize();
     if (decoderFrameSize != 0 && decoderFrameSize != encoder->GetCodecFrameSize()) {
         Trimmer::Message(LogLevel::Error,
@@ -85,12 +85,11 @@ bool Audio::NeedsSampleClockLearnt() const {
 void Audio::LearnSampleClock(const std::function<bool(AVPacket*)>& read) {
     Decoder learner(inputStream);
     AvPacketPtr packet = allocPacket();
-    bool learning = true;
-    while (learning && read(packet.get())) {
+    while (!clock.learnt() && read(packet.get())) {
         learner.PutPacket(packet.get());
         av_packet_unref(packet.get());
-        while (learning && learner.GetFrame() == Decoder::FrameReady) {
-            learning = clock.learn(learner.frame);
+        while (!clock.learnt() && learner.GetFrame() == Decoder::FrameReady) {
+            clock.learn(learner.frame);
         }
     }
     clock.restart();
@@ -149,6 +148,7 @@ void Audio::Flush() {
         encodeDecodedFrames(lastPts);
     }
     chunker->pushSilence(encoder->SamplesKeptWhenDrained());
+    checkEndsOnRequestedSample();
     encodeChunks(true);
     encoder->PutFrame(nullptr);
     writeEncodedPackets();
@@ -202,6 +202,16 @@ bool Audio::encodeChunks(bool last) {
         written = writeEncodedPackets() || written;
     }
     return written;
+}
+
+void Audio::checkEndsOnRequestedSample() const {
+    const int group = encoder->SampleGroup();
+    const int over = chunker->over();
+    if (over != 0 && isMainStream()) {
+        throw Exception("Audio stream %i cannot end on the trim's last sample: its encoder (%s) takes whole "
+                        "groups of %i samples, and the trim leaves %i over (end it %i earlier or %i later).",
+                        inputStream->index, encoder->context->codec->name, group, over, over, group - over);
+    }
 }
 
 bool Audio::writeEncodedPackets() {

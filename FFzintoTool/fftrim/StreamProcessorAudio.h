@@ -76,6 +76,10 @@ private:
     bool keepGapBefore(const AVFrame* frame);
     // Encodes the whole frames the chunker holds, with last also the rest.
     bool encodeChunks(bool last);
+    // Fails where the samples a sample trim asks for leave some over the last whole group of the encoder's,
+    // which no output can end on. Another stream's last frame ends with its last whole group, at most a few
+    // samples before the trim's end (in frame mode, the video's).
+    void checkEndsOnRequestedSample() const;
     bool writeEncodedPackets();
     // Ends the packet with the last kept sample: the encoder pads its last frame (with silence) to a whole
     // one, which would lengthen the track.

@@ -218,7 +218,8 @@ bool Sample::timesInFrame(SampleClock& clock, const AVFrame* frame, int64_t& k) 
     const int64_t e = EndMainStreamSampleIndex;
     const int rate = inputContext->streams[mainStreamIndex]->codecpar->sample_rate;
     const int64_t n = frame->nb_samples;
-    const int64_t placed = clock.place(frame);
+    // Placed as the render places it, on the frame boundaries learnt from the stream's beginning.
+    const int64_t placed = clock.learnt() ? clock.place(frame) : clock.learn(frame);
     const int64_t p = placed != AV_NOPTS_VALUE ? placed : k;
     bool found = false;
     if (k <= s && s < k + n) {

@@ -26,6 +26,7 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 const Arguments kVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"};
+const Arguments kNtscVideo320 = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30000/1001"};
 // H.264 with a key frame every 12 frames and no B-frames.
 const Arguments kGop12 = {"-c:v",          "libx264", "-g",  "12", "-keyint_min", "12",
                           "-sc_threshold", "0",       "-bf", "0",  "-pix_fmt",    "yuv420p"};
@@ -54,9 +55,10 @@ Arguments impulses(double seconds, int rate = 48000) {
                 ":d=" + std::to_string(seconds)};
 }
 
-// The video of LpcmVob with this sound in DVD LPCM of these arguments.
-Arguments lpcmVob(const Arguments& sound, const Arguments& audio) {
-    return join({kVideo320, sound, {"-t", "4"}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}, audio});
+// The video of LpcmVob, as long as the sound (4 s unless given), with this sound in DVD LPCM of these
+// arguments.
+Arguments lpcmVob(const Arguments& sound, const Arguments& audio, int seconds = 4) {
+    return join({kVideo320, sound, {"-t", std::to_string(seconds)}, kMpeg2Gop12, {"-c:a", "pcm_dvd"}, audio});
 }
 
 // The video of LpcmVob with DVD LPCM of these arguments as long as it: a sine and a saw, whose every sample
@@ -237,9 +239,18 @@ std::pair<std::string, Arguments> recipe(Media kind) {
     case Media::Lpcm24StereoImpulseVob:
         return {"lpcm24stereoimpulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s32", "-ac", "2"})};
     case Media::Lpcm20ImpulseVob:
+    case Media::Lpcm20FiveOneImpulseVob:
         throw std::logic_error("20-bit LPCM is rewritten from 24-bit, not made by the ffmpeg tool");
     case Media::Lpcm51ImpulseVob:
         return {"lpcm51impulse.vob", lpcmVob(impulses(4), {"-sample_fmt", "s16", "-ac", "6"})};
+    case Media::Lpcm24FiveOneImpulseVob:
+        return {"lpcm24fiveoneimpulse.vob", lpcmVob(impulses(2), {"-sample_fmt", "s32", "-ac", "6"}, 2)};
+    case Media::Lpcm24FiveOneNtscVob:
+        return {"lpcm24fiveonentsc.vob", join({kNtscVideo320,
+                                               impulses(2),
+                                               {"-t", "2"},
+                                               kMpeg2Gop12,
+                                               {"-c:a", "pcm_dvd", "-sample_fmt", "s32", "-ac", "6"}})};
     case Media::LpcmGapImpulseVob:
         return {"lpcmgapimpulse.vob",
                 lpcmVob(gapImpulses(4, {{kSoundGapAt, kSoundGap}}), {"-sample_fmt", "s16", "-ac", "2"})};
@@ -295,6 +306,8 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                 join({{"-i", testMedia(Media::VorbisWebm)},
                       cutImpulses(3),
                       {"-t", "3", "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "libopus"}})};
+    case Media::VorbisOgg:
+        return {"vorbis.ogg", join({impulses(3), {"-c:a", "libvorbis"}})};
     case Media::ImpulseAdts:
         return {"impulse.aac", join({impulses(2), {"-c:a", "aac"}})};
     case Media::ImpulseAc3:
@@ -312,6 +325,9 @@ std::pair<std::string, Arguments> recipe(Media kind) {
     case Media::Ac3GapsTs:
     case Media::PcmGapsMkv:
     case Media::AacLongGapM4a:
+    case Media::OpusGapsWebm:
+    case Media::VorbisGapsWebm:
+    case Media::PcmShortGapMkv:
         throw std::logic_error(
             "media with gaps in their sound are copied from others, not made by the ffmpeg tool");
     case Media::VariableRateMov:
@@ -321,6 +337,23 @@ std::pair<std::string, Arguments> recipe(Media kind) {
                                  kGop12})};
     }
     throw std::logic_error("unknown media kind");
+}
+
+// A medium of 20-bit DVD LPCM: the 24-bit one it is rewritten from, and its name.
+struct TwentyBitCopy {
+    Media source;
+    const char* name;
+};
+
+std::optional<TwentyBitCopy> twentyBitCopy(Media kind) {
+    switch (kind) {
+    case Media::Lpcm20ImpulseVob:
+        return TwentyBitCopy{Media::Lpcm24StereoImpulseVob, "lpcm20impulse.vob"};
+    case Media::Lpcm20FiveOneImpulseVob:
+        return TwentyBitCopy{Media::Lpcm24FiveOneImpulseVob, "lpcm20fiveoneimpulse.vob"};
+    default:
+        return std::nullopt;
+    }
 }
 
 // A medium with gaps in its sound: the medium it is copied from, its name and the gaps.
@@ -343,6 +376,12 @@ std::optional<GapsCopy> gapsCopy(Media kind) {
         return GapsCopy{Media::PcmImpulseMkv, "pcmgaps.mkv", gaps};
     case Media::AacLongGapM4a:
         return GapsCopy{Media::ImpulseM4a, "aaclonggap.m4a", {kLongSoundGap}};
+    case Media::OpusGapsWebm:
+        return GapsCopy{Media::OpusWebm, "opusgaps.webm", gaps};
+    case Media::VorbisGapsWebm:
+        return GapsCopy{Media::VorbisWebm, "vorbisgaps.webm", gaps};
+    case Media::PcmShortGapMkv:
+        return GapsCopy{Media::PcmImpulseMkv, "pcmshortgap.mkv", {kShortSoundGap}};
     default:
         return std::nullopt;
     }
@@ -418,9 +457,9 @@ const std::string& testMedia(Media kind) {
     if (found != made.end()) {
         return found->second;
     }
-    if (kind == Media::Lpcm20ImpulseVob) {
-        const std::string path = folder.file("lpcm20impulse.vob");
-        writeFile(path, withTwentyBitLpcm(readFile(testMedia(Media::Lpcm24StereoImpulseVob))));
+    if (const std::optional<TwentyBitCopy> copy = twentyBitCopy(kind)) {
+        const std::string path = folder.file(copy->name);
+        writeFile(path, withTwentyBitLpcm(readFile(testMedia(copy->source))));
         return made.emplace(kind, path).first->second;
     }
     if (const std::optional<GapsCopy> copy = gapsCopy(kind)) {

@@ -79,6 +79,12 @@ enum class Media {
     Lpcm20ImpulseVob,
     // The same in 16-bit 5.1, which FFmpeg's decoder calls "5.1" and its encoder takes only as "5.1(side)".
     Lpcm51ImpulseVob,
+    // The same, 2 s, in 24-bit 5.1, which FFmpeg's encoder codes in groups of 4 samples of each channel, and
+    // rewritten as 20-bit 5.1.
+    Lpcm24FiveOneImpulseVob,
+    Lpcm20FiveOneImpulseVob,
+    // The same with MPEG-2 320x240 at 30000/1001 fps (NTSC), GOPs of 12 frames with 2 B-frames.
+    Lpcm24FiveOneNtscVob,
     // The same in 16-bit stereo with a gap in the sound: its times jump by kSoundGap samples (0.2 s) from the
     // sample kSoundGapAt (3 s) on, between two of the source's frames of 480 samples. Its impulses lie
     // kImpulseSpacing apart and one 100 samples before the gap, in the DVD LPCM packet whose time marks the
@@ -144,6 +150,14 @@ enum class Media {
     // ImpulseM4a copied with the gap of kLongSoundGap (1.5 s) in its sound, whose first packet after the gap
     // holds an impulse.
     AacLongGapM4a,
+    // OpusWebm and VorbisWebm copied with the gaps of kSoundGaps in their sound.
+    OpusGapsWebm,
+    VorbisGapsWebm,
+    // PcmImpulseMkv copied with the gap of kShortSoundGap (5 ms) in its sound.
+    PcmShortGapMkv,
+    // The impulses of ImpulseMov alone, 3 s, in Vorbis in Ogg, whose reader times a frame by the end of its
+    // packet where the block size changes.
+    VorbisOgg,
 };
 
 // The distance between two impulses of the impulse media, and the first impulse.
@@ -164,14 +178,17 @@ struct SoundGap {
 };
 // The samples that the gaps put before a decoded sample of their medium.
 long gapSamplesBefore(long sample, const std::vector<SoundGap>& gaps);
-// The gaps of AacGapsMp4, AacGapsMkv, Ac3GapsTs and PcmGapsMkv: the packets of the sound that begin "at"
-// samples or more after the stream's start in the medium copied were moved later by "length". Counted in the
-// decoded samples of the copy, each gap lies less than 2100 samples after "at" (a codec frame, and the AAC
-// priming that Matroska does not hide), more than 1400 samples from the impulses around it.
+// The gaps of AacGapsMp4, AacGapsMkv, Ac3GapsTs, PcmGapsMkv, OpusGapsWebm and VorbisGapsWebm: the packets of
+// the sound that begin "at" samples or more after the stream's start in the medium copied were moved later by
+// "length". Counted in the decoded samples of the copy, each gap lies less than 2100 samples after "at" (a
+// codec frame, and the AAC priming that Matroska does not hide), more than 1400 samples from the impulses
+// around it.
 constexpr SoundGap kSoundGaps[] = {{26200, 9600}, {59800, 48000}};
 // The gap of AacLongGapM4a: 1.5 s before the AAC packet that begins at sample 57344 and holds the impulse at
 // sample 57700.
 constexpr SoundGap kLongSoundGap = {56832, 72000};
+// The gap of PcmShortGapMkv: 5 ms, a jump of a few of Matroska's milliseconds.
+constexpr SoundGap kShortSoundGap = {26200, 240};
 // The gaps of LpcmTwoGapsVob.
 constexpr SoundGap kLpcmSoundGaps[] = {{48000, 9600}, {96000, 24096}};
 

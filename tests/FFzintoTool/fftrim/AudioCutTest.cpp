@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <span>
 #include <string>
@@ -564,44 +565,10 @@ std::string gapCutRequest(const GapCutCase& c, const std::string& output) {
                                    ", \"EndMainStreamSampleIndex\": " + std::to_string(c.last));
 }
 
-} // namespace
-
-// A gap in the sound of any codec (a jump in its times) stays a gap in a cut across it: silence of its length
-// is encoded, so that each impulse after it keeps its place, and sample indices count the samples decoded
-// (the gap is not counted). The sound after a gap came out early by the gap's length. The silence is encoded
-// a second at most at a time, as often as the gap needs: the sound after a gap of 1.5 s kept its place. At a
-// second gap in DVD LPCM, the packet that holds the end of the writer's frame before it is split where the
-// writer's frames begin as learnt after the first gap, which is no whole number of frames long. Matroska
-// places a frame after a gap off the codec's frame boundaries to within half a millisecond, as its time says.
-TEST(AudioCut, AGapInTheSoundStaysAGap) {
-    const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
-    const long halfMillisecond = 24;
-    const GapCutCase cases[] = {
-        {"AAC in MP4 across gaps of 0.2 s and 1 s, to MOV", Media::AacGapsMp4, "mov", 1, 20000, 100000, gaps},
-        {"AAC in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::AacGapsMkv, "mov", 1, 20000, 100000,
-         gaps, halfMillisecond + kSmearing},
-        {"AC-3 in MPEG-TS across gaps of 0.2 s and 1 s, to MOV", Media::Ac3GapsTs, "mov", 1, 20000, 100000,
-         gaps},
-        {"PCM in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::PcmGapsMkv, "mov", 1, 20000, 100000,
-         gaps, halfMillisecond + kSmearing},
-        {"AAC in M4A across a gap of 1.5 s, to M4A",
-         Media::AacLongGapM4a,
-         "m4a",
-         0,
-         40000,
-         100000,
-         {dmtest::kLongSoundGap}},
-        {"DVD LPCM across a gap of 0.2 s and one of 48 writer's frames, to VOB",
-         Media::LpcmTwoGapsVob,
-         "vob",
-         1,
-         30000,
-         120000,
-         {std::begin(dmtest::kLpcmSoundGaps), std::end(dmtest::kLpcmSoundGaps)}},
-    };
-    const dmtest::TempDir dir;
-    std::vector<std::string> outputs;
-    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, gapCutRequest, outputs);
+// Each case's output holds the input's impulses from its first to its last kept sample where the gaps in the
+// sound after the first put them, and is as long as those samples and gaps.
+void expectGapCuts(const dmtest::EngineRun& run, std::span<const GapCutCase> cases,
+                   const std::vector<std::string>& outputs) {
     ASSERT_EQ(run.code, 0);
     for (size_t i = 0; i < outputs.size(); ++i) {
         const GapCutCase& c = cases[i];
@@ -616,13 +583,93 @@ TEST(AudioCut, AGapInTheSoundStaysAGap) {
             EXPECT_LE(std::labs(found[k] - expected[k]), c.slack)
                 << c.label << ": impulse " << k << " at " << found[k] << " instead of " << expected[k];
         }
-        // MOV and M4A declare the track's length; a program stream declares none, and its LPCM decodes to it.
-        const long length =
-            std::string(c.extension) == "vob" ? static_cast<long>(samples.size()) : audioDuration(outputs[i]);
+        // MOV, M4A and Ogg declare the track's length (Vorbis decodes past it); the other outputs decode to
+        // it.
+        const std::string extension = c.extension;
+        const bool declared = extension == "mov" || extension == "m4a" || extension == "ogg";
+        const long length = declared ? audioDuration(outputs[i]) : static_cast<long>(samples.size());
         const long kept = c.last - c.first + 1 + dmtest::gapSamplesBefore(c.last, c.gaps) -
                           dmtest::gapSamplesBefore(c.first, c.gaps);
         EXPECT_LE(std::labs(length - kept), c.slack) << c.label << ": " << length << " samples";
     }
+}
+
+} // namespace
+
+// A gap in the sound of any codec (a jump in its times) stays a gap in a cut across it: silence of its length
+// is encoded, so that each impulse after it keeps its place, and sample indices count the samples decoded
+// (the gap is not counted). The sound after a gap came out early by the gap's length. The silence is encoded
+// a second at most at a time, as often as the gap needs: the sound after a gap of 1.5 s kept its place. At a
+// second gap in DVD LPCM, the packet that holds the end of the writer's frame before it is split where the
+// writer's frames begin as learnt after the first gap, which is no whole number of frames long. Matroska
+// places a frame after a gap off the codec's frame boundaries to within half a millisecond, as its time says,
+// and a jump of a few milliseconds in its times is a gap too. A frame that Ogg's reader times by the end of
+// its packet, where Vorbis changes its block size, follows the frame before: no gap.
+TEST(AudioCut, AGapInTheSoundStaysAGap) {
+    const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
+    const long halfMillisecond = 24;
+    const GapCutCase cases[] = {
+        {"AAC in MP4 across gaps of 0.2 s and 1 s, to MOV", Media::AacGapsMp4, "mov", 1, 20000, 100000, gaps},
+        {"AAC in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::AacGapsMkv, "mov", 1, 20000, 100000,
+         gaps, halfMillisecond + kSmearing},
+        {"AC-3 in MPEG-TS across gaps of 0.2 s and 1 s, to MOV", Media::Ac3GapsTs, "mov", 1, 20000, 100000,
+         gaps},
+        {"PCM in Matroska across gaps of 0.2 s and 1 s, to MOV", Media::PcmGapsMkv, "mov", 1, 20000, 100000,
+         gaps, halfMillisecond + kSmearing},
+        {"PCM in Matroska across a gap of 5 ms, to MOV",
+         Media::PcmShortGapMkv,
+         "mov",
+         1,
+         20000,
+         100000,
+         {dmtest::kShortSoundGap},
+         halfMillisecond + kSmearing},
+        {"AAC in M4A across a gap of 1.5 s, to M4A",
+         Media::AacLongGapM4a,
+         "m4a",
+         0,
+         40000,
+         100000,
+         {dmtest::kLongSoundGap}},
+        {"DVD LPCM across a gap of 0.2 s and one of 48 writer's frames, to VOB",
+         Media::LpcmTwoGapsVob,
+         "vob",
+         1,
+         30000,
+         120000,
+         {std::begin(dmtest::kLpcmSoundGaps), std::end(dmtest::kLpcmSoundGaps)}},
+        {"Vorbis in Ogg, no gap where its block size changes, to Ogg",
+         Media::VorbisOgg,
+         "ogg",
+         0,
+         20000,
+         100000,
+         {}},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, gapCutRequest, outputs);
+    expectGapCuts(run, cases, outputs);
+}
+
+// A cut by sample indices that starts after a gap starts with the sample at the index, and ends with the one
+// at its end index, where Matroska times the packets in milliseconds: the indices are placed on the codec's
+// frame boundaries learnt from the stream's beginning, as the render places the frames. Placed by the rounded
+// time of the frame after the gap, the cut started and ended up to half a millisecond off its samples (Opus
+// 24 samples after them, Vorbis 16), every impulse early by as much.
+TEST(AudioCut, ACutStartingAfterAGapStartsOnItsSample) {
+    const std::vector<dmtest::SoundGap> gaps(std::begin(dmtest::kSoundGaps), std::end(dmtest::kSoundGaps));
+    // The first gap lies at sample 26568 of the Opus and 26816 of the Vorbis.
+    const GapCutCase cases[] = {
+        {"Opus in WebM from 260 samples after a gap of 0.2 s, to WebM", Media::OpusGapsWebm, "webm", 1, 26828,
+         57999, gaps},
+        {"Vorbis in WebM from 260 samples after a gap of 0.2 s, to Ogg", Media::VorbisGapsWebm, "ogg", 1,
+         27076, 57999, gaps},
+    };
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, gapCutRequest, outputs);
+    expectGapCuts(run, cases, outputs);
 }
 
 namespace {
@@ -637,7 +684,7 @@ struct LpcmEndCase {
     std::string label;
     Media media;
     const char* timeMode;
-    const char* members;
+    std::string members;
     const char* extension;
     // The input's first kept sample, or fromPicture().
     long first;
@@ -658,6 +705,29 @@ long lpcmFirstKept(const LpcmEndCase& c) {
 // The samples of the medium's first audio stream as FFmpeg decodes them, every channel in 32 bits.
 std::string lpcmSampleBytes(const std::string& path) {
     return dmtest::ffmpegOutput({"-i", path, "-map", "0:a:0", "-f", "s32le", "-"});
+}
+
+// The samples of the medium (see lpcmSampleBytes), decoded once in this test program.
+const std::string& lpcmSamplesOf(Media media) {
+    static std::map<Media, std::string> decoded;
+    auto found = decoded.find(media);
+    if (found == decoded.end()) {
+        found = decoded.emplace(media, lpcmSampleBytes(dmtest::testMedia(media))).first;
+    }
+    return found->second;
+}
+
+// The output decodes to the input's samples (as lpcmSampleBytes gives them) from sample first to the end.
+void expectLpcmSamplesFrom(const std::string& input, long first, int channels, const std::string& output,
+                           const std::string& label) {
+    const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(channels);
+    const std::string kept = input.substr(static_cast<size_t>(first) * frameBytes);
+    const std::string decoded = lpcmSampleBytes(output);
+    EXPECT_EQ(decoded.size() / frameBytes, kept.size() / frameBytes) << label;
+    const auto differs = std::mismatch(decoded.begin(), decoded.end(), kept.begin(), kept.end());
+    EXPECT_TRUE(differs.first == decoded.end() && differs.second == kept.end())
+        << label << ": the samples differ from sample "
+        << static_cast<size_t>(differs.first - decoded.begin()) / frameBytes;
 }
 
 } // namespace
@@ -688,24 +758,64 @@ TEST(AudioCut, DvdLpcmTrimmedToItsEndKeepsItsLastSamples) {
     std::vector<std::string> outputs;
     const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmEndCase>, outputs);
     ASSERT_EQ(run.code, 0);
-    // Each medium's samples, decoded once for both its cases.
-    std::map<Media, std::string> inputs;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const LpcmEndCase& c = cases[i];
         EXPECT_EQ(dmtest::memberTexts(run.result(static_cast<int>(i)), "Error"), std::vector<std::string>{})
             << c.label;
-        if (inputs.count(c.media) == 0) {
-            inputs[c.media] = lpcmSampleBytes(dmtest::testMedia(c.media));
-        }
-        const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(c.channels);
-        const std::string kept = inputs[c.media].substr(static_cast<size_t>(lpcmFirstKept(c)) * frameBytes);
-        const std::string output = lpcmSampleBytes(outputs[i]);
-        EXPECT_EQ(output.size() / frameBytes, kept.size() / frameBytes) << c.label;
-        const auto differs = std::mismatch(output.begin(), output.end(), kept.begin(), kept.end());
-        EXPECT_TRUE(differs.first == output.end() && differs.second == kept.end())
-            << c.label << ": the samples differ from sample "
-            << static_cast<size_t>(differs.first - output.begin()) / frameBytes;
+        expectLpcmSamplesFrom(lpcmSamplesOf(c.media), lpcmFirstKept(c), c.channels, outputs[i], c.label);
     }
+}
+
+// FFmpeg's DVD LPCM encoder codes 20- and 24-bit 5.1 in groups of 4 samples of each channel, which no output
+// format can end before their last sample. A trim by samples to the end whose samples fill whole groups holds
+// the input's samples from the cut; one that leaves samples over fails, saying by how many samples it misses
+// a whole group, and leaves no output, while the requests after it run. Given a last frame of fewer samples
+// than a group, the encoder wrote past its packet and the engine crashed, leaving its staging folder and no
+// response (from sample 32017 or 32018 of 2 s); given one of more, it dropped the samples over and the trim
+// reported success (from sample 32013). A frame trim asks for no sample of the sound: it ends with the last
+// whole group (at 29.97 fps, 1 sample before the pictures' end from frame 13 on).
+TEST(AudioCut, DvdLpcmInGroupsEndsOnAWholeGroupOrFails) {
+    const LpcmEndMedium media[] = {{"24-bit 5.1", Media::Lpcm24FiveOneImpulseVob, 6},
+                                   {"20-bit 5.1", Media::Lpcm20FiveOneImpulseVob, 6}};
+    const long group = 4;
+    std::vector<LpcmEndCase> cases;
+    for (const LpcmEndMedium& medium : media) {
+        for (const long first : {32017L, 32018L, 32013L, 32016L}) {
+            cases.push_back(
+                {std::string(medium.label) + ", samples from " + std::to_string(first) + " on", medium.media,
+                 "sample", "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": " + std::to_string(first),
+                 "vob", first, medium.channels});
+        }
+    }
+    cases.push_back({"24-bit 5.1 at 29.97 fps, frames from 13 (12) on", Media::Lpcm24FiveOneNtscVob, "frame",
+                     "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13", "vob", kFromPicture12, 6});
+    const dmtest::TempDir dir;
+    std::vector<std::string> outputs;
+    const dmtest::EngineRun run = dmtest::runPerCase(dir, cases, audioCutRequest<LpcmEndCase>, outputs);
+    ASSERT_EQ(run.code, 0);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const LpcmEndCase& c = cases[i];
+        const std::string& input = lpcmSamplesOf(c.media);
+        const size_t frameBytes = sizeof(int32_t) * static_cast<size_t>(c.channels);
+        const long samples = static_cast<long>(input.size() / frameBytes);
+        const long first = lpcmFirstKept(c);
+        const long over = (samples - first) % group;
+        const std::vector<std::string> errors = dmtest::memberTexts(run.result(static_cast<int>(i)), "Error");
+        if (over != 0 && std::string(c.timeMode) == "sample") {
+            const std::string expected = "Audio stream 1 cannot end on the trim's last sample: its encoder "
+                                         "(pcm_dvd) takes whole groups of " +
+                                         std::to_string(group) + " samples, and the trim leaves " +
+                                         std::to_string(over) + " over (end it " + std::to_string(over) +
+                                         " earlier or " + std::to_string(group - over) + " later).";
+            EXPECT_EQ(errors, std::vector<std::string>{expected}) << c.label;
+            EXPECT_FALSE(std::filesystem::exists(outputs[i])) << c.label;
+            continue;
+        }
+        EXPECT_EQ(errors, std::vector<std::string>{}) << c.label;
+        expectLpcmSamplesFrom(input.substr(0, static_cast<size_t>(samples - over) * frameBytes), first,
+                              c.channels, outputs[i], c.label);
+    }
+    dmtest::expectNoTemporaryFiles(dir.path());
 }
 
 // A trim that runs to the input's end, with no end or one past it, keeps what the input declares: the
