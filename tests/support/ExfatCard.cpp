@@ -76,10 +76,4 @@ ProcessOutput ExfatCard::run(const std::vector<Card>& cards, const std::string& 
     return runProcess(kUnshare, all, home);
 }
 
-ProcessOutput ExfatCard::run(const std::string& seed, const std::string& card, const std::string& kept,
-                             const std::string& program, const std::vector<std::string>& args,
-                             const std::string& home) {
-    return run({{seed, card, kept}}, program, args, home);
-}
-
 } // namespace dmtest

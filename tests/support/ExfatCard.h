@@ -28,10 +28,6 @@ public:
     // or 97 when a step around it failed.
     static ProcessOutput run(const std::vector<Card>& cards, const std::string& program,
                              const std::vector<std::string>& args, const std::string& home);
-    // One card.
-    static ProcessOutput run(const std::string& seed, const std::string& card, const std::string& kept,
-                             const std::string& program, const std::vector<std::string>& args,
-                             const std::string& home);
 };
 
 } // namespace dmtest

@@ -185,6 +185,62 @@ protected:
     }
 };
 
+// Plans run on new exFAT cards (one for each run), as cameras format them: a file system that ignores
+// letter case by its own up-case table. Each card is given the tree of seed.
+class CopyFilesOnACard : public CopyFilesCommand {
+protected:
+    const std::map<std::string, std::string> seed = {
+        {"a.mov", "A"},       {"b.mov", "B"},      {"b.xmp", "B-SIDECAR"}, {"clip.mov", "CLIP"},
+        {"Proj", "<folder>"}, {"Proj/p.mov", "P"}, {"out", "<folder>"}};
+    const dmtest::TempDir home;
+
+    void SetUp() override {
+        const std::string unavailable = dmtest::ExfatCard::unavailable();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
+        std::filesystem::create_directories(path("seed/Proj"));
+        std::filesystem::create_directory(path("seed/out"));
+        for (const auto& [name, content] : seed) {
+            if (content != "<folder>")
+                writeFile(path("seed/" + name), content);
+        }
+        std::filesystem::create_directory(path("card"));
+    }
+
+    std::string on(const std::string& name, const std::string& card = "card") const {
+        return path(card) + "/" + name;
+    }
+
+    // The refusal of output as naming other, both on the card.
+    std::string names(const std::string& output, const char* kind, const std::string& other) const {
+        return "Output destination \"" + on(output) + "\" names " + kind + " \"" + on(other) + "\"";
+    }
+
+    // The plan run on new cards mounted at cards (folders of the test's own, made first), whose trees after
+    // the run are kept in the folders kept + the card's place in cards.
+    dmtest::ProcessOutput runOnNewCards(const std::vector<PlannedUnits>& elements, const std::string& kept,
+                                        const std::vector<std::string>& cards = {"card"}) {
+        std::vector<dmtest::ExfatCard::Card> mounted;
+        for (size_t i = 0; i < cards.size(); ++i) {
+            std::filesystem::create_directories(path(cards[i]));
+            mounted.push_back({path("seed"), path(cards[i]), path(kept + std::to_string(i))});
+        }
+        writeFile(path("plan.json"), planOfElements(elements));
+        return dmtest::ExfatCard::run(mounted, DM_DESKTOP_EXE,
+                                      {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
+    }
+
+    // Refused with err, nothing written: no result, and the card as it was given.
+    void expectRefused(const dmtest::ProcessOutput& output, const std::string& kept, const std::string& err,
+                       const std::string& label) {
+        EXPECT_EQ(output.exitCode, 251) << label << "\n" << output.err;
+        EXPECT_EQ(output.out, "") << label;
+        EXPECT_EQ(output.err, err) << label;
+        EXPECT_FALSE(exists(path("result.json"))) << label;
+        EXPECT_EQ(dmtest::folderTree(path(kept)), seed) << label;
+    }
+};
+
 } // namespace
 
 TEST_F(CopyFilesCommand, CopiesAPlanWithDependenciesAndProxies) {
@@ -739,27 +795,14 @@ TEST_F(CopyFilesCommand, ACopyGoesIntoAFolderThatTheKernelLoadedAgain) {
     expectCopiedOntoARenumberedCard(mountOverlay, dropCaches);
 }
 
-// On a card that ignores letter case (exFAT, as cameras format them), names that differ only in case are one
-// name, in a folder of the card or in the name of the folder: a plan whose copies would overwrite one another
-// or a source there is refused whatever the order of its items, nothing written and the card as it was
-// (each case on a new card). An ordinary plan onto the card is copied.
-TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
-    const std::string unavailable = dmtest::ExfatCard::unavailable();
-    if (!unavailable.empty())
-        GTEST_SKIP() << unavailable;
-    const std::map<std::string, std::string> seed = {
-        {"a.mov", "A"},       {"b.mov", "B"},      {"b.xmp", "B-SIDECAR"}, {"clip.mov", "CLIP"},
-        {"Proj", "<folder>"}, {"Proj/p.mov", "P"}, {"out", "<folder>"}};
-    std::filesystem::create_directories(path("seed/Proj"));
-    std::filesystem::create_directory(path("seed/out"));
-    for (const auto& [name, content] : seed) {
-        if (content != "<folder>")
-            writeFile(path("seed/" + name), content);
-    }
-    const auto on = [&](const std::string& name) { return path("card") + "/" + name; };
-    const auto names = [&](const std::string& output, const char* kind, const std::string& other) {
-        return "Output destination \"" + on(output) + "\" names " + kind + " \"" + on(other) + "\"";
-    };
+// On a card that ignores letter case, names that differ only in case are one name, in a folder of the card
+// or in the name of the folder: a plan whose copies would overwrite one another or a source there is refused
+// whatever the order of its items and wherever its sources lie, nothing written and the card as it was (each
+// case on a new card). An ordinary plan onto the card is copied.
+TEST_F(CopyFilesOnACard, NamesInOtherLettersAreOneName) {
+    std::filesystem::create_directory(path("media"));
+    writeFile(path("media/a.mov"), "MEDIA-A");
+    writeFile(path("media/b.mov"), "MEDIA-B");
     const struct {
         const char* name;
         std::vector<PlannedUnits> elements;
@@ -768,9 +811,15 @@ TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
         {"two destinations in one folder",
          {{{on("a.mov"), on("out/clip.mov")}}, {{on("b.mov"), on("out/CLIP.MOV")}}},
          names("out/CLIP.MOV", "output destination", "out/clip.mov")},
+        {"two destinations of sources off the card",
+         {{{path("media/a.mov"), on("out/clip.mov")}}, {{path("media/b.mov"), on("out/CLIP.MOV")}}},
+         names("out/CLIP.MOV", "output destination", "out/clip.mov")},
         {"two destinations in a folder still to be made",
          {{{on("a.mov"), on("DCIM/x.mov")}}, {{on("b.mov"), on("dcim/x.mov")}}},
          names("dcim/x.mov", "output destination", "DCIM/x.mov")},
+        {"two destinations two folders deep still to be made",
+         {{{on("a.mov"), on("DCIM/100/x.mov")}}, {{on("b.mov"), on("dcim/100/x.mov")}}},
+         names("dcim/100/x.mov", "output destination", "DCIM/100/x.mov")},
         {"two destinations in a folder spelled two ways",
          {{{on("a.mov"), on("Proj/x.mov")}}, {{on("b.mov"), on("PROJ/x.mov")}}},
          names("PROJ/x.mov", "output destination", "Proj/x.mov")},
@@ -791,31 +840,16 @@ TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
          {{{on("Proj/p.mov"), on("PROJ/p.mov")}}},
          names("PROJ/p.mov", "input source", "Proj/p.mov")},
     };
-    const dmtest::TempDir home;
-    std::filesystem::create_directory(path("card"));
-    // The plan run on a new card, whose tree after the run is kept in the folder kept.
-    const auto runOnNewCard = [&](const std::vector<PlannedUnits>& elements, const std::string& kept) {
-        writeFile(path("plan.json"), planOfElements(elements));
-        return dmtest::ExfatCard::run(path("seed"), path("card"), kept, DM_DESKTOP_EXE,
-                                      {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
-    };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto& c = cases[i];
-        const std::string kept = path("kept" + std::to_string(i));
-        const dmtest::ProcessOutput output = runOnNewCard(c.elements, kept);
-
-        EXPECT_EQ(output.exitCode, 251) << c.name << "\n" << output.err;
-        EXPECT_EQ(output.out, "") << c.name;
-        EXPECT_EQ(output.err, c.err) << c.name;
-        EXPECT_FALSE(exists(path("result.json"))) << c.name;
-        EXPECT_EQ(dmtest::folderTree(kept), seed) << c.name;
+        const std::string kept = "kept" + std::to_string(i) + "-";
+        expectRefused(runOnNewCards(cases[i].elements, kept), kept + "0", cases[i].err, cases[i].name);
     }
 
     const dmtest::ProcessOutput output =
-        runOnNewCard({{{on("clip.mov"), on("out/clip.mov")}, {on("b.xmp"), on("out/clip.xmp")}},
-                      {{on("Proj/p.mov"), on("out/P.MOV")}},
-                      {{on("a.mov"), on("Proj/A.mov")}}},
-                     path("copied"));
+        runOnNewCards({{{on("clip.mov"), on("out/clip.mov")}, {on("b.xmp"), on("out/clip.xmp")}},
+                       {{on("Proj/p.mov"), on("out/P.MOV")}},
+                       {{on("a.mov"), on("Proj/A.mov")}}},
+                      "copied");
 
     ASSERT_EQ(output.exitCode, 0) << output.err;
     EXPECT_EQ(itemOutcomes(readFile(path("result.json")), path("card")),
@@ -824,7 +858,7 @@ TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
     std::map<std::string, std::string> copied = seed;
     copied.insert(
         {{"out/clip.mov", "CLIP"}, {"out/clip.xmp", "B-SIDECAR"}, {"out/P.MOV", "P"}, {"Proj/A.mov", "A"}});
-    EXPECT_EQ(dmtest::folderTree(path("copied")), copied);
+    EXPECT_EQ(dmtest::folderTree(path("copied0")), copied);
 }
 
 // Where letter case counts, names that differ only in case are two files, each copied.
