@@ -861,6 +861,75 @@ TEST_F(CopyFilesOnACard, NamesInOtherLettersAreOneName) {
     EXPECT_EQ(dmtest::folderTree(path("copied0")), copied);
 }
 
+// Names that a full Unicode case mapping would join are two names where the card's own comparison keeps
+// them apart (ß is not SS, dotless ı not I, the ligature ﬁ not FI): both are copied, and the card holds the
+// two files. One card file named in two spellings is one source: copied twice to one place, it writes the
+// same bytes.
+TEST_F(CopyFilesOnACard, NamesTheCardKeepsApartAreTwoFiles) {
+    const struct {
+        const char* name;
+        std::vector<PlannedUnits> elements;
+        std::vector<std::string> outcomes;
+        std::map<std::string, std::string> written;
+    } cases[] = {
+        {"sharp s",
+         {{{on("a.mov"), on("out/Maße.mov")}}, {{on("b.mov"), on("out/MASSE.mov")}}},
+         {"c0 out/Maße.mov success ", "c1 out/MASSE.mov success "},
+         {{"out/Maße.mov", "A"}, {"out/MASSE.mov", "B"}}},
+        {"dotless i",
+         {{{on("a.mov"), on("out/ışık.mov")}}, {{on("b.mov"), on("out/IŞIK.mov")}}},
+         {"c0 out/ışık.mov success ", "c1 out/IŞIK.mov success "},
+         {{"out/ışık.mov", "A"}, {"out/IŞIK.mov", "B"}}},
+        {"a ligature",
+         {{{on("a.mov"), on("out/ﬁlm.mov")}}, {{on("b.mov"), on("out/FILM.mov")}}},
+         {"c0 out/ﬁlm.mov success ", "c1 out/FILM.mov success "},
+         {{"out/ﬁlm.mov", "A"}, {"out/FILM.mov", "B"}}},
+        {"one source in two spellings",
+         {{{on("clip.mov"), on("out/c.mov")}}, {{on("CLIP.MOV"), on("out/c.mov")}}},
+         {"c0 out/c.mov success ", "c1 out/c.mov success "},
+         {{"out/c.mov", "CLIP"}}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const std::string kept = "kept" + std::to_string(i) + "-";
+        const dmtest::ProcessOutput output = runOnNewCards(c.elements, kept);
+
+        EXPECT_EQ(output.exitCode, 0) << c.name << "\n" << output.err;
+        EXPECT_EQ(itemOutcomes(readFile(path("result.json")), path("card")), c.outcomes) << c.name;
+        std::filesystem::remove(path("result.json"));
+        std::map<std::string, std::string> copied = seed;
+        copied.insert(c.written.begin(), c.written.end());
+        EXPECT_EQ(dmtest::folderTree(path(kept + "0")), copied) << c.name;
+    }
+}
+
+// Only the names below a card's mount point are compared as the card compares them: the folders above it
+// may hold bytes that are not UTF-8 and are not folded, and each name on the card still is.
+TEST_F(CopyFilesOnACard, OnlyTheCardsOwnPartOfAPathIsComparedAsTheCardDoes) {
+    const std::string above = "mnt\xff";
+    const auto onCard = [&](const std::string& name) { return on(name, above + "/card"); };
+    const dmtest::ProcessOutput refused = runOnNewCards(
+        {{{onCard("a.mov"), onCard("out/café.mov")}}, {{onCard("b.mov"), onCard("out/CAFÉ.MOV")}}}, "refused",
+        {above + "/card"});
+    expectRefused(refused, "refused0",
+                  "Output destination \"" + onCard("out/CAFÉ.MOV") + "\" names output destination \"" +
+                      onCard("out/café.mov") + "\"",
+                  "below a folder not named in UTF-8");
+
+    // Two cards at card and CARD, on a disk that keeps case apart, are two places.
+    const dmtest::ProcessOutput copied =
+        runOnNewCards({{{on("a.mov"), on("out/x.mov")}}, {{on("b.mov", "CARD"), on("out/x.mov", "CARD")}}},
+                      "twoCards", {"card", "CARD"});
+    ASSERT_EQ(copied.exitCode, 0) << copied.err;
+    EXPECT_EQ(itemOutcomes(readFile(path("result.json")), dir.path()),
+              (std::vector<std::string>{"c0 card/out/x.mov success ", "c1 CARD/out/x.mov success "}));
+    std::map<std::string, std::string> first = seed;
+    first["out/x.mov"] = "A";
+    std::map<std::string, std::string> second = seed;
+    second["out/x.mov"] = "B";
+    EXPECT_EQ(dmtest::folderTree(path("twoCards0")), first);
+    EXPECT_EQ(dmtest::folderTree(path("twoCards1")), second);
+}
 // Where letter case counts, names that differ only in case are two files, each copied.
 TEST_F(CopyFilesCommand, NamesThatDifferInCaseAreTwoFilesWhereCaseCounts) {
     media("a.mov", 10, 0644);
