@@ -511,30 +511,38 @@ TEST_F(CopyFilesCommand, ASourceCutDuringTheCopyFailsItsItem) {
     EXPECT_TRUE(std::filesystem::is_empty(path("out")));
 }
 
-// Partial copies and results of killed runs go before the run starts; those of a process that still
-// runs (here this one) stay.
+// Partial copies, probes and results of killed runs go before the run starts; those of a process that
+// still runs (here this one) stay. A probe lies in the result's folder or in the deepest existing folder of
+// a destination (here "made", below which the copy fails for want of the folder "new").
 TEST_F(CopyFilesCommand, LeftoversOfEndedRunsAreRemovedBeforeTheRun) {
     ASSERT_EQ(mkdir(path("out").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("made").c_str(), 0755), 0);
     media("a.mov", 100, 0644);
     const std::string dead = std::to_string(dmtest::endedProcessId());
     const std::string own = std::to_string(getpid());
     for (const std::string& name :
          {"out/.dmcopy-" + dead + "-Ab3dEf", "out/.dmcopy-" + own + "-Live00", ".qvtmp-" + dead + "-4",
-          ".qvtmp-" + own + "-900", "out/.qvtmp-" + dead + "-1"}) {
+          ".qvtmp-" + own + "-900", "out/.qvtmp-" + dead + "-1", ".dmcopy-" + dead + "-Pr0be111-case",
+          "made/.dmcopy-" + dead + "-Pr0be222-case", "made/.dmcopy-" + own + "-Pr0be333-case"}) {
         writeFile(path(name), "partial");
     }
-    const Output output = runPlan("{\"k\": {\"internalActions\": [" +
-                                  unitJson(path("a.mov"), path("out/a.mov")) + ", \"dependencies\": []}]}}");
+    const Output output =
+        runPlan("{\"k\": {\"internalActions\": [" + unitJson(path("a.mov"), path("out/a.mov")) +
+                ", \"dependencies\": [" + unitJson(path("a.mov"), path("made/new/a.mov")) + "}]}]}}");
 
     EXPECT_EQ(output.code, 0);
-    EXPECT_EQ(output.out, kFirstCopyLine + fileProgressLine(0, "100"));
+    EXPECT_EQ(output.out, kFirstCopyLine + fileProgressLine(0, "50"));
     EXPECT_FALSE(exists(path("out/.dmcopy-" + dead + "-Ab3dEf")));
     EXPECT_FALSE(exists(path(".qvtmp-" + dead + "-4")));
+    EXPECT_FALSE(exists(path(".dmcopy-" + dead + "-Pr0be111-case")));
+    EXPECT_FALSE(exists(path("made/.dmcopy-" + dead + "-Pr0be222-case")));
     EXPECT_TRUE(exists(path("out/.dmcopy-" + own + "-Live00")));
     EXPECT_TRUE(exists(path(".qvtmp-" + own + "-900")));
+    EXPECT_TRUE(exists(path("made/.dmcopy-" + own + "-Pr0be333-case")));
     // A destination folder holds copies only; other kinds of temporary files there are not this command's.
     EXPECT_TRUE(exists(path("out/.qvtmp-" + dead + "-1")));
     expectCopied("a.mov", "out/a.mov");
+    EXPECT_FALSE(exists(path("made/new")));
 }
 
 // Whatever the order of the copies, none may overwrite the plan, a source or what another copy writes;
