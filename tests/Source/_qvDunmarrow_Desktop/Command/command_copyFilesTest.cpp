@@ -230,13 +230,23 @@ protected:
                                       {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
     }
 
-    // Refused with err, nothing written: no result, and the card as it was given.
+    // The outcomes of the last run's items, destinations relative to folder, and the result file taken away.
+    std::vector<std::string> takeOutcomes(const std::string& folder) {
+        if (!exists(path("result.json")))
+            return {"no result file"};
+        const std::vector<std::string> outcomes = itemOutcomes(readFile(path("result.json")), folder);
+        std::filesystem::remove(path("result.json"));
+        return outcomes;
+    }
+
+    // Refused with err, nothing written: no result (one written is taken away for the next run), and the card
+    // as it was given.
     void expectRefused(const dmtest::ProcessOutput& output, const std::string& kept, const std::string& err,
                        const std::string& label) {
         EXPECT_EQ(output.exitCode, 251) << label << "\n" << output.err;
         EXPECT_EQ(output.out, "") << label;
         EXPECT_EQ(output.err, err) << label;
-        EXPECT_FALSE(exists(path("result.json"))) << label;
+        EXPECT_FALSE(std::filesystem::remove(path("result.json"))) << label;
         EXPECT_EQ(dmtest::folderTree(path(kept)), seed) << label;
     }
 };
@@ -859,8 +869,8 @@ TEST_F(CopyFilesOnACard, NamesInOtherLettersAreOneName) {
                        {{on("a.mov"), on("Proj/A.mov")}}},
                       "copied");
 
-    ASSERT_EQ(output.exitCode, 0) << output.err;
-    EXPECT_EQ(itemOutcomes(readFile(path("result.json")), path("card")),
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(takeOutcomes(path("card")),
               (std::vector<std::string>{"c0 out/clip.mov success ", "c0 out/clip.xmp success ",
                                         "c1 out/P.MOV success ", "c2 Proj/A.mov success "}));
     std::map<std::string, std::string> copied = seed;
@@ -903,8 +913,7 @@ TEST_F(CopyFilesOnACard, NamesTheCardKeepsApartAreTwoFiles) {
         const dmtest::ProcessOutput output = runOnNewCards(c.elements, kept);
 
         EXPECT_EQ(output.exitCode, 0) << c.name << "\n" << output.err;
-        EXPECT_EQ(itemOutcomes(readFile(path("result.json")), path("card")), c.outcomes) << c.name;
-        std::filesystem::remove(path("result.json"));
+        EXPECT_EQ(takeOutcomes(path("card")), c.outcomes) << c.name;
         std::map<std::string, std::string> copied = seed;
         copied.insert(c.written.begin(), c.written.end());
         EXPECT_EQ(dmtest::folderTree(path(kept + "0")), copied) << c.name;
@@ -928,8 +937,8 @@ TEST_F(CopyFilesOnACard, OnlyTheCardsOwnPartOfAPathIsComparedAsTheCardDoes) {
     const dmtest::ProcessOutput copied =
         runOnNewCards({{{on("a.mov"), on("out/x.mov")}}, {{on("b.mov", "CARD"), on("out/x.mov", "CARD")}}},
                       "twoCards", {"card", "CARD"});
-    ASSERT_EQ(copied.exitCode, 0) << copied.err;
-    EXPECT_EQ(itemOutcomes(readFile(path("result.json")), dir.path()),
+    EXPECT_EQ(copied.exitCode, 0) << copied.err;
+    EXPECT_EQ(takeOutcomes(dir.path()),
               (std::vector<std::string>{"c0 card/out/x.mov success ", "c1 CARD/out/x.mov success "}));
     std::map<std::string, std::string> first = seed;
     first["out/x.mov"] = "A";
