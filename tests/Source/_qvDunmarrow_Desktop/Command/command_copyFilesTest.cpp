@@ -239,6 +239,18 @@ protected:
         return outcomes;
     }
 
+    // Copied: each item's outcome (destinations relative to the card) and the card as it was given with
+    // written added, as kept in the folder kept.
+    void expectCopiedOnCard(const dmtest::ProcessOutput& output, const std::vector<std::string>& outcomes,
+                            const std::string& kept, const std::map<std::string, std::string>& written,
+                            const std::string& label = "") {
+        EXPECT_EQ(output.exitCode, 0) << label << "\n" << output.err;
+        EXPECT_EQ(takeOutcomes(path("card")), outcomes) << label;
+        std::map<std::string, std::string> copied = seed;
+        copied.insert(written.begin(), written.end());
+        EXPECT_EQ(dmtest::folderTree(path(kept)), copied) << label;
+    }
+
     // Refused with err, nothing written: no result (one written is taken away for the next run), and the card
     // as it was given.
     void expectRefused(const dmtest::ProcessOutput& output, const std::string& kept, const std::string& err,
@@ -863,61 +875,38 @@ TEST_F(CopyFilesOnACard, NamesInOtherLettersAreOneName) {
         expectRefused(runOnNewCards(cases[i].elements, kept), kept + "0", cases[i].err, cases[i].name);
     }
 
-    const dmtest::ProcessOutput output =
+    expectCopiedOnCard(
         runOnNewCards({{{on("clip.mov"), on("out/clip.mov")}, {on("b.xmp"), on("out/clip.xmp")}},
                        {{on("Proj/p.mov"), on("out/P.MOV")}},
                        {{on("a.mov"), on("Proj/A.mov")}}},
-                      "copied");
-
-    EXPECT_EQ(output.exitCode, 0) << output.err;
-    EXPECT_EQ(takeOutcomes(path("card")),
-              (std::vector<std::string>{"c0 out/clip.mov success ", "c0 out/clip.xmp success ",
-                                        "c1 out/P.MOV success ", "c2 Proj/A.mov success "}));
-    std::map<std::string, std::string> copied = seed;
-    copied.insert(
+                      "copied"),
+        {"c0 out/clip.mov success ", "c0 out/clip.xmp success ", "c1 out/P.MOV success ",
+         "c2 Proj/A.mov success "},
+        "copied0",
         {{"out/clip.mov", "CLIP"}, {"out/clip.xmp", "B-SIDECAR"}, {"out/P.MOV", "P"}, {"Proj/A.mov", "A"}});
-    EXPECT_EQ(dmtest::folderTree(path("copied0")), copied);
 }
 
 // Names that a full Unicode case mapping would join are two names where the card's own comparison keeps
 // them apart (ß is not SS, dotless ı not I, the ligature ﬁ not FI): both are copied, and the card holds the
-// two files. One card file named in two spellings is one source: copied twice to one place, it writes the
-// same bytes.
+// two files.
 TEST_F(CopyFilesOnACard, NamesTheCardKeepsApartAreTwoFiles) {
-    const struct {
-        const char* name;
-        std::vector<PlannedUnits> elements;
-        std::vector<std::string> outcomes;
-        std::map<std::string, std::string> written;
-    } cases[] = {
-        {"sharp s",
-         {{{on("a.mov"), on("out/Maße.mov")}}, {{on("b.mov"), on("out/MASSE.mov")}}},
-         {"c0 out/Maße.mov success ", "c1 out/MASSE.mov success "},
-         {{"out/Maße.mov", "A"}, {"out/MASSE.mov", "B"}}},
-        {"dotless i",
-         {{{on("a.mov"), on("out/ışık.mov")}}, {{on("b.mov"), on("out/IŞIK.mov")}}},
-         {"c0 out/ışık.mov success ", "c1 out/IŞIK.mov success "},
-         {{"out/ışık.mov", "A"}, {"out/IŞIK.mov", "B"}}},
-        {"a ligature",
-         {{{on("a.mov"), on("out/ﬁlm.mov")}}, {{on("b.mov"), on("out/FILM.mov")}}},
-         {"c0 out/ﬁlm.mov success ", "c1 out/FILM.mov success "},
-         {{"out/ﬁlm.mov", "A"}, {"out/FILM.mov", "B"}}},
-        {"one source in two spellings",
-         {{{on("clip.mov"), on("out/c.mov")}}, {{on("CLIP.MOV"), on("out/c.mov")}}},
-         {"c0 out/c.mov success ", "c1 out/c.mov success "},
-         {{"out/c.mov", "CLIP"}}},
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto& c = cases[i];
+    const std::pair<std::string, std::string> pairs[] = {
+        {"Maße.mov", "MASSE.mov"}, {"ışık.mov", "IŞIK.mov"}, {"ﬁlm.mov", "FILM.mov"}};
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        const std::string first = "out/" + pairs[i].first;
+        const std::string second = "out/" + pairs[i].second;
         const std::string kept = "kept" + std::to_string(i) + "-";
-        const dmtest::ProcessOutput output = runOnNewCards(c.elements, kept);
-
-        EXPECT_EQ(output.exitCode, 0) << c.name << "\n" << output.err;
-        EXPECT_EQ(takeOutcomes(path("card")), c.outcomes) << c.name;
-        std::map<std::string, std::string> copied = seed;
-        copied.insert(c.written.begin(), c.written.end());
-        EXPECT_EQ(dmtest::folderTree(path(kept + "0")), copied) << c.name;
+        expectCopiedOnCard(runOnNewCards({{{on("a.mov"), on(first)}}, {{on("b.mov"), on(second)}}}, kept),
+                           {"c0 " + first + " success ", "c1 " + second + " success "}, kept + "0",
+                           {{first, "A"}, {second, "B"}}, first);
     }
+}
+
+// One card file named in two spellings is one source: copied twice to one place, it writes the same bytes.
+TEST_F(CopyFilesOnACard, OneCardFileInTwoSpellingsIsOneSource) {
+    expectCopiedOnCard(
+        runOnNewCards({{{on("clip.mov"), on("out/c.mov")}}, {{on("CLIP.MOV"), on("out/c.mov")}}}, "kept"),
+        {"c0 out/c.mov success ", "c1 out/c.mov success "}, "kept0", {{"out/c.mov", "CLIP"}});
 }
 
 // Only the names below a card's mount point are compared as the card compares them: the folders above it
@@ -947,6 +936,7 @@ TEST_F(CopyFilesOnACard, OnlyTheCardsOwnPartOfAPathIsComparedAsTheCardDoes) {
     EXPECT_EQ(dmtest::folderTree(path("twoCards0")), first);
     EXPECT_EQ(dmtest::folderTree(path("twoCards1")), second);
 }
+
 // Where letter case counts, names that differ only in case are two files, each copied.
 TEST_F(CopyFilesCommand, NamesThatDifferInCaseAreTwoFilesWhereCaseCounts) {
     media("a.mov", 10, 0644);
