@@ -16,32 +16,40 @@ bool isCharacterDevice(const char* path) {
     return stat(path, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-// $1 the seed, $2 the card, $3 the kept folder, then the program and its arguments. A step that fails
-// around the run ends the script with 97; the card is unmounted and its loop device let go in any case.
+// $1 the number of cards, then the seed, mount point and kept folder of each, then the program and its
+// arguments. Each level mounts one card and runs the rest within it. A step that fails around the run
+// ends the script with 97; each card is unmounted and its loop device let go in any case.
 std::string script() {
-    return std::string("seed=$1 card=$2 kept=$3\n"
-                       "shift 3\n"
-                       "image=\"$card.img\"\n"
-                       "(set -e\n"
-                       " truncate -s 16M \"$image\"\n"
-                       " ") +
+    return std::string("on_cards() {\n"
+                       "    if [ \"$1\" = 0 ]; then\n"
+                       "        shift\n"
+                       "        \"$@\"\n"
+                       "        return\n"
+                       "    fi\n"
+                       "    local rest=\"$(($1 - 1))\" seed=\"$2\" card=\"$3\" kept=\"$4\" status= loop=\n"
+                       "    local image=\"$card.img\"\n"
+                       "    shift 4\n"
+                       "    { truncate -s 16M \"$image\" &&\n"
+                       "      ") +
            kMkfs +
-           " \"$image\" >/dev/null\n"
-           " losetup --find --show \"$image\" >\"$image.loop\"\n"
-           " " +
+           " \"$image\" >/dev/null &&\n"
+           "      losetup --find --show \"$image\" >\"$image.loop\" &&\n"
+           "      " +
            kMount +
-           " \"$(cat \"$image.loop\")\" \"$card\" 2>/dev/null\n"
-           " cp -r \"$seed/.\" \"$card/\") || status=97\n"
-           "loop=$(cat \"$image.loop\" 2>/dev/null)\n"
-           "if [ -z \"$status\" ]; then\n"
-           "    \"$@\"\n"
-           "    status=$?\n"
-           "    mkdir \"$kept\" && cp -r \"$card/.\" \"$kept/\" || status=97\n"
-           "fi\n"
-           "umount \"$card\" 2>/dev/null\n"
-           "[ -z \"$loop\" ] || losetup --detach \"$loop\"\n"
-           "rm -f \"$image\" \"$image.loop\"\n"
-           "exit $status\n";
+           " \"$(cat \"$image.loop\")\" \"$card\" 2>/dev/null &&\n"
+           "      cp -r \"$seed/.\" \"$card/\"; } || status=97\n"
+           "    loop=$(cat \"$image.loop\" 2>/dev/null)\n"
+           "    if [ -z \"$status\" ]; then\n"
+           "        on_cards \"$rest\" \"$@\"\n"
+           "        status=$?\n"
+           "        mkdir \"$kept\" && cp -r \"$card/.\" \"$kept/\" || status=97\n"
+           "    fi\n"
+           "    umount \"$card\" 2>/dev/null\n"
+           "    [ -z \"$loop\" ] || losetup --detach \"$loop\"\n"
+           "    rm -f \"$image\" \"$image.loop\"\n"
+           "    return $status\n"
+           "}\n"
+           "on_cards \"$@\"\n";
 }
 
 } // namespace
@@ -58,10 +66,12 @@ std::string ExfatCard::unavailable() {
     return "";
 }
 
-ProcessOutput ExfatCard::run(const std::string& seed, const std::string& card, const std::string& kept,
-                             const std::string& program, const std::vector<std::string>& args,
-                             const std::string& home) {
-    std::vector<std::string> all = {"--mount", "/bin/sh", "-c", script(), "sh", seed, card, kept, program};
+ProcessOutput ExfatCard::run(const std::vector<Card>& cards, const std::string& program,
+                             const std::vector<std::string>& args, const std::string& home) {
+    std::vector<std::string> all = {"--mount", "/bin/sh", "-c", script(), "sh", std::to_string(cards.size())};
+    for (const Card& card : cards)
+        all.insert(all.end(), {card.seed, card.mountPoint, card.kept});
+    all.push_back(program);
     all.insert(all.end(), args.begin(), args.end());
     return runProcess(kUnshare, all, home);
 }

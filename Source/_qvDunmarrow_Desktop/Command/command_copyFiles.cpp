@@ -6,11 +6,13 @@
 #include "FileSystem/qvFileSystem.h"
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvOutputClashCheck.h"
+#include "FileSystem/qvResolvedPath.h"
 #include "Utils/QvLogSite.h"
 #include "Utils/qvLogging.h"
 
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -188,9 +190,10 @@ bool settleDependencies(CopyActionElement& element) {
     return allCopied;
 }
 
-// Partial copies and result files of runs that were killed, in the folders this run writes to.
+// Partial copies, probes and result files of runs that were killed, in the folders this run writes to and
+// those it asks how names compare: the deepest existing folder of each destination's and of the result's.
 void removeLeftovers(const CopyPlan& plan, const qvUtf8String& resultPath) {
-    std::vector<qvUtf8String> destinations;
+    std::vector<qvUtf8String> destinations = {resultPath};
     for (const std::shared_ptr<CopyAction>& action : *plan) {
         for (const CopyActionElement& element : action->internalActions) {
             destinations.push_back(element.mainUnit.outFilepath);
@@ -199,7 +202,11 @@ void removeLeftovers(const CopyPlan& plan, const qvUtf8String& resultPath) {
             }
         }
     }
-    qvLeftoverFiles::removeBeside(destinations, qvLeftoverFiles::kCopyPrefix);
+    std::set<std::string> asked;
+    for (const std::string& folder : qvLeftoverFiles::foldersOf(destinations))
+        asked.insert(qvResolvedPath(folder).existing());
+    for (const std::string& folder : asked)
+        qvLeftoverFiles::removeInFolder(folder, qvLeftoverFiles::kCopyPrefix);
     qvLeftoverFiles::removeBeside({resultPath}, qvLeftoverFiles::kWritePrefix);
 }
 

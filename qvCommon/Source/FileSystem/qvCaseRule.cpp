@@ -1,35 +1,32 @@
 #include "FileSystem/qvCaseRule.h"
 
+#include "FileSystem/qvCaseFolding.h"
 #include "FileSystem/qvLeftoverFiles.h"
 #include "FileSystem/qvLockedEntry.h"
 #include "FileSystem/qvResolvedPath.h"
-#include "String/qvString.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
-// Whatever the process's locale.
-std::string asciiUpper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
-
-// Whether the folder's file system finds the probe under its name in upper case; nothing when no probe can be
-// made there. The probe's name holds lower-case letters, and nobody can have put its upper-case twin first.
-std::optional<bool> probeIgnoresCase(const std::string& folder) {
+// Whether the folder's file system finds a new probe file, whose name ends in name, under that name with
+// other in its place; nothing when no probe can be made there or the lookup fails otherwise. The probe's name
+// is one nobody can guess, so nobody can have put a file under the other spelling first.
+std::optional<bool> findsUnder(const std::string& folder, const std::string& name, const std::string& other) {
     qvLockedEntry probe;
-    if (!probe.createFile(folder, qvLeftoverFiles::kCopyPrefix))
+    if (!probe.createFile(folder, qvLeftoverFiles::kCopyPrefix, 0600, "-" + name))
         return std::nullopt;
     const std::string& path = probe.path();
-    const size_t name = path.rfind('/') + 1;
     struct stat info {};
-    const bool found = ::lstat((path.substr(0, name) + asciiUpper(path.substr(name))).c_str(), &info) == 0;
+    const int found = ::lstat((path.substr(0, path.size() - name.size()) + other).c_str(), &info);
+    const int error = errno;
     probe.remove();
-    return found;
+    if (found == 0)
+        return true;
+    return error == ENOENT ? std::optional<bool>(false) : std::nullopt;
 }
 
 } // namespace
@@ -46,16 +43,28 @@ void qvCaseRule::learnFrom(const std::string& folder) {
     }
     if (!S_ISDIR(info.st_mode) || m_devices.count(info.st_dev) != 0)
         return;
-    if (const std::optional<bool> ignores = probeIgnoresCase(existing))
-        m_devices.emplace(info.st_dev, *ignores);
+    if (const std::optional<bool> ignores = findsUnder(existing, "case", "CASE"))
+        m_devices.emplace(info.st_dev, *ignores ? existing : std::string());
 }
 
 bool qvCaseRule::ignoresCase(dev_t device) const {
     const auto known = m_devices.find(device);
-    return known != m_devices.end() && known->second;
+    return known != m_devices.end() && !known->second.empty();
 }
 
-std::string qvCaseRule::folded(const std::string& name) {
-    const std::string upper = qvString::Utf8ToUpper(name.c_str());
-    return upper.empty() ? asciiUpper(name) : upper;
+bool qvCaseRule::sameName(dev_t device, const std::string& name, const std::string& other) {
+    if (name == other)
+        return true;
+    auto [part, otherPart] = qvCaseFolding::differingParts(name, other);
+    if (otherPart < part)
+        std::swap(part, otherPart);
+    auto key = std::make_tuple(device, std::move(part), std::move(otherPart));
+    const auto known = m_sameNames.find(key);
+    if (known != m_sameNames.end())
+        return known->second;
+    const auto asked = m_devices.find(device);
+    std::optional<bool> same;
+    if (asked != m_devices.end() && !asked->second.empty())
+        same = findsUnder(asked->second, std::get<1>(key), std::get<2>(key));
+    return m_sameNames.emplace(std::move(key), same.value_or(true)).first->second;
 }

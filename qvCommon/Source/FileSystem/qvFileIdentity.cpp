@@ -40,7 +40,7 @@ std::string spelling(const std::string& path, qvFileIdentity::LastLink last) {
 
 } // namespace
 
-qvFileIdentity::qvFileIdentity(const qvUtf8String& path, LastLink last, const qvCaseRule* cases) {
+qvFileIdentity::qvFileIdentity(const qvUtf8String& path, LastLink last, qvCaseRule* cases) {
     if (path.Str().empty())
         return;
     struct stat info {};
@@ -49,16 +49,13 @@ qvFileIdentity::qvFileIdentity(const qvUtf8String& path, LastLink last, const qv
     m_key = found == 0 ? inodeKey(info) : missingKey(path.Str(), device);
     if (cases == nullptr || !cases->ignoresCase(device))
         return;
-    m_spelling = spelling(path.Str(), last);
-    if (!m_spelling.empty())
-        m_caseBlindKey = "case-blind " + qvCaseRule::folded(m_spelling);
+    m_caseBlind = qvCaseBlindPath(spelling(path.Str(), last), device, *cases);
 }
 
 bool qvFileIdentity::sameFileAs(const qvFileIdentity& other) const {
-    return (!m_key.empty() && m_key == other.m_key) ||
-           (!m_caseBlindKey.empty() && m_caseBlindKey == other.m_caseBlindKey);
+    return (!m_key.empty() && m_key == other.m_key) || m_caseBlind.sameAs(other.m_caseBlind);
 }
 
 bool qvFileIdentity::sameFileSpelledAs(const qvFileIdentity& other) const {
-    return !m_key.empty() && m_key == other.m_key && m_spelling == other.m_spelling;
+    return !m_key.empty() && m_key == other.m_key && m_caseBlind.spelling() == other.m_caseBlind.spelling();
 }

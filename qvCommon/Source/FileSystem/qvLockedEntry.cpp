@@ -73,13 +73,14 @@ qvLockedEntry& qvLockedEntry::operator=(qvLockedEntry&& other) noexcept {
 }
 
 template <typename Make>
-bool qvLockedEntry::create(const std::string& folder, const char* prefix, Make make) {
+bool qvLockedEntry::create(const std::string& folder, const char* prefix, const std::string& suffix,
+                           Make make) {
     release();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string random;
         if (!randomPart(random))
             return false;
-        const std::string path = folder + "/" + qvLeftoverFiles::ownPrefix(prefix) + random;
+        const std::string path = folder + "/" + qvLeftoverFiles::ownPrefix(prefix) + random + suffix;
         const int fd = make(path);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -96,14 +97,15 @@ bool qvLockedEntry::create(const std::string& folder, const char* prefix, Make m
     return false;
 }
 
-bool qvLockedEntry::createFile(const std::string& folder, const char* prefix, mode_t mode) {
-    return create(folder, prefix, [mode](const std::string& path) {
+bool qvLockedEntry::createFile(const std::string& folder, const char* prefix, mode_t mode,
+                               const std::string& suffix) {
+    return create(folder, prefix, suffix, [mode](const std::string& path) {
         return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     });
 }
 
 bool qvLockedEntry::createFolder(const std::string& folder, const char* prefix) {
-    return create(folder, prefix, [](const std::string& path) {
+    return create(folder, prefix, "", [](const std::string& path) {
         if (::mkdir(path.c_str(), 0700) != 0)
             return -1;
         const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

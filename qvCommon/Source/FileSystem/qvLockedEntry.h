@@ -17,9 +17,10 @@ public:
     qvLockedEntry(const qvLockedEntry&) = delete;
     qvLockedEntry& operator=(const qvLockedEntry&) = delete;
 
-    // A new empty file in folder, open for writing, with what the umask leaves of mode; false with errno
-    // set when none can be made.
-    bool createFile(const std::string& folder, const char* prefix, mode_t mode = 0666);
+    // A new empty file in folder, open for writing, with what the umask leaves of mode, its name ending in
+    // suffix; false with errno set when none can be made.
+    bool createFile(const std::string& folder, const char* prefix, mode_t mode = 0666,
+                    const std::string& suffix = "");
     // A new folder in folder that only this user may enter.
     bool createFolder(const std::string& folder, const char* prefix);
 
@@ -50,7 +51,7 @@ private:
     // Makes entries under new names until one is made, locked and still in place; make returns its
     // descriptor or -1.
     template <typename Make>
-    bool create(const std::string& folder, const char* prefix, Make make);
+    bool create(const std::string& folder, const char* prefix, const std::string& suffix, Make make);
 
     std::string m_path;
     int m_fd = -1;

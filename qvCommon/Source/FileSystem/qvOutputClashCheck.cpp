@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -47,12 +46,24 @@ bool qvOutputClashCheck::mayShare(const Entry& entry, const Entry& other) {
     return entry.role == other.role && entry.sourceEntry.sameFileAs(other.sourceEntry);
 }
 
+// The entry among those under key in seen that names the same file as entry; null for none.
+const qvOutputClashCheck::Entry* qvOutputClashCheck::sameFileIn(const Seen& seen, const std::string& key,
+                                                                const Entry& entry) {
+    const auto [first, last] = seen.equal_range(key);
+    for (auto found = first; found != last; ++found) {
+        if (entry.identity.sameFileAs(found->second->identity))
+            return found->second;
+    }
+    return nullptr;
+}
+
 qvUtf8String qvOutputClashCheck::firstClash() const {
-    // Inputs first, so that an output is reported against the input it would destroy.
-    std::unordered_map<std::string, const Entry*> seen;
+    // Inputs first, so that an output is reported against the input it would destroy. Under each key lies
+    // the first entry of each file that the key may name.
+    Seen seen;
     for (const Entry& entry : m_entries) {
         for (const std::string* key : keysOf(entry)) {
-            if (!entry.output && !key->empty())
+            if (!entry.output && !key->empty() && sameFileIn(seen, *key, entry) == nullptr)
                 seen.emplace(*key, &entry);
         }
     }
@@ -60,12 +71,13 @@ qvUtf8String qvOutputClashCheck::firstClash() const {
         for (const std::string* key : keysOf(entry)) {
             if (!entry.output || key->empty())
                 continue;
-            const auto [found, added] = seen.emplace(*key, &entry);
-            const Entry& other = *found->second;
-            if (added || mayShare(entry, other))
+            const Entry* other = sameFileIn(seen, *key, entry);
+            if (other == nullptr)
+                seen.emplace(*key, &entry);
+            if (other == nullptr || mayShare(entry, *other))
                 continue;
-            return clashText(entry.role, entry.path, other.output ? "output" : "input", other.role,
-                             other.path);
+            return clashText(entry.role, entry.path, other->output ? "output" : "input", other->role,
+                             other->path);
         }
     }
     return qvUtf8String();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class qvCaseRule;
@@ -15,7 +16,7 @@ class qvOutputClashCheck {
 public:
     // cases, when given, tells which file systems ignore letter case: there two names that differ only in
     // case name one file. It must outlive the check.
-    explicit qvOutputClashCheck(const qvCaseRule* cases = nullptr) : m_cases(cases) {}
+    explicit qvOutputClashCheck(qvCaseRule* cases = nullptr) : m_cases(cases) {}
 
     void addInput(const qvUtf8String& role, const qvUtf8String& path);
     void addOutput(const qvUtf8String& role, const qvUtf8String& path);
@@ -39,12 +40,16 @@ private:
         qvFileIdentity sourceEntry;
     };
 
+    // Entries by the keys their files are known by; one key may name more than one file.
+    using Seen = std::unordered_multimap<std::string, const Entry*>;
+
     static bool mayShare(const Entry& entry, const Entry& other);
-    // The keys the entry's file is known by: its device and inode, and where case is ignored its name.
+    static const Entry* sameFileIn(const Seen& seen, const std::string& key, const Entry& entry);
+    // The keys the entry's file is known by: its device and inode, and where case is ignored its loose name.
     static std::array<const std::string*, 2> keysOf(const Entry& entry);
     qvFileIdentity identity(const qvUtf8String& path,
                             qvFileIdentity::LastLink last = qvFileIdentity::LastLink::Follow) const;
 
-    const qvCaseRule* m_cases;
+    qvCaseRule* m_cases;
     std::vector<Entry> m_entries;
 };

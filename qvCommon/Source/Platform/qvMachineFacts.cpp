@@ -22,7 +22,7 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+std::optional<std::string> readFileIfAny(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 std::string readTrimmed(const std::string& path) {
-    return trimmed(readWholeFile(path).value_or(""));
+    return trimmed(readFileIfAny(path).value_or(""));
 }
 
 std::optional<uint64_t> parseUnsigned(std::string_view text, int base = 10) {
@@ -68,7 +68,7 @@ std::optional<uint64_t> pageSize() {
 }
 
 void addProcessSizes(QvMemoryFacts& facts) {
-    const auto statm = readWholeFile("/proc/self/statm");
+    const auto statm = readFileIfAny("/proc/self/statm");
     const auto page = pageSize();
     if (!statm || !page) {
         return;
@@ -92,7 +92,7 @@ std::string qvMachineFacts::hardwareModel(const std::string& dmiFolder) {
 }
 
 std::string qvMachineFacts::processorType(const std::string& cpuInfoPath) {
-    return parseCpuInfoModelName(readWholeFile(cpuInfoPath).value_or(""));
+    return parseCpuInfoModelName(readFileIfAny(cpuInfoPath).value_or(""));
 }
 
 long qvMachineFacts::onlineProcessorCount() {
@@ -124,7 +124,7 @@ std::optional<QvOsVersion> qvMachineFacts::osVersion() {
 }
 
 QvMemoryFacts qvMachineFacts::memory() {
-    QvMemoryFacts facts = parseMemInfo(readWholeFile("/proc/meminfo").value_or(""));
+    QvMemoryFacts facts = parseMemInfo(readFileIfAny("/proc/meminfo").value_or(""));
     addProcessSizes(facts);
     return facts;
 }

@@ -185,6 +185,84 @@ protected:
     }
 };
 
+// Plans run on new exFAT cards (one for each run), as cameras format them: a file system that ignores
+// letter case by its own up-case table. Each card is given the tree of seed.
+class CopyFilesOnACard : public CopyFilesCommand {
+protected:
+    const std::map<std::string, std::string> seed = {
+        {"a.mov", "A"},       {"b.mov", "B"},      {"b.xmp", "B-SIDECAR"}, {"clip.mov", "CLIP"},
+        {"Proj", "<folder>"}, {"Proj/p.mov", "P"}, {"out", "<folder>"}};
+    const dmtest::TempDir home;
+
+    void SetUp() override {
+        const std::string unavailable = dmtest::ExfatCard::unavailable();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
+        std::filesystem::create_directories(path("seed/Proj"));
+        std::filesystem::create_directory(path("seed/out"));
+        for (const auto& [name, content] : seed) {
+            if (content != "<folder>")
+                writeFile(path("seed/" + name), content);
+        }
+        std::filesystem::create_directory(path("card"));
+    }
+
+    std::string on(const std::string& name, const std::string& card = "card") const {
+        return path(card) + "/" + name;
+    }
+
+    // The refusal of output as naming other, both on the card.
+    std::string names(const std::string& output, const char* kind, const std::string& other) const {
+        return "Output destination \"" + on(output) + "\" names " + kind + " \"" + on(other) + "\"";
+    }
+
+    // The plan run on new cards mounted at cards (folders of the test's own, made first), whose trees after
+    // the run are kept in the folders kept + the card's place in cards.
+    dmtest::ProcessOutput runOnNewCards(const std::vector<PlannedUnits>& elements, const std::string& kept,
+                                        const std::vector<std::string>& cards = {"card"}) {
+        std::vector<dmtest::ExfatCard::Card> mounted;
+        for (size_t i = 0; i < cards.size(); ++i) {
+            std::filesystem::create_directories(path(cards[i]));
+            mounted.push_back({path("seed"), path(cards[i]), path(kept + std::to_string(i))});
+        }
+        writeFile(path("plan.json"), planOfElements(elements));
+        return dmtest::ExfatCard::run(mounted, DM_DESKTOP_EXE,
+                                      {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
+    }
+
+    // The outcomes of the last run's items, destinations relative to folder, and the result file taken away.
+    std::vector<std::string> takeOutcomes(const std::string& folder) {
+        if (!exists(path("result.json")))
+            return {"no result file"};
+        const std::vector<std::string> outcomes = itemOutcomes(readFile(path("result.json")), folder);
+        std::filesystem::remove(path("result.json"));
+        return outcomes;
+    }
+
+    // Copied: each item's outcome (destinations relative to the card) and the card as it was given with
+    // written added, as kept in the folder kept.
+    void expectCopiedOnCard(const dmtest::ProcessOutput& output, const std::vector<std::string>& outcomes,
+                            const std::string& kept, const std::map<std::string, std::string>& written,
+                            const std::string& label = "") {
+        EXPECT_EQ(output.exitCode, 0) << label << "\n" << output.err;
+        EXPECT_EQ(takeOutcomes(path("card")), outcomes) << label;
+        std::map<std::string, std::string> copied = seed;
+        copied.insert(written.begin(), written.end());
+        EXPECT_EQ(dmtest::folderTree(path(kept)), copied) << label;
+    }
+
+    // Refused with err, nothing written: no result (one written is taken away for the next run), and the card
+    // as it was given.
+    void expectRefused(const dmtest::ProcessOutput& output, const std::string& kept, const std::string& err,
+                       const std::string& label) {
+        EXPECT_EQ(output.exitCode, 251) << label << "\n" << output.err;
+        EXPECT_EQ(output.out, "") << label;
+        EXPECT_EQ(output.err, err) << label;
+        EXPECT_FALSE(std::filesystem::remove(path("result.json"))) << label;
+        EXPECT_EQ(dmtest::folderTree(path(kept)), seed) << label;
+    }
+};
+
 } // namespace
 
 TEST_F(CopyFilesCommand, CopiesAPlanWithDependenciesAndProxies) {
@@ -455,30 +533,38 @@ TEST_F(CopyFilesCommand, ASourceCutDuringTheCopyFailsItsItem) {
     EXPECT_TRUE(std::filesystem::is_empty(path("out")));
 }
 
-// Partial copies and results of killed runs go before the run starts; those of a process that still
-// runs (here this one) stay.
+// Partial copies, probes and results of killed runs go before the run starts; those of a process that
+// still runs (here this one) stay. A probe lies in the result's folder or in the deepest existing folder of
+// a destination (here "made", below which the copy fails for want of the folder "new").
 TEST_F(CopyFilesCommand, LeftoversOfEndedRunsAreRemovedBeforeTheRun) {
     ASSERT_EQ(mkdir(path("out").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("made").c_str(), 0755), 0);
     media("a.mov", 100, 0644);
     const std::string dead = std::to_string(dmtest::endedProcessId());
     const std::string own = std::to_string(getpid());
     for (const std::string& name :
          {"out/.dmcopy-" + dead + "-Ab3dEf", "out/.dmcopy-" + own + "-Live00", ".qvtmp-" + dead + "-4",
-          ".qvtmp-" + own + "-900", "out/.qvtmp-" + dead + "-1"}) {
+          ".qvtmp-" + own + "-900", "out/.qvtmp-" + dead + "-1", ".dmcopy-" + dead + "-Pr0be111-case",
+          "made/.dmcopy-" + dead + "-Pr0be222-case", "made/.dmcopy-" + own + "-Pr0be333-case"}) {
         writeFile(path(name), "partial");
     }
-    const Output output = runPlan("{\"k\": {\"internalActions\": [" +
-                                  unitJson(path("a.mov"), path("out/a.mov")) + ", \"dependencies\": []}]}}");
+    const Output output =
+        runPlan("{\"k\": {\"internalActions\": [" + unitJson(path("a.mov"), path("out/a.mov")) +
+                ", \"dependencies\": [" + unitJson(path("a.mov"), path("made/new/a.mov")) + "}]}]}}");
 
     EXPECT_EQ(output.code, 0);
-    EXPECT_EQ(output.out, kFirstCopyLine + fileProgressLine(0, "100"));
+    EXPECT_EQ(output.out, kFirstCopyLine + fileProgressLine(0, "50"));
     EXPECT_FALSE(exists(path("out/.dmcopy-" + dead + "-Ab3dEf")));
     EXPECT_FALSE(exists(path(".qvtmp-" + dead + "-4")));
+    EXPECT_FALSE(exists(path(".dmcopy-" + dead + "-Pr0be111-case")));
+    EXPECT_FALSE(exists(path("made/.dmcopy-" + dead + "-Pr0be222-case")));
     EXPECT_TRUE(exists(path("out/.dmcopy-" + own + "-Live00")));
     EXPECT_TRUE(exists(path(".qvtmp-" + own + "-900")));
+    EXPECT_TRUE(exists(path("made/.dmcopy-" + own + "-Pr0be333-case")));
     // A destination folder holds copies only; other kinds of temporary files there are not this command's.
     EXPECT_TRUE(exists(path("out/.qvtmp-" + dead + "-1")));
     expectCopied("a.mov", "out/a.mov");
+    EXPECT_FALSE(exists(path("made/new")));
 }
 
 // Whatever the order of the copies, none may overwrite the plan, a source or what another copy writes;
@@ -739,27 +825,14 @@ TEST_F(CopyFilesCommand, ACopyGoesIntoAFolderThatTheKernelLoadedAgain) {
     expectCopiedOntoARenumberedCard(mountOverlay, dropCaches);
 }
 
-// On a card that ignores letter case (exFAT, as cameras format them), names that differ only in case are one
-// name, in a folder of the card or in the name of the folder: a plan whose copies would overwrite one another
-// or a source there is refused whatever the order of its items, nothing written and the card as it was
-// (each case on a new card). An ordinary plan onto the card is copied.
-TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
-    const std::string unavailable = dmtest::ExfatCard::unavailable();
-    if (!unavailable.empty())
-        GTEST_SKIP() << unavailable;
-    const std::map<std::string, std::string> seed = {
-        {"a.mov", "A"},       {"b.mov", "B"},      {"b.xmp", "B-SIDECAR"}, {"clip.mov", "CLIP"},
-        {"Proj", "<folder>"}, {"Proj/p.mov", "P"}, {"out", "<folder>"}};
-    std::filesystem::create_directories(path("seed/Proj"));
-    std::filesystem::create_directory(path("seed/out"));
-    for (const auto& [name, content] : seed) {
-        if (content != "<folder>")
-            writeFile(path("seed/" + name), content);
-    }
-    const auto on = [&](const std::string& name) { return path("card") + "/" + name; };
-    const auto names = [&](const std::string& output, const char* kind, const std::string& other) {
-        return "Output destination \"" + on(output) + "\" names " + kind + " \"" + on(other) + "\"";
-    };
+// On a card that ignores letter case, names that differ only in case are one name, in a folder of the card
+// or in the name of the folder: a plan whose copies would overwrite one another or a source there is refused
+// whatever the order of its items and wherever its sources lie, nothing written and the card as it was (each
+// case on a new card). An ordinary plan onto the card is copied.
+TEST_F(CopyFilesOnACard, NamesInOtherLettersAreOneName) {
+    std::filesystem::create_directory(path("media"));
+    writeFile(path("media/a.mov"), "MEDIA-A");
+    writeFile(path("media/b.mov"), "MEDIA-B");
     const struct {
         const char* name;
         std::vector<PlannedUnits> elements;
@@ -768,9 +841,15 @@ TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
         {"two destinations in one folder",
          {{{on("a.mov"), on("out/clip.mov")}}, {{on("b.mov"), on("out/CLIP.MOV")}}},
          names("out/CLIP.MOV", "output destination", "out/clip.mov")},
+        {"two destinations of sources off the card",
+         {{{path("media/a.mov"), on("out/clip.mov")}}, {{path("media/b.mov"), on("out/CLIP.MOV")}}},
+         names("out/CLIP.MOV", "output destination", "out/clip.mov")},
         {"two destinations in a folder still to be made",
          {{{on("a.mov"), on("DCIM/x.mov")}}, {{on("b.mov"), on("dcim/x.mov")}}},
          names("dcim/x.mov", "output destination", "DCIM/x.mov")},
+        {"two destinations two folders deep still to be made",
+         {{{on("a.mov"), on("DCIM/100/x.mov")}}, {{on("b.mov"), on("dcim/100/x.mov")}}},
+         names("dcim/100/x.mov", "output destination", "DCIM/100/x.mov")},
         {"two destinations in a folder spelled two ways",
          {{{on("a.mov"), on("Proj/x.mov")}}, {{on("b.mov"), on("PROJ/x.mov")}}},
          names("PROJ/x.mov", "output destination", "Proj/x.mov")},
@@ -791,40 +870,71 @@ TEST_F(CopyFilesCommand, OnACardThatIgnoresCaseNamesInOtherLettersAreOneName) {
          {{{on("Proj/p.mov"), on("PROJ/p.mov")}}},
          names("PROJ/p.mov", "input source", "Proj/p.mov")},
     };
-    const dmtest::TempDir home;
-    std::filesystem::create_directory(path("card"));
-    // The plan run on a new card, whose tree after the run is kept in the folder kept.
-    const auto runOnNewCard = [&](const std::vector<PlannedUnits>& elements, const std::string& kept) {
-        writeFile(path("plan.json"), planOfElements(elements));
-        return dmtest::ExfatCard::run(path("seed"), path("card"), kept, DM_DESKTOP_EXE,
-                                      {"-copyFiles", path("plan.json"), path("result.json")}, home.path());
-    };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto& c = cases[i];
-        const std::string kept = path("kept" + std::to_string(i));
-        const dmtest::ProcessOutput output = runOnNewCard(c.elements, kept);
-
-        EXPECT_EQ(output.exitCode, 251) << c.name << "\n" << output.err;
-        EXPECT_EQ(output.out, "") << c.name;
-        EXPECT_EQ(output.err, c.err) << c.name;
-        EXPECT_FALSE(exists(path("result.json"))) << c.name;
-        EXPECT_EQ(dmtest::folderTree(kept), seed) << c.name;
+        const std::string kept = "kept" + std::to_string(i) + "-";
+        expectRefused(runOnNewCards(cases[i].elements, kept), kept + "0", cases[i].err, cases[i].name);
     }
 
-    const dmtest::ProcessOutput output =
-        runOnNewCard({{{on("clip.mov"), on("out/clip.mov")}, {on("b.xmp"), on("out/clip.xmp")}},
-                      {{on("Proj/p.mov"), on("out/P.MOV")}},
-                      {{on("a.mov"), on("Proj/A.mov")}}},
-                     path("copied"));
-
-    ASSERT_EQ(output.exitCode, 0) << output.err;
-    EXPECT_EQ(itemOutcomes(readFile(path("result.json")), path("card")),
-              (std::vector<std::string>{"c0 out/clip.mov success ", "c0 out/clip.xmp success ",
-                                        "c1 out/P.MOV success ", "c2 Proj/A.mov success "}));
-    std::map<std::string, std::string> copied = seed;
-    copied.insert(
+    expectCopiedOnCard(
+        runOnNewCards({{{on("clip.mov"), on("out/clip.mov")}, {on("b.xmp"), on("out/clip.xmp")}},
+                       {{on("Proj/p.mov"), on("out/P.MOV")}},
+                       {{on("a.mov"), on("Proj/A.mov")}}},
+                      "copied"),
+        {"c0 out/clip.mov success ", "c0 out/clip.xmp success ", "c1 out/P.MOV success ",
+         "c2 Proj/A.mov success "},
+        "copied0",
         {{"out/clip.mov", "CLIP"}, {"out/clip.xmp", "B-SIDECAR"}, {"out/P.MOV", "P"}, {"Proj/A.mov", "A"}});
-    EXPECT_EQ(dmtest::folderTree(path("copied")), copied);
+}
+
+// Names that a full Unicode case mapping would join are two names where the card's own comparison keeps
+// them apart (ß is not SS, dotless ı not I, the ligature ﬁ not FI): both are copied, and the card holds the
+// two files.
+TEST_F(CopyFilesOnACard, NamesTheCardKeepsApartAreTwoFiles) {
+    const std::pair<std::string, std::string> pairs[] = {
+        {"Maße.mov", "MASSE.mov"}, {"ışık.mov", "IŞIK.mov"}, {"ﬁlm.mov", "FILM.mov"}};
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        const std::string first = "out/" + pairs[i].first;
+        const std::string second = "out/" + pairs[i].second;
+        const std::string kept = "kept" + std::to_string(i) + "-";
+        expectCopiedOnCard(runOnNewCards({{{on("a.mov"), on(first)}}, {{on("b.mov"), on(second)}}}, kept),
+                           {"c0 " + first + " success ", "c1 " + second + " success "}, kept + "0",
+                           {{first, "A"}, {second, "B"}}, first);
+    }
+}
+
+// One card file named in two spellings is one source: copied twice to one place, it writes the same bytes.
+TEST_F(CopyFilesOnACard, OneCardFileInTwoSpellingsIsOneSource) {
+    expectCopiedOnCard(
+        runOnNewCards({{{on("clip.mov"), on("out/c.mov")}}, {{on("CLIP.MOV"), on("out/c.mov")}}}, "kept"),
+        {"c0 out/c.mov success ", "c1 out/c.mov success "}, "kept0", {{"out/c.mov", "CLIP"}});
+}
+
+// Only the names below a card's mount point are compared as the card compares them: the folders above it
+// may hold bytes that are not UTF-8 and are not folded, and each name on the card still is.
+TEST_F(CopyFilesOnACard, OnlyTheCardsOwnPartOfAPathIsComparedAsTheCardDoes) {
+    const std::string above = "mnt\xff";
+    const auto onCard = [&](const std::string& name) { return on(name, above + "/card"); };
+    const dmtest::ProcessOutput refused = runOnNewCards(
+        {{{onCard("a.mov"), onCard("out/café.mov")}}, {{onCard("b.mov"), onCard("out/CAFÉ.MOV")}}}, "refused",
+        {above + "/card"});
+    expectRefused(refused, "refused0",
+                  "Output destination \"" + onCard("out/CAFÉ.MOV") + "\" names output destination \"" +
+                      onCard("out/café.mov") + "\"",
+                  "below a folder not named in UTF-8");
+
+    // Two cards at card and CARD, on a disk that keeps case apart, are two places.
+    const dmtest::ProcessOutput copied =
+        runOnNewCards({{{on("a.mov"), on("out/x.mov")}}, {{on("b.mov", "CARD"), on("out/x.mov", "CARD")}}},
+                      "twoCards", {"card", "CARD"});
+    EXPECT_EQ(copied.exitCode, 0) << copied.err;
+    EXPECT_EQ(takeOutcomes(dir.path()),
+              (std::vector<std::string>{"c0 card/out/x.mov success ", "c1 CARD/out/x.mov success "}));
+    std::map<std::string, std::string> first = seed;
+    first["out/x.mov"] = "A";
+    std::map<std::string, std::string> second = seed;
+    second["out/x.mov"] = "B";
+    EXPECT_EQ(dmtest::folderTree(path("twoCards0")), first);
+    EXPECT_EQ(dmtest::folderTree(path("twoCards1")), second);
 }
 
 // Where letter case counts, names that differ only in case are two files, each copied.

@@ -16,25 +16,6 @@ dev_t deviceOf(const std::string& path) {
     return info.st_dev;
 }
 
-TEST(qvCaseRule, NamesAreComparedInUpperCase) {
-    const struct {
-        std::string name;
-        std::string folded;
-    } cases[] = {
-        {"clip.mov", "CLIP.MOV"},
-        {"/Card/DCIM/100_Pana/p1000.MOV", "/CARD/DCIM/100_PANA/P1000.MOV"},
-        {"été", "ÉTÉ"},
-        // Bytes that are not UTF-8 stay as they are; the letters beside them still fold.
-        {"a\xff"
-         "b",
-         "A\xff"
-         "B"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(qvCaseRule::folded(c.name), c.folded) << c.name;
-}
-
 // The test's own folders tell case apart (ext4, tmpfs); the probe leaves nothing behind, and a folder still
 // to be made is asked through its deepest existing folder.
 TEST(qvCaseRule, AFileSystemThatTellsCaseApartIsAskedAndSaysSo) {
