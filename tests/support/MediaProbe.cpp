@@ -142,7 +142,9 @@ MediaTimes mediaTimes(const std::string& path) {
     while (av_read_frame(input, packet) >= 0) {
         const AVRational tb = input->streams[packet->stream_index]->time_base;
         if (packet->stream_index == video) {
-            times.pictures.push_back(static_cast<double>(packet->pts) * av_q2d(tb));
+            // As the ffmpeg tool does, a picture without a PTS (AVI's H.264) is placed by its DTS.
+            const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            times.pictures.push_back(static_cast<double>(time) * av_q2d(tb));
         } else if (packet->stream_index == audio && decoder != nullptr && times.audioStart < 0 &&
                    avcodec_send_packet(decoder, packet) == 0 && avcodec_receive_frame(decoder, frame) == 0) {
             times.audioStart = static_cast<double>(frame->pts) * av_q2d(tb);

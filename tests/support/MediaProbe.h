@@ -62,9 +62,10 @@ double audioStartTime(const std::string& path);
 // The sample of the medium's first audio stream at a time of the medium (0 before its first sample),
 // counted as FFmpeg's tools count the samples: from the first decoded frame's time on.
 long audioSampleAtTime(const std::string& path, double seconds);
-// The same at the time of the picture of that index (display order) of its first video stream. A
-// container may start the audio before or after the video (Matroska shifts both by the encoder's
-// priming, MPEG-TS starts them at different clock times).
+// The same at the time of the picture of that index (display order) of its first video stream, a picture
+// without a PTS (AVI's H.264) at its DTS, as the ffmpeg tool places it. A container may start the audio
+// before or after the video (Matroska shifts both by the encoder's priming, MPEG-TS starts them at
+// different clock times).
 long audioSampleAtPicture(const std::string& path, int picture);
 
 } // namespace dmtest
