@@ -26,6 +26,8 @@ namespace {
 
 // Start differences below this many seconds are not reported.
 constexpr double kShiftTolerance = 0.001;
+// The pictures from a stream's start whose DTS show how long a frame is.
+constexpr int kLeadPackets = 4;
 
 // A file name as the request would give it: without the "file:" the engine and demuxers put before it.
 std::string shownName(const std::string& url) {
@@ -200,20 +202,41 @@ void Base::learnPictureDelays() {
     // next reference picture.
     inputContext->flags |= AVFMT_FLAG_GENPTS;
     for (unsigned i = 0; i < inputContext->nb_streams; ++i) {
-        if (inputContext->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
-            continue;
-        }
-        const SingleStreamReading reading(inputContext, static_cast<int>(i));
-        seekToBeginning("openInput");
-        AvPacketPtr packet = allocPacket();
-        if (readPacket(packet.get(), "openInput") && packet->pts != AV_NOPTS_VALUE &&
-            packet->dts != AV_NOPTS_VALUE) {
-            pictureDelays[i] = std::max<int64_t>(packet->pts - packet->dts, 0);
+        if (inputContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            pictureDelays[i] = generatedPtsLead(static_cast<int>(i));
         }
     }
     // Sought back, the input is as opened.
     seekToBeginning("openInput");
     packetsRead = false;
+}
+
+int64_t Base::generatedPtsLead(int index) {
+    const SingleStreamReading reading(inputContext, index);
+    seekToBeginning("openInput");
+    AvPacketPtr packet = allocPacket();
+    int64_t lead = 0;
+    int64_t previousDts = AV_NOPTS_VALUE;
+    int seen = 0;
+    while (seen < kLeadPackets && readPacket(packet.get(), "openInput")) {
+        const int64_t pts = packet->pts;
+        const int64_t dts = packet->dts;
+        // The packets read while the input was probed come first, of every stream.
+        const bool own = packet->stream_index == index;
+        av_packet_unref(packet.get());
+        if (!own) {
+            continue;
+        }
+        if (pts == AV_NOPTS_VALUE || dts == AV_NOPTS_VALUE) {
+            break;
+        }
+        // Only the frame that the next picture's DTS stands for: the ffmpeg tool's AVI writer leaves empty
+        // frames after the first picture where it starts the video later (after MP3's encoder delay).
+        lead = seen == 0 ? pts - dts : std::min(lead, dts - previousDts);
+        previousDts = dts;
+        ++seen;
+    }
+    return std::max<int64_t>(lead, 0);
 }
 
 void Base::nameLayerTwoAudio() {

@@ -273,12 +273,15 @@ private:
     // Every file the input's demuxers open passes it.
     InputFileGate inputGate;
 
-    // The time by which generated PTS show each stream's pictures late: the first packet's PTS less its DTS
-    // where FFmpeg's AVI reader generates them, else 0.
+    // The time by which generated PTS show each stream's pictures late (see generatedPtsLead) where FFmpeg's
+    // AVI reader generates them, else 0.
     std::vector<int64_t> pictureDelays;
-    // Reads AVI with generated PTS and learns by how much they show each video stream's first picture after
-    // its start (a frame where the reader generates them); the input is left as opened.
+    // Reads AVI with generated PTS and learns by how much they show each video stream's pictures late (a
+    // frame where the reader generates them); the input is left as opened.
     void learnPictureDelays();
+    // How far the generated PTS of the stream's first pictures lie past their DTS: the first picture's lead,
+    // and no more than the step from one picture's DTS to the next (a frame); 0 where the reader times them.
+    int64_t generatedPtsLead(int index);
     // Moves the packet's PTS and DTS back by its stream's delay: the first picture is shown at the stream's
     // start, beside its sound, and each picture at its place in display order.
     void showPicturesInPlace(AVPacket* packet) const;
