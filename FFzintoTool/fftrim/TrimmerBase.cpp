@@ -190,6 +190,7 @@ void Base::openInput(const char* failureFormat) {
         throw Exception(ret, "avformat_find_stream_info()");
     }
     pictureDelays.assign(inputContext->nb_streams, 0);
+    shownAtDts.assign(inputContext->nb_streams, false);
     if (inputFormatHas("avi")) {
         learnPictureDelays();
     }
@@ -204,6 +205,7 @@ void Base::learnPictureDelays() {
     for (unsigned i = 0; i < inputContext->nb_streams; ++i) {
         if (inputContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             pictureDelays[i] = generatedPtsLead(static_cast<int>(i));
+            shownAtDts[i] = timedInFileOrder(*inputContext->streams[i]);
         }
     }
     // Sought back, the input is as opened.
@@ -309,7 +311,8 @@ void Base::showPicturesInPlace(AVPacket* packet) const {
         return;
     }
     if (packet->pts != AV_NOPTS_VALUE) {
-        packet->pts -= delay;
+        // A PTS generated from the next picture's DTS lies past the empty frames a writer left before it.
+        packet->pts = shownAtDts[index] ? packet->dts : packet->pts - delay;
     }
     if (packet->dts != AV_NOPTS_VALUE) {
         packet->dts -= delay;

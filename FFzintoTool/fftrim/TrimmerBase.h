@@ -168,6 +168,9 @@ protected:
     int64_t pictureDelay(int index) const { return pictureDelays.at(static_cast<size_t>(index)); }
     // True when the input format's extension list holds the extension.
     bool inputFormatHas(const char* extension) const;
+    // FFmpeg's AVI reader gives the stream's pictures (H.264, HEVC) no PTS: they are timed by their DTS, in
+    // the file's order, not the order in which B-frames are shown.
+    bool timedInFileOrder(const AVStream& stream) const;
 
 private:
     // What the render read.
@@ -276,6 +279,8 @@ private:
     // The time by which generated PTS show each stream's pictures late (see generatedPtsLead) where FFmpeg's
     // AVI reader generates them, else 0.
     std::vector<int64_t> pictureDelays;
+    // Each stream's pictures are timed in the file's order (see timedInFileOrder), each at its DTS.
+    std::vector<bool> shownAtDts;
     // Reads AVI with generated PTS and learns by how much they show each video stream's pictures late (a
     // frame where the reader generates them); the input is left as opened.
     void learnPictureDelays();
@@ -283,7 +288,8 @@ private:
     // and no more than the step from one picture's DTS to the next (a frame); 0 where the reader times them.
     int64_t generatedPtsLead(int index);
     // Moves the packet's PTS and DTS back by its stream's delay: the first picture is shown at the stream's
-    // start, beside its sound, and each picture at its place in display order.
+    // start, beside its sound, and each picture at its place in display order (an H.264 or HEVC picture at
+    // its DTS, where the ffmpeg tool shows it).
     void showPicturesInPlace(AVPacket* packet) const;
 
     // Fails the request once a demuxer of the input asked for another file.

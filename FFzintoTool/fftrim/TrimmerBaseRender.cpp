@@ -852,6 +852,11 @@ bool Base::inputFormatHas(const char* extension) const {
     return extensions != nullptr && av_match_ext((std::string(".") + extension).c_str(), extensions);
 }
 
+bool Base::timedInFileOrder(const AVStream& stream) const {
+    const AVCodecID codec = stream.codecpar->codec_id;
+    return inputFormatHas("avi") && (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC);
+}
+
 void Base::flush() {
     for (const auto& processor : processors) {
         if (processor) {

@@ -396,11 +396,6 @@ void Frame::seekToStart() {
     seekToBeginning("Render");
 }
 
-bool Frame::timedInFileOrder(const AVStream& stream) const {
-    const AVCodecID codec = stream.codecpar->codec_id;
-    return inputFormatHas("avi") && (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC);
-}
-
 bool Frame::startKeyPacketAhead() {
     const SingleStreamReading reading(inputContext, mainStreamIndex);
     AvPacketPtr packet = allocPacket();

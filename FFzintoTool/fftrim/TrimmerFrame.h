@@ -58,9 +58,6 @@ private:
     // Fix the start (the end) once reached, from the GOP being closed; true when settled now (when known).
     bool settleStart(GopScan& scan);
     bool settleEnd(GopScan& scan);
-    // FFmpeg's AVI reader gives the stream's pictures (H.264, HEVC) no PTS, and the ones it generates follow
-    // the file's order, not the order in which B-frames are shown.
-    bool timedInFileOrder(const AVStream& stream) const;
     // Reading on from the input's position, the main stream's key packet at startPts comes before any
     // other packet of it shown at or after startPts.
     bool startKeyPacketAhead();

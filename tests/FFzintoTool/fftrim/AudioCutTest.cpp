@@ -288,7 +288,10 @@ TEST(AudioCut, ReEncodedAudioKeepsEverySamplePosition) {
 // sample (Matroska and FLV in milliseconds, AVI by whole MP3 packets), each frame is placed on the codec's
 // frame boundaries: at 44.1 kHz most AAC frames begin between two milliseconds, and the first frame decoded
 // after the seek for a cut at 1.943 s, placed by its time alone, lay 28 samples before its place. Decoded
-// from the packet holding the cut, or after it, they were gone, weak or moved.
+// from the packet holding the cut, or after it, they were gone, weak or moved. H.264 read from AVI is cut
+// beside its first kept picture where the ffmpeg tool shows it, at its DTS: where the ffmpeg tool's writer
+// started the video after MP3's encoder delay, an empty frame follows the first picture, and the sound was
+// cut a frame late (two from the first GOP).
 TEST(AudioCut, TheSamplesRightAfterTheCutDecodeAsInTheWholeStream) {
     const char* const frames13To52 =
         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 13, \"EndMainStreamFrameIndex\": 52";
@@ -329,6 +332,15 @@ TEST(AudioCut, TheSamplesRightAfterTheCutDecodeAsInTheWholeStream) {
         {"MP3 in AVI, samples 25000 to 72999, to MP3", Media::Mp3Avi, "sample",
          "\"MainStreamIndex\": 1, \"StartMainStreamSampleIndex\": 25000, \"EndMainStreamSampleIndex\": 72999",
          "mp3", kMp3, 25000},
+        {"MP3 in AVI, frames 3 to 20 from the first GOP, to MOV", Media::Mp3Avi, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 3, \"EndMainStreamFrameIndex\": 20", "mov",
+         kMp3, fromPicture(0)},
+        {"MP3 in AVI, frames 24 to 60, to MOV", Media::Mp3Avi, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 24, \"EndMainStreamFrameIndex\": 60", "mov",
+         kMp3, fromPicture(24)},
+        {"MP3 in AVI, frames 36 to 70, to AVI", Media::Mp3Avi, "frame",
+         "\"MainStreamIndex\": 0, \"StartMainStreamFrameIndex\": 36, \"EndMainStreamFrameIndex\": 70", "avi",
+         kMp3, fromPicture(36)},
     };
     const dmtest::TempDir dir;
     std::vector<std::string> outputs;
