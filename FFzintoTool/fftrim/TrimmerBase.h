@@ -230,8 +230,8 @@ private:
     // The packet, at pts in the stream's time base, lies before the end the trim asks for.
     bool beforeAskedEnd(const AVStream& stream, int64_t pts) const;
     bool mainIsVideo() const;
-    // The main stream ended before the trim's end: its processor still wanted packets when the input ended
-    // before the end time, or before the frames asked for.
+    // The main audio stream ended before the trim's end: its processor still wanted packets when the input
+    // ended before the end time.
     bool mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const;
     // A trim whose range holds nothing of the main stream fails: its output would be empty.
     void checkMainStreamKept() const;

@@ -190,16 +190,16 @@ void Base::renderPacket(AVPacket* packet, double span, RenderRead& read) {
         return;
     }
     const bool main = processor->inputStream->index == mainStreamIndex;
+    const bool mainPictures = main && mainIsVideo();
     const bool whole = !cutShortByInputEnd(*packet);
-    if (main && mainIsVideo()) {
+    if (mainPictures) {
         read.pictures.add(*packet, whole);
     }
     if (!whole) {
         // A trim without an end ends with what the input holds whole; the main video stream's pictures are
         // judged once the input has ended.
-        read.cutInsideTrim =
-            read.cutInsideTrim || (!(main && mainIsVideo()) && wantsPacketAt(*processor, packet->pts) &&
-                                   beforeAskedEnd(*processor->inputStream, packet->pts));
+        read.cutInsideTrim = read.cutInsideTrim || (!mainPictures && wantsPacketAt(*processor, packet->pts) &&
+                                                    beforeAskedEnd(*processor->inputStream, packet->pts));
         return;
     }
     const int64_t pts = packet->pts;
@@ -486,8 +486,8 @@ bool Base::mainStreamEndedBeforeTrim(int64_t mainStreamEnd) const {
     if (main.finished > 0) {
         return false;
     }
-    // Without an end time the trim runs to the input's end, which is its own end unless it asked for more.
-    return endTime > 0 ? mainStreamEnd < endPts : endPastMainStream;
+    // Without an end time the trim runs to the input's end, which is its own end.
+    return endTime > 0 && mainStreamEnd < endPts;
 }
 
 void Base::checkMainStreamKept() const {
